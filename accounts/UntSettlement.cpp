@@ -13,6 +13,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,6 +83,9 @@ Decimal4 cellAmount(const GridModel* model, int row, int field)
 {
     return Decimal4::parse(model->value(row, field).toString()).value_or(Decimal4());
 }
+
+// the dictionary's list of payment methods, both sides'
+constexpr int SettlementMethods = 11;
 
 const QString Flag = QStringLiteral("MoneyFlag");
 const QString Now = QStringLiteral("SMoney");
@@ -229,12 +233,25 @@ void TFrmSettlement::showEvent(QShowEvent* event)
         }
         CMBClientID->setCurrentIndex(-1);
         SellMan->setCurrentIndex(-1);
-        FillDictCombo(SKtype, 11);
+        FillDictCombo(SKtype, SettlementMethods);
         const QDate today = QDate::currentDate();
         InOutDate1->setDate(today);
         InOutDate2->setDate(today);
     }
     ModuleForm::showEvent(event);
+    if (m_required.hasOpened())
+        return;
+    m_required.setKey(objectName());
+    m_required.opened(this, EmptyLists({{SKtype, DictionaryList(SettlementMethods)},
+                                        {SellMan, PersonsList(QStringLiteral("经办人"))},
+                                        {CMBClientID, {m_twin.partnerTitle, QStringLiteral("TFrmBaseClient"), {}}}}));
+}
+
+void TFrmSettlement::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        m_required.closed(this, !m_code.isEmpty());
 }
 
 int TFrmSettlement::columnOf(const QString& field) const

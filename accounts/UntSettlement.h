@@ -2,6 +2,7 @@
 
 #include "accounts/Settlement.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 class DictComboBox;
 class EditableDataGrid;
@@ -70,7 +71,11 @@ public slots:
     void PrintSettlement();
 
 protected:
+    // The first show fills the lists; its methods, persons and partners
+    // found empty are named, and closed before a save, what was typed comes
+    // back at the next opening.
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool advanceMode() const;
@@ -88,6 +93,7 @@ private:
     Decimal4 m_selected;
     QString m_code;
     QString m_savedAmount;   // the note's amount text
+    RequiredListGuard m_required;
 };
 
 // "应收账款": partners that are not suppliers, documents of kinds 1, 4, 6.

@@ -16,6 +16,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -379,6 +380,7 @@ void TFrmChongzhiDuihuan::save(bool print)
         return;
     }
     XFCode->setText(outcome.code);
+    m_saved = true;
     ShowInfo(SavedText);
     const QString op = DM_data->LoginUserID;
     write_sys_log(op, MemberTopUp::logModule(m_mode), MemberTopUp::logRemark(r, CustomCode->text().trimmed(), outcome.points));
@@ -411,6 +413,27 @@ bool TFrmChongzhiDuihuan::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return ModuleForm::eventFilter(watched, event);
+}
+
+void TFrmChongzhiDuihuan::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_required.hasOpened())
+        return;
+    QList<RequiredBox> boxes{{ChuliDepartID, DepartmentsList(QStringLiteral("处理部门"))},
+                             {JsrMan, PersonsList(QStringLiteral("经办人员"))}};
+    if (m_mode == Exchange)
+        boxes << RequiredBox{DhGoodsName, {QStringLiteral("赠品"), QStringLiteral("ShowCustomTypes"), {QStringLiteral("1")}}};
+    m_required.setKey(objectName() + QLatin1Char('|') + QString::number(m_mode) + QLatin1Char('|')
+                      + QString::number(m_customerId));
+    m_required.opened(this, EmptyLists(boxes));
+}
+
+void TFrmChongzhiDuihuan::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        m_required.closed(this, m_saved);
 }
 
 void ShowTopUp(int customerId, int mode)

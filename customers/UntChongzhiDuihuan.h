@@ -2,6 +2,7 @@
 
 #include "customers/MemberTopUp.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -65,6 +66,11 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opening: its departments, finance persons and (an exchange) gifts
+    // found empty are named; closing unsaved then keeps what was typed for
+    // the next opening of the same mode and customer.
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void loadCustomer();
@@ -74,6 +80,8 @@ private:
     int m_customerId = 0;
     int m_mode = MemberTopUp::TopUp;
     QString m_code;  // the transaction's number taken for a receipt, kept until saved
+    bool m_saved = false;
+    RequiredListGuard m_required;
 };
 
 // Shows the form modally for a customer (0: none yet) in mode 1 or 2.

@@ -127,6 +127,11 @@ TFrmOfficeBorrowingEdit::TFrmOfficeBorrowingEdit(OfficeRegisterKind kind, bool r
     GhMan->setEnabled(returning);
     GhDate->setReadOnly(!returning);
     GhNote->setReadOnly(!returning);
+    // the person each mode asks for comes from the persons' list
+    if (returning)
+        requireList(GhMan, PersonsList(QStringLiteral("处理人员")));
+    else
+        requireList(ChangeMan, PersonsList(QStringLiteral("借用人")));
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(GroupBorrow);

@@ -103,6 +103,7 @@ TFrmWorkZhaoPValuesEdit::TFrmWorkZhaoPValuesEdit(QWidget* parent)
     QWidget* man1 = person(MsMan, "MsMan");
     QWidget* man2 = person(MsMan2, "MsMan2");
     QWidget* man3 = person(MsMan3, "MsMan3");
+    requireList(MsMan, PersonsList(QStringLiteral("面试人员")));
     MsDate = MakeOptionalDateBox(this, QStringLiteral("MsDate"), true);
     MsDate2 = MakeOptionalDateBox(this, QStringLiteral("MsDate2"), true);
     MsDate3 = MakeOptionalDateBox(this, QStringLiteral("MsDate3"), true);

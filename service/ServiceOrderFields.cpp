@@ -459,6 +459,15 @@ QString ServiceOrderFields::checkRequest(QString& field) const
     return {};
 }
 
+QList<RequiredBox> ServiceOrderFields::requiredLists() const
+{
+    QList<RequiredBox> boxes;
+    for (const char* name : {"FixType", "ServiceType"})
+        if (const DictComboBox* box = dict(QLatin1String(name)))
+            boxes << RequiredBox{box, DictionaryList(orderFieldSpec(QLatin1String(name))->list)};
+    return boxes;
+}
+
 bool ServiceOrderFields::eventFilter(QObject* watched, QEvent* event)
 {
     const QString name = watched->objectName();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/ServiceOrderService.h"
+#include "widgets/RequiredLists.h"
 
 #include <QHash>
 #include <QList>
@@ -60,6 +61,9 @@ public:
     // The request fields' checks in order: the first message that applies,
     // with the field it is about; empty when the order may be saved.
     QString checkRequest(QString& field) const;
+    // The dictionary boxes those checks ask an entry of (售后类型, 服务性质)
+    // that the form has, with the lists that fill them.
+    QList<RequiredBox> requiredLists() const;
 
 signals:
     // The focus left 方案类型.

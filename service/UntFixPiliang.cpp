@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,7 @@ bool TFrmFixPiliang::SaveClick()
         ShowMessage(out.message, BatchTitle, MsgIcon::Error);
         return false;
     }
+    m_made = true;
     ShowMessage(QStringLiteral("成功生成") + QString::number(n) + QStringLiteral("张服务单：") + made.first().fixCode
                     + QStringLiteral("至") + made.last().fixCode,
                 BatchTitle, MsgIcon::Information);
@@ -126,6 +128,22 @@ void TFrmFixPiliang::keyPressEvent(QKeyEvent* event)
         return;
     }
     ModuleForm::keyPressEvent(event);
+}
+
+void TFrmFixPiliang::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_required.hasOpened())
+        return;
+    m_required.setKey(objectName());
+    m_required.opened(this, EmptyLists(m_boxes->requiredLists()));
+}
+
+void TFrmFixPiliang::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        m_required.closed(this, m_made);
 }
 
 TFrmFixPiliang* ShowBatchServiceOrders()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 class QLineEdit;
 class QPushButton;
@@ -27,9 +28,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Its kinds and natures found empty are named as it opens; closed
+    // before any orders were made, what was typed comes back next time.
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     ServiceOrderFields* m_boxes;
+    RequiredListGuard m_required;
+    bool m_made = false;
 };
 
 // Creates the batch entry and shows it without waiting.

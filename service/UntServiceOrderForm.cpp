@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -648,6 +649,22 @@ void TFrmServiceOrderForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     ModuleForm::keyPressEvent(event);
+}
+
+void TFrmServiceOrderForm::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_required.hasOpened() || m_order.fixNum > 0)
+        return;
+    m_required.setKey(objectName());
+    m_required.opened(this, EmptyLists(m_boxes->requiredLists()));
+}
+
+void TFrmServiceOrderForm::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        m_required.closed(this, m_order.fixNum > 0);
 }
 
 TFrmServiceOrderForm* TFrmServiceOrderForm::openWindowOf(ServiceOrderVariant variant, int fixNum)

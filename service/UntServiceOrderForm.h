@@ -4,6 +4,7 @@
 #include "service/ServiceOrderService.h"
 #include "service/ServiceStaffModel.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -84,6 +85,10 @@ protected:
     DictComboBox* dict(const QString& name) const;
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A new order: its kinds and natures found empty are named as it opens;
+    // closed unsaved then, what was typed comes back at the next opening.
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildFields(const QStringList& absent);
@@ -117,6 +122,7 @@ private:
     QString m_phone;        // the caller's phone given to the opener
     int m_callId = 0;       // the incoming call; 0 once linked
     QPointer<DataGrid> m_list;  // the caller's list, if any
+    RequiredListGuard m_required;
 };
 
 // Opens an order form as its own window (several at once); an order already

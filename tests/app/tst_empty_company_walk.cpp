@@ -7,11 +7,13 @@
 // as it opened (the dialogs' one rule, widgets/RequiredLists.h).
 
 #include "app/EveryTarget.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
+#include "widgets/RequiredLists.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,18 +36,6 @@ namespace {
 const QSet<QString> NotWindows{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
                                QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
                                QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
-
-// Windows known not to name yet the empty list their save asks for first
-// (their persons, dictionary lists, departments): each is still walked, and
-// the test says when one of them names its list, so that it leaves this list.
-const QSet<QString> NotYetNamed{
-    QStringLiteral("EditCertificateBorrowing"), QStringLiteral("EditFileBorrowing"),  // 借用人
-    QStringLiteral("OpenInstallOrder"),                                               // 服务性质
-    QStringLiteral("OpenServiceOrder"), QStringLiteral("ShowBatchServiceOrders"),     // 售后类型
-    QStringLiteral("ShowInterviewEdit"),                                              // 面试人员
-    QStringLiteral("ShowTopUp"),                                                      // 处理部门
-    QStringLiteral("TFrmCaigouFukuan"), QStringLiteral("TFrmSellShoukuan"),          // 付款、收款方式
-};
 
 bool offersNothing(const QComboBox* box)
 {
@@ -215,16 +205,39 @@ private slots:
                     w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        QStringList failures;
         for (auto it = unnamed.cbegin(); it != unnamed.cend(); ++it)
-            if (!NotYetNamed.contains(it.key()))
-                failures << it.key() + QLatin1Char(' ') + it.value();
-        for (const QString& key : NotYetNamed)
-            if (!unnamed.contains(key))
-                failures << key + QStringLiteral(" names its lists now: take it off NotYetNamed");
-        for (const QString& f : std::as_const(failures))
-            qWarning().noquote() << f;
-        QVERIFY2(failures.isEmpty(), "required lists empty without a notice (listed above)");
+            qWarning().noquote() << it.key() + QLatin1Char(' ') + it.value();
+        QVERIFY2(unnamed.isEmpty(), "required lists empty without a notice (listed above)");
+    }
+
+    // A list's 新增 that cannot start for want of a folder (departments,
+    // partner folders) says why instead of doing nothing.
+    void addWithoutFolderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("车辆档案") << QStringLiteral("TFrmCarList") << EmptyListText(DepartmentsList());
+        QTest::newRow("往来单位") << QStringLiteral("TFrmBaseClient")
+                              << QStringLiteral("目录为空，请先在左侧目录树中右击，选“添加新目录”添加。");
+    }
+    void addWithoutFolderSaysWhy()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, told);
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QVERIFY(Openers::open(key));
+        QPointer<ModuleForm> form;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible())
+                form = qobject_cast<ModuleForm*>(w);
+        QVERIFY(form);
+        MessageRecorder messages;
+        QVERIFY(FormDriver::click(form, QStringLiteral("BtnAdd")));
+        QCOMPARE(messages.texts(), QStringList{told});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(before.contains(w) || w == form || !w->isVisible(), "新增 opened a window");
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
