@@ -285,13 +285,14 @@ private slots:
     }
 
     // Each order one row with the names of its store, supplier, department
-    // and people; a reference to nothing leaves its name empty.
+    // and people; a reference to nothing leaves its name empty (a store is
+    // required).
     void balanceNames()
     {
         const int named = addOrder(QStringLiteral("WT-N"), QStringLiteral("100"));
         QVERIFY(session->exec("update MadeInfoMaster set MassMan = 'P6', CheckMan = 'C01' where ScRecNum = ?", {named}));
         const int bare = addOrder(QStringLiteral("WT-X"), QStringLiteral("100"));
-        QVERIFY(session->exec("update MadeInfoMaster set StoreID = null, ClientID = null, DepartID = null, "
+        QVERIFY(session->exec("update MadeInfoMaster set StoreID = 2, ClientID = null, DepartID = null, "
                               "SellMan = 'NOBODY', InputMan = 'NOBODY' where ScRecNum = ?",
                               {bare}));
         auto form = openForm<TFrmMadeEntrustYukuan>();
@@ -311,7 +312,8 @@ private slots:
         const int bareRow = rowOf(form.get(), QStringLiteral("InOutNo"), QStringLiteral("WT-X"));
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
             QCOMPARE(m->value(namedRow, m->fieldIndex(it.key())).toString(), it.value());
-            QVERIFY2(m->value(bareRow, m->fieldIndex(it.key())).toString().isEmpty(), qPrintable(it.key()));
+            QCOMPARE(m->value(bareRow, m->fieldIndex(it.key())).toString(),
+                     it.key() == QLatin1String("StoreName") ? QStringLiteral("二号库") : QString());
         }
     }
 
