@@ -14,6 +14,14 @@
 
 namespace Assets {
 
+QString PickerSelect()
+{
+    return QStringLiteral("select d.DepartName, c.FixClassName, a.FixCode, a.FixName, a.FixModel, a.ShiyongType "
+                          "from FixedListInfo a left join FixedClass c on c.FixClassID = a.FixClassID "
+                          "left join Department d on d.DepartID = a.DepartID "
+                          "where coalesce(a.FixFlag, 0) & 1 = 0");
+}
+
 QString ScopeCondition(const QString& alias)
 {
     return DepartScopeCondition(alias);

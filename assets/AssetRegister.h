@@ -20,6 +20,10 @@ namespace Assets {
 // The assets the operator may pick and open (" and …" over `alias`): those
 // of his departments and those without one.
 QString ScopeCondition(const QString& alias);
+// The assets in use as the asset picker offers them (DepartName,
+// FixClassName, FixCode, FixName, FixModel, ShiyongType) over `a`; the
+// picker appends the scope, its search and its order.
+QString PickerSelect();
 
 // The columns the asset dialog writes, in this order.  `FixFlag` and the
 // disposal, change and print columns are written elsewhere.

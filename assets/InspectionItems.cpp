@@ -120,6 +120,11 @@ bool read(QSqlDatabase db, int id, Item* item)
     return true;
 }
 
+SqlCondition listStatement(int category)
+{
+    return {QStringLiteral("select a.* from FixedCheckClass a where a.FixClassID = ? order by a.CheckID"), {category}};
+}
+
 const CatalogItemTable& table()
 {
     static const CatalogItemTable items{

@@ -3,6 +3,7 @@
 #include "core/CatalogItems.h"
 #include "core/CheckResults.h"
 #include "core/SheetImport.h"
+#include "core/SqlFilters.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -50,6 +51,8 @@ bool read(QSqlDatabase db, int id, Item* item);
 
 // Where the items are kept: by category, a paste takes every column along.
 const CatalogItemTable& table();
+// The items of a category (bound) as their list shows them, by id.
+SqlCondition listStatement(int category);
 
 // Every item of `from` added to `to` in one statement (items of the same
 // names there already are doubled); false when it failed.

@@ -42,7 +42,7 @@ TFrmFixedCheckClass::TFrmFixedCheckClass(QWidget* parent)
 
 SqlCondition TFrmFixedCheckClass::listStatement(int node) const
 {
-    return {QStringLiteral("select a.* from FixedCheckClass a where a.FixClassID = ? order by a.CheckID"), {node}};
+    return InspectionItems::listStatement(node);
 }
 
 ModuleForm* TFrmFixedCheckClass::createImport(int node)

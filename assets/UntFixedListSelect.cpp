@@ -17,10 +17,7 @@ DropDownSpec assetSpec()
                  {QStringLiteral("FixName"), QStringLiteral("资产名称"), 100, true},
                  {QStringLiteral("FixModel"), QStringLiteral("资产型号"), 80, true},
                  {QStringLiteral("ShiyongType"), QStringLiteral("使用情况"), 70, true}};
-    s.select = QStringLiteral("select d.DepartName, c.FixClassName, a.FixCode, a.FixName, a.FixModel, a.ShiyongType "
-                              "from FixedListInfo a left join FixedClass c on c.FixClassID = a.FixClassID "
-                              "left join Department d on d.DepartID = a.DepartID "
-                              "where coalesce(a.FixFlag, 0) & 1 = 0");
+    s.select = Assets::PickerSelect();
     s.conditions = {Assets::ScopeCondition(QStringLiteral("a"))};
     s.orderBy = QStringLiteral(" order by a.FixCode, a.FixName");
     return s;

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "core/Transaction.h"
 
@@ -64,6 +65,37 @@ bool run(const PayPeriod& period, int year, int month, const QString& operatorId
     if (!ok && error)
         *error = DatabaseFailureText(failure);
     return ok;
+}
+
+SqlCondition monthList(int year, int month, const SqlCondition& panel)
+{
+    FilterBuilder f;
+    f.add(QStringLiteral(" and a.GzYear = ? and a.GzMonth = ?"), {year, month});
+    f.add(panel.sql, panel.values);
+    return f.appended(
+        QStringLiteral("select d.DepartName, b.C_name, i.C_name as InputManName, a.*\n"
+                       " from FixRepGs a join DepartPeson b on b.C_code = a.C_code\n"
+                       " left join Department d on d.DepartID = b.DepartID\n"
+                       " left join DepartPeson i on i.C_code = a.InputMan::citext where true"),
+        QStringLiteral(" order by b.DepartID, b.C_code, b.C_name"));
+}
+
+SqlCondition rewardList(int kind, const SqlCondition& panel)
+{
+    FilterBuilder f;
+    f.add(panel.sql, panel.values);
+    if (kind != 0)
+        f.add(QStringLiteral(" and abs(a.JCtype) = ?"), {kind});
+    return f.appended(
+        QStringLiteral("select d.DepartName, b.C_name,\n"
+                       " (case abs(a.JCtype) when 1 then '投诉' when 2 then '回访满意' when 3 then '回访不满意' end)"
+                       " as JCtypeName,\n"
+                       " i.C_name as InputManName, a.*\n"
+                       " from FixRepGs_Detail a join DepartPeson b on b.C_code = a.C_code\n"
+                       " left join Department d on d.DepartID = b.DepartID\n"
+                       " left join DepartPeson i on i.C_code = a.InputMan::citext\n"
+                       " where abs(a.JCtype) in (1, 2, 3)"),
+        QStringLiteral(" order by b.DepartID, b.C_code, b.C_name, a.DanjuDate, a.DetailNum"));
 }
 
 } // namespace CommissionPay

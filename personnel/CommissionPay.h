@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SqlFilters.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -32,6 +34,17 @@ bool isComputed(int year, int month);
 // transaction with the longer time limit of a pay run, and logs it under
 // "提成核算" in the same transaction.  False with the database's own text.
 bool run(const PayPeriod& period, int year, int month, const QString& operatorId, QString* error);
+
+// A month's computed rows (FixRepGs) as the commission list shows them:
+// the person's department and name, the maker's name (InputManName) and the
+// row, by department and person; `panel` the list's conditions (" and …"
+// over the row a and the person b).
+SqlCondition monthList(int year, int month, const SqlCondition& panel);
+// The rewards and penalties a pay run left (FixRepGs_Detail, |JCtype| 1
+// complaint, 2 satisfied, 3 unsatisfied; `kind` 0 every one) with the
+// person's department and name, the kind's name (JCtypeName) and the
+// maker's name, by department, person, date and row; `panel` as above.
+SqlCondition rewardList(int kind, const SqlCondition& panel);
 
 // The longest a pay run may take on the server, in seconds.
 inline constexpr int RunTimeout = 1800;

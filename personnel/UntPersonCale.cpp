@@ -178,14 +178,9 @@ QString TFrmPersonCale::enterRemark() const
 
 SqlCondition TFrmPersonCale::statement() const
 {
-    FilterBuilder f;
-    f.add(QStringLiteral(" and a.GzYear = ? and a.GzMonth = ?"), {chosen(CBYear), chosen(CBMonth)});
-    Panel->appendConditions(f);
-    return f.appended(
-        QStringLiteral("select (select x.DepartName from Department x where x.DepartID = b.DepartID) as DepartName,\n"
-                       " b.C_name, (select x.C_name from DepartPeson x where x.C_code = a.InputMan::citext) as InputManName,"
-                       " a.*\n from FixRepGs a join DepartPeson b on b.C_code = a.C_code where true"),
-        QStringLiteral(" order by b.DepartID, b.C_code, b.C_name"));
+    FilterBuilder panel;
+    Panel->appendConditions(panel);
+    return CommissionPay::monthList(chosen(CBYear), chosen(CBMonth), panel.conditions());
 }
 
 void TFrmPersonCale::afterQuery(bool opened)

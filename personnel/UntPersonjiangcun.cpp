@@ -1,6 +1,7 @@
 #include "personnel/UntPersonjiangcun.h"
 
 #include "masterdata/Pickers.h"
+#include "personnel/CommissionPay.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
@@ -141,20 +142,9 @@ void TFrmPersonjiangcun::setKind(RewardKind kind)
 
 SqlCondition TFrmPersonjiangcun::statement() const
 {
-    FilterBuilder f;
-    Panel->appendConditions(f);
-    if (kind() != RewardKind::All)
-        f.add(QStringLiteral(" and abs(a.JCtype) = ?"), {static_cast<int>(kind())});
-    return f.appended(
-        QStringLiteral("select d.DepartName, b.C_name,\n"
-                       " (case abs(a.JCtype) when 1 then '投诉' when 2 then '回访满意' when 3 then '回访不满意' end)"
-                       " as JCtypeName,\n"
-                       " i.C_name as InputManName, a.*\n"
-                       " from FixRepGs_Detail a join DepartPeson b on b.C_code = a.C_code\n"
-                       " left join Department d on d.DepartID = b.DepartID\n"
-                       " left join DepartPeson i on i.C_code = a.InputMan::citext\n"
-                       " where abs(a.JCtype) in (1, 2, 3)"),
-        QStringLiteral(" order by b.DepartID, b.C_code, b.C_name, a.DanjuDate, a.DetailNum"));
+    FilterBuilder panel;
+    Panel->appendConditions(panel);
+    return CommissionPay::rewardList(static_cast<int>(kind()), panel.conditions());
 }
 
 QString TFrmPersonjiangcun::sumsText() const

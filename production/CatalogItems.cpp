@@ -78,6 +78,13 @@ bool checkedSave(QSqlDatabase db, const CatalogItemTable& items, int id, const Q
 
 namespace CheckItems {
 
+SqlCondition listStatement(CheckItemKind kind, int node)
+{
+    if (kind == CheckItemKind::Safety)
+        return {QStringLiteral("select * from MadeSafeClass order by TypeName, CheckID"), {}};
+    return {QStringLiteral("select a.* from MadeMassClass a where a.MuluID = ? order by a.CheckID"), {node}};
+}
+
 namespace {
 bool isQuality(CheckItemKind kind)
 {

@@ -2,6 +2,7 @@
 
 #include "core/CatalogItems.h"
 #include "core/SheetImport.h"
+#include "core/SqlFilters.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -45,6 +46,9 @@ struct CheckItem
 namespace CheckItems {
 
 const CatalogItemTable& table(CheckItemKind kind);
+// The items as their list shows them: every safety item by major class and
+// id (no node), or the quality items of the bound node by id.
+SqlCondition listStatement(CheckItemKind kind, int node);
 bool read(QSqlDatabase db, CheckItemKind kind, int id, CheckItem* item);
 // The editor's checks in order: the major class, no other item with the same
 // major and minor class (a blank minor class compares the major class alone;

@@ -55,7 +55,7 @@ TFrmMadeSafeClass::TFrmMadeSafeClass(QWidget* parent)
 
 SqlCondition TFrmMadeSafeClass::listStatement(int) const
 {
-    return {QStringLiteral("select * from MadeSafeClass order by TypeName, CheckID"), {}};
+    return CheckItems::listStatement(CheckItemKind::Safety, 0);
 }
 
 ModuleForm* TFrmMadeSafeClass::createImport(int)
@@ -86,7 +86,7 @@ TFrmMadeMassClass::TFrmMadeMassClass(QWidget* parent)
 
 SqlCondition TFrmMadeMassClass::listStatement(int node) const
 {
-    return {QStringLiteral("select a.* from MadeMassClass a where a.MuluID = ? order by a.CheckID"), {node}};
+    return CheckItems::listStatement(CheckItemKind::Quality, node);
 }
 
 ModuleForm* TFrmMadeMassClass::createImport(int node)

@@ -22,20 +22,6 @@
 
 namespace {
 
-const QString CheckListSelect = QStringLiteral(
-    "select a.FuRecNum, a.xmin::text as RowVersion, a.DanjuType, a.Danhao, a.DanDate, a.DepartID, a.JsMan, a.CheckNumber, a.HegeNumber, "
-    "a.InputMan, a.InPutDate, a.PrintNum, a.PrintMan, a.PrintDate, a.DanjuFlag, a.ScRecNum, a.BeginDate, a.EndDate, "
-    "a.CheckMan, a.CheckDate, a.Notes, a.InfoCode, a.FuNotes, a.NextDate, a.ChuliResult, a.DanLianxiName, a.ChuliMan, "
-    "b.SelfCode, b.GoodsName, b.Model, b.Style, a.GoodsCode, %1 as InoutName, "
-    "pi.C_name as InputManName, pj.C_name as JsManName, pc.C_name as CheckManName, pp.C_name as PrintManName, "
-    "d.DepartName, t.SBValues as RanyouTypeName "
-    "from Made_FuzhuInfo a left join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
-    "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson pj on pj.C_code = a.JsMan "
-    "left join DepartPeson pc on pc.C_code = a.CheckMan left join DepartPeson pp on pp.C_code = a.PrintMan "
-    "left join Department d on d.DepartID = a.DepartID "
-    "left join SBItemValue t on t.ItemID = 33 and t.ValueOrder = a.RanyouType "
-    "where a.DanjuType = %2");
-
 // A text of the kind: the safety one or the quality one.
 QString kindText(TProductionCheckType kind, const char* safety, const char* quality)
 {
@@ -51,7 +37,7 @@ RegisterSpec CheckRecordListSpec(TProductionCheckType kind)
     s.traits = CheckRecordTraits(kind);
     s.objectName = safety ? QStringLiteral("FrmMadeSafe") : QStringLiteral("FrmMadeMass");
     s.name = safety ? QStringLiteral("MadeSafeList") : QStringLiteral("MadeMassList");
-    s.listSelect = CheckListSelect.arg(s.traits.stateTextSql(QStringLiteral("a"))).arg(int(kind));
+    s.listSelect = CheckRecordListSelect(kind);
     s.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.DanDate")},
                    {k("巡检日期", "检查日期"), QStringLiteral("a.BeginDate")},
                    {QStringLiteral("完成日期"), QStringLiteral("a.EndDate")}};

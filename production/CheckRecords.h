@@ -29,6 +29,10 @@ RegisterTraits SafetyInspectionTraits();
 // approval writes the linked order's MassCheckDate (from BeginDate).
 RegisterTraits QualityCheckTraits();
 RegisterTraits CheckRecordTraits(TProductionCheckType kind);
+// The records of a kind as their register lists them: the record's columns
+// with its version (RowVersion), goods, state text (InoutName), the names
+// of its people, department and fuel type (RanyouTypeName).
+QString CheckRecordListSelect(TProductionCheckType kind);
 
 // The key of the approved production order (either kind) numbered
 // `number`; 0 when there is none, -1 on a database error.

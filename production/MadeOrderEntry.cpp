@@ -306,38 +306,12 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
 
 QString TFrmMadeOrderEntry::documentSelect() const
 {
-    // the key under the family's name, so that the list, the key load and
-    // the read by key are the family's own
-    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
-           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.SafeMan, a.MassMan, a.ZDMan, "
-                            "a.UserName, a.UserTele, a.UserAddress, a.Notes, a.MadeGoodscode, "
-                            "a.MadeNumber::text as MadeNumber, a.MadePrice::text as MadePrice, a.OldInOutNo, "
-                            "a.MadeBaoCode, a.DesignCode, ")
-           + DateColumn(QStringLiteral("BeginDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("EndDate"))
-           + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ")
-           + DateColumn(QStringLiteral("CheckDate"))
-           + QStringLiteral(", m.MakerName, a.RowVersion from (select o.ScRecNum as InOutRecnum, o.InputMan as ZDMan, ")
-           + RowVersionColumn(QStringLiteral("o"))
-           + QStringLiteral(", o.* from MadeInfoMaster o) a "
-                            "left join lateral (select p.C_name as MakerName from DepartPeson p "
-                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+    return MadeOrderDocumentSelect();
 }
 
 SqlCondition TFrmMadeOrderEntry::listStatement() const
 {
-    const QString a = QStringLiteral("a");
-    SqlCondition list{documentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"),
-                      {int(m_traits.kind)}};
-    list.sql += DepartScopeCondition(a) + StoreScopeCondition(a)
-                + PartnerScopeCondition(m_traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, a);
-    if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and a.ZDMan = ?");
-        list.values << DM_data->LoginUserID;
-    }
-    // an order is listed with its product, in the goods scope
-    list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.MadeGoodscode")
-                + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(") order by a.InOutRecnum");
-    return list;
+    return MadeOrderListStatement(m_traits, DM_data->RightOwnOnly, DM_data->LoginUserID);
 }
 
 void TFrmMadeOrderEntry::showProduct(int goodsCode)

@@ -59,3 +59,30 @@ MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement()
         return true;
     };
 }
+
+PendingListQuery OutsourcingBalanceQuery()
+{
+    PendingListQuery q;
+    q.baseText = QStringLiteral(
+        "SELECT a.ScRecNum, a.InOutDate, a.InOutNo, a.MadeNumber, a.SuccNumber, a.MadePrice, a.DJMoneys,\n"
+        "a.SYmoneys, a.UserName, a.UserTele, a.UserAddress, a.BeginDate, a.EndDate, a.SuccEndDate, a.Notes,\n"
+        "a.CheckDate, a.InOutFlags, a.NextSkDate, coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
+        "c.SelfCode, c.GoodsCode, c.ChucangCode, c.GoodsName, c.Model, c.Style,\n"
+        "st.TypeName as StoreName, pz.C_name as ZDManName, ps.C_name as SellManName, pm.C_name as MassManName,\n"
+        "pc.C_name as CheckManName, cl.ClientName, dp.DepartName\n"
+        "FROM MadeInfoMaster a JOIN GoodsInfoList c ON c.GoodsCode = a.MadeGoodscode\n"
+        "LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+        "LEFT JOIN DepartPeson pz ON pz.C_code = a.InputMan\n"
+        "LEFT JOIN DepartPeson ps ON ps.C_code = a.SellMan\n"
+        "LEFT JOIN DepartPeson pm ON pm.C_code = a.MassMan\n"
+        "LEFT JOIN DepartPeson pc ON pc.C_code = a.CheckMan\n"
+        "LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+        "LEFT JOIN Department dp ON dp.DepartID = a.DepartID\n"
+        "WHERE a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0");
+    q.kindCondition = QStringLiteral(" and a.InOutType = 1 ");
+    q.partnerScope = PartnerKinds::Suppliers;
+    q.goodsScope = true;
+    q.ownColumn = QStringLiteral("a.InputMan");
+    q.orderBy = QStringLiteral(" ORDER BY a.InOutDate DESC, a.ScRecNum DESC ");
+    return q;
+}

@@ -2,6 +2,7 @@
 
 #include "core/OrderLines.h"
 #include "core/Common.h"
+#include "core/DataScope.h"
 #include "core/FollowOn.h"
 #include "core/Numbering.h"
 #include "core/SqlBinding.h"
@@ -81,6 +82,49 @@ QVariant decimalOrNull(const std::optional<Decimal4>& value)
 Decimal4 StoredDecimal(const QVariant& text)
 {
     return text.isNull() ? Decimal4() : Decimal4::parse(text.toString()).value_or(Decimal4());
+}
+
+namespace {
+// A time column as the server's ISO text, as cheap as the time on the wire.
+QString timeText(const char* column)
+{
+    return QStringLiteral("a.%1::text as %1").arg(QLatin1String(column));
+}
+} // namespace
+
+QString MadeOrderDocumentSelect()
+{
+    // the key under the family's name, so that the list, the key load and
+    // the read by key are the family's own
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + timeText("InOutDate")
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.SafeMan, a.MassMan, a.ZDMan, "
+                            "a.UserName, a.UserTele, a.UserAddress, a.Notes, a.MadeGoodscode, "
+                            "a.MadeNumber::text as MadeNumber, a.MadePrice::text as MadePrice, a.OldInOutNo, "
+                            "a.MadeBaoCode, a.DesignCode, ")
+           + timeText("BeginDate") + QStringLiteral(", ") + timeText("EndDate") + QStringLiteral(", ")
+           + timeText("PrintDate") + QStringLiteral(", ") + timeText("CheckDate")
+           + QStringLiteral(", m.MakerName, a.RowVersion from (select o.ScRecNum as InOutRecnum, o.InputMan as ZDMan, ")
+           + RowVersionColumn(QStringLiteral("o"))
+           + QStringLiteral(", o.* from MadeInfoMaster o) a "
+                            "left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+}
+
+SqlCondition MadeOrderListStatement(const MadeOrderTraits& traits, bool ownOnly, const QString& operatorId)
+{
+    const QString a = QStringLiteral("a");
+    SqlCondition list{MadeOrderDocumentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"),
+                      {int(traits.kind)}};
+    list.sql += DepartScopeCondition(a) + StoreScopeCondition(a)
+                + PartnerScopeCondition(traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, a);
+    if (ownOnly) {
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
+        list.values << operatorId;
+    }
+    // an order is listed with its product, in the goods scope
+    list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.MadeGoodscode")
+                + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(") order by a.InOutRecnum");
+    return list;
 }
 
 const MadeOrderTraits& MadeOrderTraitsOf(TMadeOrderType kind)

@@ -5,6 +5,7 @@
 #include "core/DocumentStep.h"
 #include "core/OrdersRecord.h"
 #include "core/RecordVersion.h"
+#include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QDateTime>
@@ -62,6 +63,16 @@ struct MadeOrderTraits
 };
 
 const MadeOrderTraits& MadeOrderTraitsOf(TMadeOrderType kind);
+
+// An order as the entry form reads it, one shape for its list, its key load
+// and its read by key: the document family's header columns (the key as
+// InOutRecnum, the maker as ZDMan and MakerName, times as text), the
+// order's own and its version (RowVersion), over `a`.
+QString MadeOrderDocumentSelect();
+// The orders of a kind the entry form lists: not deleted, in the operator's
+// department, store, partner (stores or suppliers by the kind) and goods
+// scope, the operator's own when `ownOnly`; by key.
+SqlCondition MadeOrderListStatement(const MadeOrderTraits& traits, bool ownOnly, const QString& operatorId);
 
 // One material line as the order forms edit it.
 struct MadeOrderLine

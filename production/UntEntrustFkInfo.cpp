@@ -5,20 +5,12 @@
 #include "core/FollowOn.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "production/OutsourcePayment.h"
 #include "production/ProductionOrderRecord.h"
 #include "widgets/ScopedCombo.h"
 
 
 namespace {
-
-// An outsourcing order as the family reads a document: key, number, no
-// customer code, user name, supplier, department and its balance, with the
-// store, product and maker the data scope looks at.
-const QString OrderSelect = QStringLiteral(
-    "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, a.ClientID, a.DepartID, a.Outstanding "
-    "from (select ScRecNum as InOutRecnum, InOutNo, UserName, ClientID, DepartID, StoreID, MadeGoodscode, InOutType, "
-    "InputMan, (coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text as Outstanding from MadeInfoMaster) a "
-    "where a.InOutType = any(cast(:kinds as integer[])) ");
 
 // The orders as the payment's picker offers them.
 TFrmDocumentVoucher::Documents orderDocuments()
@@ -26,9 +18,9 @@ TFrmDocumentVoucher::Documents orderDocuments()
     return {.kinds = {int(moOutsourcingOrder)},
             .outstandingLabel = QStringLiteral("应付余款："),
             .partners = PartnerKinds::Suppliers,
-            .select = OrderSelect,
+            .select = OutsourcingOrderSelect,
             .ownColumn = QStringLiteral("InputMan"),
-            .goodsOf = QStringLiteral("GoodsInfoList c where c.GoodsCode = a.MadeGoodscode")};
+            .goodsOf = OutsourcingOrderGoods};
 }
 
 // The supplier payment settling an order made outside.

@@ -7,6 +7,7 @@
 #include "core/StatementCache.h"
 #include "core/DocumentPrint.h"
 #include "masterdata/Pickers.h"
+#include "production/ProductionRegisters.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
 
@@ -20,55 +21,7 @@ namespace {
 constexpr int WorkPeriods = 24;
 // The finance staff among the person roles.
 constexpr int FinanceStaff = 2;
-
-const QString PieceWageListSelect = QStringLiteral(
-    "select a.*, a.xmin::text as RowVersion, (select x.SBValues from SBItemValue x where x.ItemID = 24 and x.ValueOrder = a.WorkTimeDuan limit 1) "
-    "as WorkTimeDuanName, pi.C_name as InputManName, ps.C_name as SellManName, d.DepartName, "
-    "pc.C_name as CheckManName, pp.C_name as PrintManName "
-    "from MadeManListGs a left join DepartPeson pi on pi.C_code = a.InputMan "
-    "left join DepartPeson ps on ps.C_code = a.SellMan left join DepartPeson pc on pc.C_code = a.CheckMan "
-    "left join DepartPeson pp on pp.C_code = a.PrintMan left join Department d on d.DepartID = a.DepartID "
-    "where a.TypeFlag = 1");
-
-// One row per piece-worker, under the worker's own department (not the
-// records'), over the list's conditions.
-const QString PieceWageSummarySelect = QStringLiteral(
-    "select b.C_code, b.C_name, b.C_addtel, b.DepartID, "
-    "(select x.DepartName from Department x where x.DepartID = b.DepartID limit 1) as DepartName, "
-    "sum(a.WorkValue) as WorkValue, sum(a.WorkMoneys) as WorkMoneys "
-    "from MadeManListGs a join DepartPeson b on b.C_code = a.SellMan where a.TypeFlag = 1");
-const QString PieceWageSummaryTail = QStringLiteral(
-    " group by b.DepartID, b.C_code, b.C_name, b.C_addtel order by b.DepartID, b.C_code, b.C_name, b.C_addtel");
-
-// The record with the names its print shows.
-RenderedReport renderPieceWage(QSqlDatabase db, const QSqlRecord& row)
-{
-    return RegisterBook::renderListRow(db, QStringLiteral("计件工资"), PieceWageListSelect, QStringLiteral("GsRecnum"),
-                                       row.value(QStringLiteral("GsRecnum")));
-}
 } // namespace
-
-RegisterTraits PieceWageTraits()
-{
-    RegisterTraits t;
-    t.caption = QStringLiteral("计件工资录入");
-    t.table = QStringLiteral("MadeManListGs");
-    t.keyColumn = QStringLiteral("GsRecnum");
-    t.kindColumn = QStringLiteral("TypeFlag");
-    t.kindValue = 1;
-    t.numberColumn = QStringLiteral("Danhao");
-    t.numberTyped = true;
-    t.printKind = pcPieceWage;
-    t.printCountsByKey = true;
-    t.templateName = QStringLiteral("计件工资");
-    t.render = renderPieceWage;
-    t.rightsBase = 501800;
-    t.state = RegisterStateModel::Bits;
-    t.operatorColumn.clear();  // InputMan is the handling person chosen in the editor
-    t.approveLogPrefix = QStringLiteral("审核计件工资录入ID：");
-    t.approveLogsKey = true;
-    return t;
-}
 
 RegisterSpec TFrmGongziIn::listSpec()
 {
@@ -76,7 +29,7 @@ RegisterSpec TFrmGongziIn::listSpec()
     s.traits = PieceWageTraits();
     s.objectName = QStringLiteral("FrmGongziIn");
     s.name = QStringLiteral("JijianGongzi");
-    s.listSelect = PieceWageListSelect;
+    s.listSelect = PieceWageListSql();
     s.orderBy = QStringLiteral(" order by a.InputDate desc");
     s.dateKinds = {{QStringLiteral("发生日期"), QStringLiteral("a.InputDate")},
                    {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
@@ -107,8 +60,8 @@ RegisterSpec TFrmGongziIn::listSpec()
                  c("InputManName", "制单人", 70),       c("CheckManName", "审核人", 70),   c("CheckDate", "审核日期", 120),
                  c("PrintManName", "打印人", 70),       c("PrintDate", "打印日期", 120),   c("PrintNum", "打印次数", 60),
                  c("Notes", "备注", 120)};
-    s.summarySelect = PieceWageSummarySelect;
-    s.summaryTail = PieceWageSummaryTail;
+    s.summarySelect = PieceWageSummarySql();
+    s.summaryTail = PieceWageSummaryTail();
     s.summaryColumns = {c("DepartName", "部门", 80),     c("C_code", "人员编号", 80),    c("C_name", "人员姓名", 80),
                         c("C_addtel", "联系电话", 100),  c("WorkValue", "工作量", 80),   c("WorkMoneys", "工资金额", 90)};
     s.panelHeight = 110;

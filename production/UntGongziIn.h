@@ -1,16 +1,12 @@
 #pragma once
 
+#include "production/ProductionRegisters.h"
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
 
 class DictComboBox;
 class QLineEdit;
 class ScopedComboBox;
-
-// The register of piece-work wages (MadeManListGs, TypeFlag 1): a typed
-// 业务单号, print counter 30 by the record's key, printed before approved,
-// rights 501801 … 501805; the approval log names the key.
-RegisterTraits PieceWageTraits();
 
 // "计件工资录入": the list of piece-work wage records with the sum of the
 // amounts.

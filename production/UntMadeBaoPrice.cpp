@@ -26,14 +26,6 @@
 #include <QSqlRecord>
 
 namespace {
-const QString QuotationListSelect = QStringLiteral(
-    "select a.*, a.xmin::text as RowVersion, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, "
-    "ps.C_name as SellManName, pc.C_name as CheckManName, pp.C_name as PrintManName, d.DepartName, c.ClientName "
-    "from MadeBaoPrice a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
-    "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson ps on ps.C_code = a.SellMan "
-    "left join DepartPeson pc on pc.C_code = a.CheckMan left join DepartPeson pp on pp.C_code = a.PrintMan "
-    "left join Department d on d.DepartID = a.DepartID left join ClientInfo c on c.ClientID = a.ClientID "
-    "where 1 = 1");
 const QString StorePartners = QStringLiteral(" and LeixingFlag = 1");
 } // namespace
 
@@ -43,7 +35,7 @@ RegisterSpec TFrmMadeBaoPrice::listSpec()
     s.traits = QuotationTraits();
     s.objectName = QStringLiteral("FrmMadeBaoPrice");
     s.name = QStringLiteral("MadeBaoPrice");
-    s.listSelect = QuotationListSelect;
+    s.listSelect = QuotationListSql();
     s.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.DanDate")},
                    {QStringLiteral("报价日期"), QStringLiteral("a.BaoPriceDate")},
                    {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},

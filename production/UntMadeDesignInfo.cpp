@@ -27,22 +27,13 @@
 #include <QSqlRecord>
 #include <QToolButton>
 
-namespace {
-const QString DesignListSelect = QStringLiteral(
-    "select a.*, a.xmin::text as RowVersion, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, "
-    "ps.C_name as SellManName, d.DepartName "
-    "from MadeDesignInfo a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
-    "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson ps on ps.C_code = a.SellMan "
-    "left join Department d on d.DepartID = a.DepartID where 1 = 1");
-} // namespace
-
 RegisterSpec TFrmMadeDesignInfo::listSpec()
 {
     RegisterSpec s;
     s.traits = DesignTraits();
     s.objectName = QStringLiteral("FrmMadeDesignInfo");
     s.name = QStringLiteral("MadeDesignInfo");
-    s.listSelect = DesignListSelect;
+    s.listSelect = DesignListSql();
     s.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.DanDate")},
                    {QStringLiteral("设计日期"), QStringLiteral("a.BeginDate")}};
     s.defaultDateKind = 0;

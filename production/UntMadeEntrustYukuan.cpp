@@ -14,31 +14,6 @@ const int ModifyOutsourcingRight = 201502;
 const int ApprovedFlag = 4;
 } // namespace
 
-PendingListQuery OutsourcingBalanceQuery()
-{
-    PendingListQuery q;
-    q.baseText = QStringLiteral(
-        "SELECT a.ScRecNum, a.InOutDate, a.InOutNo, a.MadeNumber, a.SuccNumber, a.MadePrice, a.DJMoneys,\n"
-        "a.SYmoneys, a.UserName, a.UserTele, a.UserAddress, a.BeginDate, a.EndDate, a.SuccEndDate, a.Notes,\n"
-        "a.CheckDate, a.InOutFlags, a.NextSkDate, coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
-        "c.SelfCode, c.GoodsCode, c.ChucangCode, c.GoodsName, c.Model, c.Style,\n"
-        "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.InputMan limit 1) as ZDManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.MassMan limit 1) as MassManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
-        "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
-        "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
-        "FROM MadeInfoMaster a, GoodsInfoList c WHERE a.MadeGoodscode = c.GoodsCode\n"
-        "and a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0");
-    q.kindCondition = QStringLiteral(" and a.InOutType = 1 ");
-    q.partnerScope = PartnerKinds::Suppliers;
-    q.goodsScope = true;
-    q.ownColumn = QStringLiteral("a.InputMan");
-    q.orderBy = QStringLiteral(" ORDER BY a.InOutDate DESC, a.ScRecNum DESC ");
-    return q;
-}
-
 namespace {
 
 QList<FilterOption> dateKinds(const QString& agreedCaption)
@@ -79,7 +54,7 @@ QList<FilterControl> balanceFilters()
         F::text(QStringLiteral("OldInOutNo"), QStringLiteral("计划单号"), QStringLiteral("a.OldInOutNo")),
         F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Notes")),
         F::textWithin(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("s.Notes"),
-                      QStringLiteral(" and a.ScRecNum in (select s.ScRecNum from MadeInfo_Stuff s where %1) ")),
+                      OutsourcingStuffNotesCondition),
         F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
                   {QStringLiteral("未审核"), QStringLiteral("已审核")}, ApprovalStateFragments(), 2),
         F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),

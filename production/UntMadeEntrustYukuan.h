@@ -1,14 +1,7 @@
 #pragma once
 
+#include "production/OutsourcePayment.h"
 #include "widgets/PendingCheckList.h"
-
-// The statement of the outsourcing orders still owing their supplier money,
-// without a window (the forms and the benchmark read the same one): orders
-// of kind 1 whose product exists, without a fully-paid date, whose amount
-// differs from the paid amount (an overpaid one too), one row per order
-// with the product and `WKmoneys` the balance; the department, store,
-// supplier and goods scopes, own orders under 104060; newest first.
-PendingListQuery OutsourcingBalanceQuery();
 
 // "委托付余款" (`dueOnly` false) or "委托预约付款" (true: the orders whose
 // agreed payment date is at most parameter 14's days ahead, overdue ones

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/ProductionReport.h"
+#include "production/ProductionReportStatements.h"
 
 // "生产效率分析": completed orders one a row with their day counts (to the
 // due date, else to completion; taken; over), damage and finished rates,

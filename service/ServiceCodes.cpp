@@ -75,6 +75,23 @@ QList<CodeList> lists(QString* error)
     return out;
 }
 
+QString entriesSql()
+{
+    return QStringLiteral("select ItemRecnum, SBcode, SBValues, pmxh, Wxfee, Gsfee, Notes "
+                          "from FixRepInfo_DaimaValue where ItemID = ? order by ItemRecnum");
+}
+
+QString entryChoiceSql()
+{
+    return QStringLiteral("select SBcode, SBValues from FixRepInfo_DaimaValue where ItemID = ?");
+}
+
+QString productChoiceSql()
+{
+    return QStringLiteral("select GoodsCode, Changjia, GoodsName, GoodsNameMin, Model from GoodsInfoList "
+                          "where SPType = 1");
+}
+
 QList<PlanClass> planClasses()
 {
     QList<PlanClass> out;

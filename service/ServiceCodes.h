@@ -32,6 +32,18 @@ struct CodeList
 // Every list, by ItemID; empty with the error when the read fails.
 QList<CodeList> lists(QString* error = nullptr);
 
+// A list's entries as the code table shows them (ItemRecnum, SBcode,
+// SBValues, pmxh, Wxfee, Gsfee, Notes), in the order stored.  Bound: the
+// list's ItemID.
+QString entriesSql();
+// The entries a picker offers (SBcode, SBValues); bound: the list's ItemID.
+// The picker appends its conditions (" and …") and its order.
+QString entryChoiceSql();
+// The products (SPType 1) whose models an entry or an order names, as the
+// model picker offers them (GoodsCode, Changjia, GoodsName, GoodsNameMin,
+// Model); the picker appends its conditions and its order.
+QString productChoiceSql();
+
 // The plan classes (the entries of code list 3) as the order forms offer
 // them: ItemRecnum and the trimmed value, in code order; empty when the read
 // fails.

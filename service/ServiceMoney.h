@@ -65,3 +65,20 @@ inline const QString ServiceReceiptOrderLock =
 inline const QString SubcontractOrderLock =
     QStringLiteral("select FixCode, null::integer, null::text, WtDanwei, coalesce(DepartID, 0) "
                    "from FixRepInfo where FixNum = :doc for update");
+
+// A service order as the voucher family reads a document (key, code, no
+// customer code, the name the voucher names, no partner, department, what is
+// left, what was settled), for the receipt (the customer's charges; the
+// orders count as documents of the receipt's kind, bound as :kinds) and for
+// the subcontract payment (what is still owed to the subcontractor).
+inline const QString ServiceReceiptOrderSelect = QStringLiteral(
+    "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, null::integer as ClientID, a.DepartID, "
+    "a.Outstanding, a.Received from (select FixNum as InOutRecnum, FixCode as InOutNo, UserName, DepartID, "
+    "20 as InOutType, (coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0))::text as Outstanding, "
+    "coalesce(SKMoneys, 0)::text as Received from FixRepInfo) a "
+    "where a.InOutType = any(cast(:kinds as integer[])) ");
+inline const QString SubcontractOrderSelect = QStringLiteral(
+    "select a.InOutRecnum, a.InOutNo, null::text, a.WtDanwei, null::integer, a.DepartID, "
+    "(coalesce(a.WtMoneys, 0) - coalesce(a.WtFkMoneys, 0))::text, coalesce(a.WtFkMoneys, 0)::text "
+    "from (select FixNum as InOutRecnum, FixCode as InOutNo, WtDanwei, DepartID, WtMoneys, WtFkMoneys "
+    "from FixRepInfo) a where true ");

@@ -813,6 +813,55 @@ QString ServiceOrderService::qualityVersionSql()
                               QStringLiteral("ZhiliangNote"), QStringLiteral("ZhiliangReult")});
 }
 
+QString ServiceOrderService::qualityVersion(int fixNum)
+{
+    return ReadRowVersion(m_db, QStringLiteral("FixRepInfo"), QStringLiteral("FixNum = :key"),
+                          {{QStringLiteral(":key"), fixNum}}, nullptr, qualityVersionSql());
+}
+
+QString ServiceOrderService::trackingListSql()
+{
+    return QStringLiteral("select a.*, %1, p.C_name as ZdManName from FixRepInfo_Change a "
+                          "left join DepartPeson p on p.C_code = a.ZDman where a.FixNum = ? and a.SFlag = ? "
+                          "order by a.ZDdate, a.CjRecnum")
+        .arg(RowVersionColumn(QStringLiteral("a")));
+}
+
+QString ServiceOrderService::materialRequestListSql()
+{
+    return QStringLiteral("select a.*, %1, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model from FixRepInfo_WaitPJ a "
+                          "join GoodsInfoList c on c.GoodsCode = a.GoodsCode where a.FixNum = ? "
+                          "order by a.AddTime, a.PjRecnum")
+        .arg(RowVersionColumn(QStringLiteral("a")));
+}
+
+namespace {
+const QString MaterialRequestFrom = QStringLiteral(
+    " from FixRepInfo_WaitPJ a join FixRepInfo b on b.FixNum = a.FixNum"
+    " join GoodsInfoList c on c.GoodsCode = a.GoodsCode");
+} // namespace
+
+SqlCondition ServiceOrderService::materialRequestQuery(const SqlCondition& filter)
+{
+    return {QStringLiteral("select a.*, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, b.FixCode, "
+                           "p.C_name as ZDManName")
+                + MaterialRequestFrom + QStringLiteral(" left join DepartPeson p on p.C_code = a.ZDman where 1 = 1")
+                + filter.sql + QStringLiteral(" order by a.AddTime, b.FixCode, c.SelfCode, c.GoodsName"),
+            filter.values};
+}
+
+SqlCondition ServiceOrderService::materialRequestSummary(const SqlCondition& filter)
+{
+    return {QStringLiteral("select c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, "
+                           "sum(a.Number) as Number, "
+                           "sum(case when a.DaohuoDate is not null then a.Number else 0 end) as DHNumber, "
+                           "sum(case when a.DaohuoDate is null then a.Number else 0 end) as WDNumber")
+                + MaterialRequestFrom + QStringLiteral(" where 1 = 1") + filter.sql
+                + QStringLiteral(" group by c.GoodsCode, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit"
+                                 " order by c.SelfCode"),
+            filter.values};
+}
+
 StepOutcome ServiceOrderService::saveQuality(int fixNum, const QString& code, const QDateTime& when,
                                              const QString& inspector, const QString& note, const QString& result,
                                              const QString& readAt)

@@ -2,6 +2,7 @@
 
 #include "core/DocumentStep.h"
 #include "core/RecordVersion.h"
+#include "core/SqlFilters.h"
 
 #include <QDate>
 #include <QList>
@@ -225,6 +226,11 @@ public:
                              const QString& content);
     // Deletes a tracking note of the order, logging "删除信息跟踪单号：" + code.
     StepOutcome removeTracking(int fixNum, int rowId, const QString& code);
+    // The order's notes as the notes dialog lists them: every column of
+    // FixRepInfo_Change with its version (RowVersionField) and the author's
+    // name (ZdManName), oldest first.  Bound: the order, SFlag (0 the change
+    // log, 1 the tracking notes).
+    static QString trackingListSql();
 
     // One follow-up of an order in one transaction: the order locked (gone:
     // "该服务单不存在！"), a CustomInfo_Hf row (flag 2, the order's code, the
@@ -244,6 +250,9 @@ public:
     // The version of an order's inspection: its four columns only, as the
     // order's other roads (money, prints, steps) write the same row.
     static QString qualityVersionSql();
+    // The order's inspection version now (`qualityVersionSql`), what the
+    // dialog hands back to `saveQuality`; empty when the order is gone.
+    QString qualityVersion(int fixNum);
 
     // The repeat service of an order done: the row locked, EndFuwuDate the
     // server's time, EndFuwuMan the operator, the log row "处理服务单号：" +
@@ -263,6 +272,18 @@ public:
     static bool materialQuantityAllowed(int number) { return number >= 1; }
     // Deletes a request of the order, logging "删除材料申请单号：" + code.
     StepOutcome removeMaterialRequest(int fixNum, int rowId, const QString& code);
+    // The order's requests as the request dialog lists them: every column
+    // of FixRepInfo_WaitPJ with its version (RowVersionField) and the goods'
+    // SelfCode, ChucangCode, GoodsName and Model, oldest first.  Bound: the
+    // order.
+    static QString materialRequestListSql();
+    // The request query over every order, `filter` (" and …" over the
+    // request a, its order b and its goods c) applied: each request with
+    // the goods' columns, the order's FixCode and the applicant's name
+    // (ZDManName) by time, order, goods; and the sums per goods (Number
+    // asked, DHNumber arrived, WDNumber not arrived) by SelfCode.
+    static SqlCondition materialRequestQuery(const SqlCondition& filter);
+    static SqlCondition materialRequestSummary(const SqlCondition& filter);
 
 private:
     // The save procedure's positions bound from the order's columns: a new

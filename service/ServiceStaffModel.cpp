@@ -1,5 +1,7 @@
 #include "service/ServiceStaffModel.h"
 
+#include "core/SqlBinding.h"
+
 QStringList ServiceStaffModel::codes() const
 {
     QStringList out;
@@ -50,4 +52,22 @@ void ServiceStaffModel::setStaff(const QList<ServiceStaff>& staff)
     m_members.clear();
     for (const ServiceStaff& s : staff)
         m_members.append({s.code, s.name, s.phone, {}, {}, {}, s.hours});
+}
+
+SqlCondition ServiceStaffModel::candidatesStatement(int departId) const
+{
+    SqlCondition s;
+    s.sql = QStringLiteral("select b.C_code, b.C_name, b.C_addtel, b.JsDengji, b.BasicSalary, b.OntherM, "
+                           "d.DepartName from DepartPeson b left join Department d on d.DepartID = b.DepartID "
+                           "where b.UserClass & 128 = 128");
+    if (departId >= 0) {
+        s.sql += QStringLiteral(" and b.DepartID = ?");
+        s.values << departId;
+    }
+    if (count() > 0) {
+        s.sql += QStringLiteral(" and not (b.C_code = any(cast(? as citext[])))");
+        s.values << TextArray(codes());
+    }
+    s.sql += QStringLiteral(" order by b.DepartID, b.C_name");
+    return s;
 }

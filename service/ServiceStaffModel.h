@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include "service/ServiceOrderService.h"
 
 #include <QList>
@@ -37,6 +38,12 @@ public:
     // hours; the rest is shown only).
     QList<ServiceStaff> staff() const;
     void setStaff(const QList<ServiceStaff>& staff);
+
+    // The service persons (UserClass bit 128) not in the staff yet, of a
+    // department (below 0: any), as the staff picker offers them: C_code,
+    // C_name, C_addtel, JsDengji, BasicSalary, OntherM and DepartName, by
+    // department and name.
+    SqlCondition candidatesStatement(int departId) const;
 
 private:
     QList<ServiceStaffMember> m_members;

@@ -1,6 +1,7 @@
 #include "service/UntFenbaoFkInfo.h"
 
 #include "masterdata/Journal.h"
+#include "service/ServiceMoney.h"
 #include "service/Subcontracting.h"
 #include "widgets/ScopedCombo.h"
 
@@ -11,18 +12,9 @@
 
 namespace {
 
-// A service order as the family reads a document: key, number, no customer,
-// the subcontractor's name, no listed partner, department, what is still
-// owed to the subcontractor and what was paid.
-const QString OrderSelect = QStringLiteral(
-    "select a.InOutRecnum, a.InOutNo, null::text, a.WtDanwei, null::integer, a.DepartID, "
-    "(coalesce(a.WtMoneys, 0) - coalesce(a.WtFkMoneys, 0))::text, coalesce(a.WtFkMoneys, 0)::text "
-    "from (select FixNum as InOutRecnum, FixCode as InOutNo, WtDanwei, DepartID, WtMoneys, WtFkMoneys "
-    "from FixRepInfo) a where true ");
-
 TFrmDocumentVoucher::Documents orderDocuments()
 {
-    return {.kinds = {}, .outstandingLabel = QStringLiteral("应付余款："), .select = OrderSelect};
+    return {.kinds = {}, .outstandingLabel = QStringLiteral("应付余款："), .select = SubcontractOrderSelect};
 }
 
 MoneyVoucherConfig paymentConfig(int kind)

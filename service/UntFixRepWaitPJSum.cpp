@@ -2,6 +2,7 @@
 
 #include "core/FilterBuilder.h"
 #include "masterdata/Pickers.h"
+#include "service/ServiceOrderService.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
@@ -14,10 +15,6 @@ GridColumn requestQueryColumn(const char* field, const char* title, int width)
 {
     return {QString::fromLatin1(field), QString::fromUtf8(title), width};
 }
-
-const QString RequestFrom = QStringLiteral(
-    " from FixRepInfo_WaitPJ a join FixRepInfo b on b.FixNum = a.FixNum"
-    " join GoodsInfoList c on c.GoodsCode = a.GoodsCode");
 
 QueryListConfig requestQueryConfig()
 {
@@ -79,25 +76,12 @@ SqlCondition TFrmFixRepWaitPJSum::conditions() const
 
 SqlCondition TFrmFixRepWaitPJSum::statement() const
 {
-    const SqlCondition c = conditions();
-    return {QStringLiteral("select a.*, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, b.FixCode, "
-                           "p.C_name as ZDManName")
-                + RequestFrom + QStringLiteral(" left join DepartPeson p on p.C_code = a.ZDman where 1 = 1") + c.sql
-                + QStringLiteral(" order by a.AddTime, b.FixCode, c.SelfCode, c.GoodsName"),
-            c.values};
+    return ServiceOrderService::materialRequestQuery(conditions());
 }
 
 SqlCondition TFrmFixRepWaitPJSum::summaryStatement() const
 {
-    const SqlCondition c = conditions();
-    return {QStringLiteral("select c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, "
-                           "sum(a.Number) as Number, "
-                           "sum(case when a.DaohuoDate is not null then a.Number else 0 end) as DHNumber, "
-                           "sum(case when a.DaohuoDate is null then a.Number else 0 end) as WDNumber")
-                + RequestFrom + QStringLiteral(" where 1 = 1") + c.sql
-                + QStringLiteral(" group by c.GoodsCode, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit"
-                                 " order by c.SelfCode"),
-            c.values};
+    return ServiceOrderService::materialRequestSummary(conditions());
 }
 
 QString TFrmFixRepWaitPJSum::totalText(int shown) const

@@ -147,10 +147,7 @@ void TFrmFixWaitpj::orderCleared()
 
 void TFrmFixWaitpj::reload()
 {
-    DBGrid1->open(QStringLiteral("select a.*, %1, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model from FixRepInfo_WaitPJ a "
-                                 "join GoodsInfoList c on c.GoodsCode = a.GoodsCode where a.FixNum = ? "
-                                 "order by a.AddTime, a.PjRecnum").arg(RowVersionColumn(QStringLiteral("a"))),
-                  {fixNum()});
+    DBGrid1->open(ServiceOrderService::materialRequestListSql(), {fixNum()});
     const GridModel* m = DBGrid1->gridModel();
     if (m->recordCount() > 0)
         DBGrid1->setCurrentRow(m->recordCount() - 1);

@@ -4,7 +4,6 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/RecordVersion.h"
 #include "masterdata/Pickers.h"
 #include "service/ServiceOrderService.h"
 #include "service/UntFixServerPrint.h"
@@ -88,8 +87,7 @@ void TFrmSerZhiliang::orderLoaded()
     const QVariant when = ServiceDateValue(r.value(QStringLiteral("ZhiliangDate")));
     EdtDate->setText((when.isNull() ? GetServerDateTime() : when.toDateTime()).toString(QualityMinuteFormat));
     EdtNote->setText(r.value(QStringLiteral("ZhiliangNote")).toString().trimmed());
-    m_version = ReadRowVersion(DM_data->db(), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum = :key"),
-                               {{QStringLiteral(":key"), fixNum()}}, nullptr, ServiceOrderService::qualityVersionSql());
+    m_version = ServiceOrderService(DM_data->db(), DM_data->LoginUserID, GetTerminalName()).qualityVersion(fixNum());
 }
 
 void TFrmSerZhiliang::orderCleared()

@@ -110,10 +110,7 @@ QString TFrmServiceChangeEdit::exitRemark() const
 
 void TFrmServiceChangeEdit::reload()
 {
-    DBGrid1->open(QStringLiteral("select a.*, %1, p.C_name as ZdManName from FixRepInfo_Change a "
-                                 "left join DepartPeson p on p.C_code = a.ZDman where a.FixNum = ? and a.SFlag = ? "
-                                 "order by a.ZDdate, a.CjRecnum").arg(RowVersionColumn(QStringLiteral("a"))),
-                  {fixNum(), m_kind == 0 ? 0 : 1});
+    DBGrid1->open(ServiceOrderService::trackingListSql(), {fixNum(), m_kind == 0 ? 0 : 1});
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(DBGrid1->recordCount() - 1);
     setEditing(false);

@@ -2,7 +2,6 @@
 
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
-#include "core/SqlBinding.h"
 #include "service/ServiceCodes.h"
 #include "service/ServiceStaffModel.h"
 #include "widgets/DataGrid.h"
@@ -31,8 +30,7 @@ DropDownSpec productModelSpec()
                  {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 100, true},
                  {QStringLiteral("GoodsNameMin"), QStringLiteral("系列"), 80, true},
                  {QStringLiteral("Model"), QStringLiteral("型号"), 100, true}};
-    s.select = QStringLiteral("select GoodsCode, Changjia, GoodsName, GoodsNameMin, Model from GoodsInfoList "
-                              "where SPType = 1");
+    s.select = ServiceCodes::productChoiceSql();
     s.orderBy = QStringLiteral(" order by Changjia, GoodsName, GoodsNameMin, Model");
     return s;
 }
@@ -43,7 +41,7 @@ DropDownSpec codeValueSpec(int itemId, const QString& model, const QString& titl
     s.objectName = QStringLiteral("TFrmPmxhlistData");
     s.columns = {{QStringLiteral("SBcode"), QStringLiteral("编码"), 60, true},
                  {QStringLiteral("SBValues"), title, 160, true}};
-    s.select = QStringLiteral("select SBcode, SBValues from FixRepInfo_DaimaValue where ItemID = ?");
+    s.select = ServiceCodes::entryChoiceSql();
     s.conditionValues = {itemId};
     if (!model.trimmed().isEmpty()) {
         // the entry's model is found in the order's as plain text, letter case ignored
@@ -140,21 +138,7 @@ SqlCondition TFrmFuwumanList::candidateStatement() const
 {
     if (!m_departChosen)
         return {};
-    SqlCondition s;
-    s.sql = QStringLiteral("select b.C_code, b.C_name, b.C_addtel, b.JsDengji, b.BasicSalary, b.OntherM, "
-                           "d.DepartName from DepartPeson b left join Department d on d.DepartID = b.DepartID "
-                           "where b.UserClass & 128 = 128");
-    const int depart = ComboSelectedID(CmbFilter);
-    if (depart >= 0) {
-        s.sql += QStringLiteral(" and b.DepartID = ?");
-        s.values << depart;
-    }
-    if (m_staff.count() > 0) {
-        s.sql += QStringLiteral(" and not (b.C_code = any(cast(? as citext[])))");
-        s.values << TextArray(m_staff.codes());
-    }
-    s.sql += QStringLiteral(" order by b.DepartID, b.C_name");
-    return s;
+    return m_staff.candidatesStatement(ComboSelectedID(CmbFilter));
 }
 
 ChosenRows TFrmFuwumanList::chosenRows() const

@@ -4,20 +4,11 @@
 
 namespace {
 
-// A service order as the family reads a document: key, code, no customer
-// code, the customer's name, no partner, department, what is left of its
-// charges and what was received (the orders count as documents of the
-// receipt's kind).
-const QString OrderSelect = QStringLiteral(
-    "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, null::integer as ClientID, a.DepartID, "
-    "a.Outstanding, a.Received from (select FixNum as InOutRecnum, FixCode as InOutNo, UserName, DepartID, "
-    "20 as InOutType, (coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0))::text as Outstanding, "
-    "coalesce(SKMoneys, 0)::text as Received from FixRepInfo) a "
-    "where a.InOutType = any(cast(:kinds as integer[])) ");
-
 TFrmDocumentVoucher::Documents orderDocuments()
 {
-    return {.kinds = {int(stServiceReceipt)}, .outstandingLabel = QStringLiteral("应收余款："), .select = OrderSelect};
+    return {.kinds = {int(stServiceReceipt)},
+            .outstandingLabel = QStringLiteral("应收余款："),
+            .select = ServiceReceiptOrderSelect};
 }
 
 MoneyVoucherConfig receiptConfig(int kind)

@@ -149,9 +149,7 @@ void TFrm_Daima::OpenList(int recnum)
     const CodeList list = currentList();
     LblValue->setText(list.name);
     DBGrid1->setExportTitle(list.name);
-    DBGrid1->open(QStringLiteral("select ItemRecnum, SBcode, SBValues, pmxh, Wxfee, Gsfee, Notes "
-                                 "from FixRepInfo_DaimaValue where ItemID = ? order by ItemRecnum"),
-                  {list.itemId});
+    DBGrid1->open(ServiceCodes::entriesSql(), {list.itemId});
     // the value column carries the list's name; fees only for lists with them, models not for option lists
     QList<GridColumn> columns = DBGrid1->columns();
     for (GridColumn& c : columns) {

@@ -44,6 +44,11 @@ bool eraseAndLog(QSqlDatabase db, const QString& sql, const QVariantList& values
 }
 } // namespace
 
+QString operatorPickerSql()
+{
+    return QStringLiteral("select * from z_sys_user order by C_userid");
+}
+
 SqlCondition deviceList()
 {
     return {ListHead + QStringLiteral("where z_sys_log.c_yylb = ?") + ListOrder, {DeviceCategory}};

@@ -41,6 +41,9 @@ bool clearAll(QSqlDatabase db, const QString& userId, QSqlError* error);
 // Deletes the rows with these ids.
 bool removeRows(QSqlDatabase db, const QList<qint64>& ids, const QString& userId, QSqlError* error);
 
+// The operators the query's picker lists (key C_userid, text C_username).
+QString operatorPickerSql();
+
 // The operator an id or a name typed into the query names: its id, or empty
 // when none matches.  *ok is false after an error.
 QString findOperator(QSqlDatabase db, const QString& text, bool* ok, QSqlError* error);

@@ -99,7 +99,7 @@ SysLog::Conditions TFrm_syslog_query::conditions() const
 
 void TFrm_syslog_query::BtnOperatorClick()
 {
-    DM_data->SelectSQL = QStringLiteral("select * from z_sys_user order by C_userid");
+    DM_data->SelectSQL = SysLog::operatorPickerSql();
     DM_data->SelectKeyField = QStringLiteral("C_userid");
     DM_data->SelectTextField = QStringLiteral("C_username");
     DM_data->SelectedKey.clear();

@@ -284,6 +284,39 @@ private slots:
                  (QStringList{QStringLiteral("WT1"), QStringLiteral("WT5")}));
     }
 
+    // Each order one row with the names of its store, supplier, department
+    // and people; a reference to nothing leaves its name empty (a store is
+    // required).
+    void balanceNames()
+    {
+        const int named = addOrder(QStringLiteral("WT-N"), QStringLiteral("100"));
+        QVERIFY(session->exec("update MadeInfoMaster set MassMan = 'P6', CheckMan = 'C01' where ScRecNum = ?", {named}));
+        const int bare = addOrder(QStringLiteral("WT-X"), QStringLiteral("100"));
+        QVERIFY(session->exec("update MadeInfoMaster set StoreID = 2, ClientID = null, DepartID = null, "
+                              "SellMan = 'NOBODY', InputMan = 'NOBODY' where ScRecNum = ?",
+                              {bare}));
+        auto form = openForm<TFrmMadeEntrustYukuan>();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(listed(form.get(), QStringLiteral("InOutNo")), (QStringList{QStringLiteral("WT-N"), QStringLiteral("WT-X")}));
+        const QString admin = session->text("select C_name from DepartPeson where C_code = 'ADMIN'");
+        const QString cashier = session->text("select C_name from DepartPeson where C_code = 'C01'");
+        const QMap<QString, QString> names{{QStringLiteral("StoreName"), QStringLiteral("一号库")},
+                                           {QStringLiteral("ClientName"), QStringLiteral("石材加工厂")},
+                                           {QStringLiteral("DepartName"), QStringLiteral("生产部")},
+                                           {QStringLiteral("SellManName"), QStringLiteral("张师傅")},
+                                           {QStringLiteral("ZDManName"), admin},
+                                           {QStringLiteral("MassManName"), QStringLiteral("张师傅")},
+                                           {QStringLiteral("CheckManName"), cashier}};
+        const GridModel* m = form->DBGrid1->gridModel();
+        const int namedRow = rowOf(form.get(), QStringLiteral("InOutNo"), QStringLiteral("WT-N"));
+        const int bareRow = rowOf(form.get(), QStringLiteral("InOutNo"), QStringLiteral("WT-X"));
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            QCOMPARE(m->value(namedRow, m->fieldIndex(it.key())).toString(), it.value());
+            QCOMPARE(m->value(bareRow, m->fieldIndex(it.key())).toString(),
+                     it.key() == QLatin1String("StoreName") ? QStringLiteral("二号库") : QString());
+        }
+    }
+
     void balanceFilters_data()
     {
         QTest::addColumn<QString>("control");

@@ -245,6 +245,31 @@ private slots:
         QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：%1条,1条").arg(rows));
     }
 
+    // Each record one row with the names of its period, department and
+    // people; a period that is no entry of its list leaves the name empty.
+    void listedNames()
+    {
+        const int named = addRecord("P6", "10", {});
+        const int bare = addRecord("P6", "5", {});
+        QVERIFY(session->exec("update MadeManListGs set WorkTimeDuan = 2 where GsRecnum = ?", {named}));
+        QVERIFY(session->exec("update MadeManListGs set WorkTimeDuan = 9 where GsRecnum = ?", {bare}));
+        TFrmGongziIn list;
+        list.show();
+        list.QueryClick();
+        QCOMPARE(list.DBGrid1->recordCount(), 2);
+        const GridModel* m = list.DBGrid1->gridModel();
+        for (int row = 0; row < 2; ++row) {
+            const auto cell = [m, row](const char* field) {
+                return m->value(row, m->fieldIndex(QLatin1String(field))).toString();
+            };
+            const bool isNamed = m->value(row, m->fieldIndex(QStringLiteral("GsRecnum"))).toInt() == named;
+            QCOMPARE(cell("WorkTimeDuanName"), isNamed ? QStringLiteral("下午") : QString());
+            QCOMPARE(cell("DepartName"), QStringLiteral("生产部"));
+            QCOMPARE(cell("SellManName"), QStringLiteral("张师傅"));
+            QCOMPARE(cell("InputManName"), QStringLiteral("钱会计"));
+        }
+    }
+
     // The summary groups by the worker's own department: a worker who
     // moved shows all records under the new one; the tools follow the page.
     void summaryUnderTheWorkersDepartment()
