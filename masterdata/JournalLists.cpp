@@ -86,7 +86,7 @@ FilterControl JournalKindFilter()
                 conditions << condition;
             }
         } else {
-            LogError(q.lastError(), QStringLiteral("JournalLists"), QStringLiteral("JournalKindFilter"));
+            LogError(q.lastError(), QStringLiteral("JournalLists"), QStringLiteral("JournalKindFilter"), QString());
         }
     }
     return FilterControl::choice(QStringLiteral("CBType"), QStringLiteral("单据类型"), items, conditions);
