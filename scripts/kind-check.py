@@ -8,13 +8,15 @@ there is one that the exception list below does not hold.
 Owners: warehouse/ owns the kinds of the enum in warehouse/StockDocument.h;
 a folder owns every kind it declares with `static_cast<TStockDocType>(N)`.
 
-What names a kind, in program code (.cpp, .h) and SQL (.sql):
+What names a kind, in program code (.cpp, .h; its statement text, the
+string literals outside comments) and SQL (.sql):
 * a comparison of InOutType with numbers: `InOutType = 16`, `<> 2`,
   `in (16, 17)`, `not in (…)`, `case a.InOutType when 2 then …`;
 * in program code, another subsystem's kind constant (`sdSalesIssue`, …;
   the warehouse's own kinds, a floor below the subsystems, may be named by
-  their constants, `sdTransfer`, never by number), a caption-and-number pair (`{QStringLiteral("销售出库单"), 16}`) and a list
-  of numbers given to a `kinds` member (`kinds = {16, 17}`).
+  their constants, `sdTransfer`, never by number), a caption-and-number
+  pair (`{QStringLiteral("销售出库单"), 16}`) and a list of numbers given
+  to a `kinds` member (`kinds = {16, 17}`).
 
 What is live in SQL: a landed script runs once, so its one-time statements
 (inserts, updates, alters) are history, not rules.  What stays in force is a
@@ -23,8 +25,7 @@ apply in subsystem order (the top-level CMakeLists.txt) and by file name
 inside a folder; only the last definition of each name counts, and one that
 a later script drops without defining it again counts not at all.
 
-Not read: tests/ and bench/ (their own documents of known kinds), and the
-seed rows of StockKindRole (the owner's own data).
+Not read: tests/ and bench/ (their own documents of known kinds).
 """
 import re
 import subprocess
@@ -235,8 +236,6 @@ def main():
                     named.append(constants[name][1])
             judge(path, number, text, named)
     for path, number, text in live_sql_lines():
-        if re.search(r'StockKindRole', text):
-            continue
         judge(path, number, text, numbers_in(text, SQL_KIND))
 
     for line in faults:
