@@ -28,3 +28,20 @@ QString StockKindList(unsigned roles, unsigned except)
             kinds << QString::number(kind);
     return kinds.isEmpty() ? QStringLiteral("-1") : kinds.join(QStringLiteral(", "));
 }
+
+QList<int> StockKinds(unsigned roles, unsigned except)
+{
+    const std::lock_guard<std::mutex> hold(rolesLock);
+    QList<int> kinds;
+    for (const auto& [kind, held] : recorded())
+        if ((held & roles) != 0 && (held & except) == 0)
+            kinds << kind;
+    return kinds;
+}
+
+bool StockKindHolds(int inOutType, unsigned roles)
+{
+    const std::lock_guard<std::mutex> hold(rolesLock);
+    const auto found = recorded().find(inOutType);
+    return found != recorded().end() && (found->second & roles) != 0;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // What the engine's counts and lists ask of a stock document kind (InOutType
@@ -19,6 +20,10 @@ enum StockKindRole : unsigned {
     skInstalledFromStock = 1u << 7,   // an installation dispatch holds its goods until approval
     skStoreTransfer = 1u << 8,        // two rows, out of one store (InOutFlags bit 1) and into another;
                                       // a delivery carries the out row to the in row's store
+    skShippedToCustomer = 1u << 9,    // the delivery road (送货) takes it to a customer
+    skCollected = 1u << 10,           // the pick-up road (拉货) collects it (a transfer by its in row)
+    skInstalled = 1u << 11,           // the installation road (安装) installs it when it asks for it
+    skReturn = 1u << 12,              // a return: its goods come back (counted against the kind's sales or buys)
 };
 
 // Records a kind's roles (a kind recorded again keeps its last roles).
@@ -28,3 +33,7 @@ void RecordStockKindRoles(int inOutType, unsigned roles);
 // "-1", which no kind is, when none does.  `except` leaves out the kinds
 // holding any of those.
 QString StockKindList(unsigned roles, unsigned except = 0);
+// The same kinds as numbers (empty when none does).
+QList<int> StockKinds(unsigned roles, unsigned except = 0);
+// Whether `inOutType` was recorded holding any of `roles`.
+bool StockKindHolds(int inOutType, unsigned roles);

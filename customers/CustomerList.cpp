@@ -20,9 +20,11 @@ const QString ListDesign = QStringLiteral(
 
 const QString TodaySql = QStringLiteral("coalesce(cast(? as date), current_date)");
 
-// Sales documents (16) and sales returns (17) naming the customer.
-const QString SoldTo =
-    QStringLiteral("exists (select 1 from StoreGoodsInOut s where s.CustomID = a.CustomID and s.InOutType in (16, 17))");
+// Documents of the kinds that sell goods (StockKindRole 4, sales and their
+// returns) naming the customer.
+const QString SoldTo = QStringLiteral(
+    "exists (select 1 from StoreGoodsInOut s where s.CustomID = a.CustomID "
+    "and exists (select 1 from StockKindRole k where k.InOutType = s.InOutType and k.Roles & 4 <> 0))");
 } // namespace
 
 QString BirthdayDaysColumn(const QString& column)
@@ -140,8 +142,9 @@ Removal remove(QSqlDatabase db, int customerId)
             return false;
         }
         if (!ExecBound(q, QStringLiteral("select exists (select 1 from CustomInfo_Xf where CustomID = ?), "
-                                         "exists (select 1 from StoreGoodsInOut where CustomID = ? "
-                                         "and InOutType in (16, 17))"),
+                                         "exists (select 1 from StoreGoodsInOut s where s.CustomID = ? and exists "
+                                         "(select 1 from StockKindRole k where k.InOutType = s.InOutType "
+                                         "and k.Roles & 4 <> 0))"),
                        {customerId, customerId}, e)
             || !q.next())
             return false;

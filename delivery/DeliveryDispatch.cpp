@@ -19,9 +19,19 @@ bool DeliveryWorkflow::testStock(const DeliveryVariant& road, const QString& inO
                                  QSqlError& error) const
 {
     shortage.clear();
-    if (!road.stockTestedKinds.contains(inOutType) || !(road.stockTestAlways || needsChecked() == 2))
+    if (!road.stockTested(inOutType) || !(road.stockTestAlways || needsChecked() == 2))
         return true;
     return CheckDispatchStock(m_db, inOutNo, shortage, &error);
+}
+
+QString DeliveryWorkflow::dispatchCarsSelect()
+{
+    return QStringLiteral("select CarCPH, CarName, JsyMan from CarListInfo where CarFlag & 1 = 0");
+}
+
+QString DeliveryWorkflow::dispatchPortersSelect()
+{
+    return QStringLiteral("select C_code, C_name from DepartPeson where UserClass & 32 = 32 and I_signed = 1");
 }
 
 int DeliveryWorkflow::printAfterDispatch() { return GetSysParam(39); }

@@ -113,10 +113,7 @@ void ApplyDeliveryRoad(DocumentWorkListSpec& s, const DeliveryVariant& v)
                      {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
                      {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
                      {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
-    if (delivery)
-        s.documentKinds = {{QStringLiteral("销售出库单"), 16}, {QStringLiteral("销售退货单"), 17}};
-    else
-        s.documentKinds = {{QStringLiteral("采购单"), 11}, {QStringLiteral("采购退货单"), 12}, {QStringLiteral("调拨单"), 2}};
+    s.documentKinds = WorkListDocumentKinds(v.roadRole);
 }
 
 namespace {
@@ -157,16 +154,15 @@ TFrmDeliveryDispatch::TFrmDeliveryDispatch(TDeliveryClass jobClass, QWidget* par
 {
     CarList = new DispatchPickList(QStringLiteral("CarList"), QStringLiteral("车辆列表（双击列表车辆派工）"),
                                    QStringLiteral("已派车辆(双击列表撤销选择)"),
-                                   QStringLiteral("select CarCPH, CarName, JsyMan from CarListInfo where CarFlag & 1 = 0"),
+                                   DeliveryWorkflow::dispatchCarsSelect(),
                                    QStringLiteral("CarCPH"),
                                    {{QStringLiteral("CarCPH"), QStringLiteral("车牌号"), 90},
                                     {QStringLiteral("CarName"), QStringLiteral("车辆名称"), 100},
                                     {QStringLiteral("JsyMan"), QStringLiteral("驾驶员"), 70}},
                                    this);
-    // active porters of every department: the data scope does not limit them
     TruckManList = new DispatchPickList(
         QStringLiteral("TruckManList"), QStringLiteral("搬运员列表"), QStringLiteral("已派搬运员"),
-        QStringLiteral("select C_code, C_name from DepartPeson where UserClass & 32 = 32 and I_signed = 1"),
+        DeliveryWorkflow::dispatchPortersSelect(),
         QStringLiteral("C_code"),
         {{QStringLiteral("C_code"), QStringLiteral("人员编号"), 80}, {QStringLiteral("C_name"), QStringLiteral("人员姓名"), 90}},
         this);
@@ -181,10 +177,7 @@ TFrmDeliveryDispatch::TFrmDeliveryDispatch(TDeliveryClass jobClass, QWidget* par
 
 void TFrmDeliveryDispatch::memberConditions(FilterBuilder& filters) const
 {
-    QStringList kinds;
-    for (int kind : m_variant.kinds)
-        kinds << QString::number(kind);
-    filters.add(QStringLiteral(" and a.InOutType in (%1)").arg(kinds.join(QStringLiteral(", "))));
+    filters.add(m_variant.kindCondition());
     filters.add(DeliveryWorkflow::readyForDispatch(DeliveryWorkflow::approvalMode(), DeliveryWorkflow::needsChecked()));
 }
 

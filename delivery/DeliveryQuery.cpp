@@ -5,6 +5,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "delivery/DeliveryQueryService.h"
 #include "delivery/DeliveryWorkflow.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/DocumentWorkList.h"
@@ -76,12 +77,7 @@ QList<FilterControl> DeliveryQueryFilters()
                   {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未回单"), QStringLiteral("已回单")},
                   {QStringLiteral(" and b.PrintDate is null "), QStringLiteral(" and b.PrintDate is not null"),
                    QStringLiteral(" and b.ResultDate is null "), QStringLiteral(" and b.ResultDate is not null")}),
-        F::choice(QStringLiteral("cmbType"), QStringLiteral("单据类型"),
-                  {QStringLiteral("调拨单"), QStringLiteral("采购入库单"), QStringLiteral("采购退货单"),
-                   QStringLiteral("销售出库单"), QStringLiteral("销售退货单"), QStringLiteral("其他配送单")},
-                  {QStringLiteral(" and a.InOutType = 2 "), QStringLiteral(" and a.InOutType = 11 "),
-                   QStringLiteral(" and a.InOutType = 12 "), QStringLiteral(" and a.InOutType = 16 "),
-                   QStringLiteral(" and a.InOutType = 17 "), QStringLiteral(" and b.DelClassID = 2 ")}),
+        DeliveryQueryKindFilter(),
         F::dictionary(QStringLiteral("CMBOntherType"), QStringLiteral("配送类型"), QStringLiteral("b.OntherType"), 32),
         F::person(QueryPersonBox, QueryPersonKinds,
                   {{QStringLiteral("配送制单员"), QStringLiteral("b.InputMan")},
@@ -121,8 +117,7 @@ void DeliveryQueryConditions(const TQueryFilterPanel& panel, FilterBuilder& filt
         persons->setCurrentIndex(QueryPorterKind);
         const QString code = DeliveryQueryPorter(panel);
         if (!code.isEmpty())
-            filters.add(QStringLiteral(" and b.DelID in (select c.DelID from CarDelivery_Detail c where c.TruckMan = ?)"),
-                        {code});
+            DeliveryQueryPorterCondition(filters, code);
     }
     if (auto* plates = qobject_cast<QComboBox*>(panel.control(QueryPlateCombo)); plates && plates->currentIndex() >= 0)
         filters.equals(QStringLiteral("b.CarCPH"), plates->currentText());
@@ -132,26 +127,12 @@ void DeliveryQueryConditions(const TQueryFilterPanel& panel, FilterBuilder& filt
                 QStringLiteral("a.ClientID"));
 }
 
-QString DeliveryQueryKindName()
-{
-    return QStringLiteral("case when b.DelClassID = 2 then '其他配送单' else case a.InOutType when 2 then '调拨单' "
-                          "when 11 then '采购入库单' when 12 then '采购退货单' when 16 then '销售出库单' "
-                          "when 17 then '销售退货单' end end");
-}
-
 QString DeliveryQueryPorter(const TQueryFilterPanel& panel)
 {
     const auto* persons = qobject_cast<QComboBox*>(panel.control(QueryPersonKinds));
     if (!persons || persons->currentIndex() != QueryPorterKind)
         return {};
     return ComboSelectedCode(qobject_cast<QComboBox*>(panel.control(QueryPersonBox)));
-}
-
-QString DeliveryQuerySource(const QString& joins)
-{
-    return QStringLiteral("from CarDelivery b left join StoreGoodsInOut a on a.InOutNo = b.InOutNo ") + joins
-           + QStringLiteral(" where ((a.YewuFlag & 1 = 1 and a.InOutFlags & 16 = 0 and ((a.InOutType = 2 "
-                            "and a.InOutFlags & 1 = 0) or a.InOutType in (11, 12, 16, 17))) or b.DelClassID = 2)");
 }
 
 // ---------------------------------------------------------------- the query
@@ -216,26 +197,7 @@ SqlCondition TFrmDeliverySearch::statement() const
 {
     FilterBuilder f;
     DeliveryQueryConditions(*Panel, f);
-    return f.appended(
-        QStringLiteral(
-            "select a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.InOutFlags, a.YewuFlag, a.Note, a.SonghuoDate, "
-            "a.SongHuoCheckDate, a.msgflag, coalesce(nullif(b.UserName, ''), a.UserName) as UserName, "
-            "coalesce(nullif(b.UserTele, ''), a.UserTele) as UserTele, %1 as UserAddress, b.GoodsInfo, b.DelID, "
-            "b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, b.GuolvFee, "
-            "b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag, b.NoSuceeNote, b.Notes, b.DelClassID,\n"
-            "(select x.C_name from DepartPeson x where x.C_code = b.SongLaMan limit 1) as SongLaManName,\n"
-            "fn_GetTruckManName(b.DelID) as TruckManName,\n"
-            "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-            "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
-            "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
-            "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName,\n"
-            "(select x.CarName from CarListInfo x where x.CarCPH = b.CarCPH limit 1) as CarName,\n"
-            "(select v.SBValues from SBItemValue v where v.ItemID = 32 and v.ValueOrder = b.OntherType limit 1) "
-            "as OntherTypeName,\n%2 as InOutTypeName\n")
-                .arg(TransferRouteAddress(QStringLiteral("coalesce(nullif(b.UserAddress, ''), a.UserAddress)")),
-                     DeliveryQueryKindName())
-            + DeliveryQuerySource(),
-        QStringLiteral(" ORDER BY b.DelDate DESC "));
+    return f.appended(DeliveryQuerySelect() + DeliveryQuerySource(), QStringLiteral(" ORDER BY b.DelDate DESC "));
 }
 
 int TFrmDeliverySearch::reprintLayout(int jobClass)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "delivery/DeliveryQueryService.h"
 #include "widgets/QueryFilterPanel.h"
 #include "widgets/QueryListForm.h"
 
@@ -20,14 +21,6 @@ QList<FilterControl> DeliveryQueryFilters();
 void DeliveryQueryConditions(const TQueryFilterPanel& panel, FilterBuilder& filters);
 // The porter chosen under the person kind 搬运员; empty for any other.
 QString DeliveryQueryPorter(const TQueryFilterPanel& panel);
-// Every job with its document, "from … where …" open for the conditions:
-// jobs of documents asking for delivery or pick-up (a transfer by its
-// receiving row) and other deliveries; `joins` joins more to each job (its
-// porters).
-QString DeliveryQuerySource(const QString& joins = {});
-// The document kind's name of a job ("其他配送单" for an other delivery).
-QString DeliveryQueryKindName();
-
 // The fee sums of a list of jobs: "运费：… 过路费：… 搬运费：… 其他费：…".
 QString DeliveryFeeSums(const GridModel* rows);
 // Prints a job once more with the layout (the output asked first); a

@@ -365,8 +365,8 @@ DeliveryStepResult DeliveryWorkflow::confirmReceipt(const QStringList& numbers)
         // only while delivered and unconfirmed: a confirmation made meanwhile
         // keeps its time and operator
         QSqlQuery* q = RunCached(m_db, QStringLiteral(
-            "update StoreGoodsInOut set QueRenDate = localtimestamp, QueRenMan = :man where InOutNo = :no "
-            "and InOutType = 16 and SongDaoDate is not null and QueRenDate is null"),
+            "update StoreGoodsInOut a set QueRenDate = localtimestamp, QueRenMan = :man where InOutNo = :no "
+            "and SongDaoDate is not null and QueRenDate is null") + confirmable(),
             {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), numbers.at(i).trimmed()}}, &error);
         if (!q)
             return false;

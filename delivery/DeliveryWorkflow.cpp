@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 #include "core/Transaction.h"
 
 #include <QSet>
@@ -18,16 +19,36 @@ int DeliveryWorkflow::goodsNameMode() { return GetSysParam(37); }
 
 const DeliveryVariant& DeliveryWorkflow::variant(TDeliveryClass jobClass)
 {
-    static const DeliveryVariant delivery{dcDelivery, 15, {16, 17}, false, 0, QStringLiteral("送"), {16},
+    static const DeliveryVariant delivery{dcDelivery, 15, skShippedToCustomer, false, 0, QStringLiteral("送"),
                                           QStringLiteral("送货派工"), QStringLiteral("销售单号：")};
-    static const DeliveryVariant pickUp{dcPickUp, 16, {11, 12, 2}, true, 2, QStringLiteral("拉"), {2, 12},
+    static const DeliveryVariant pickUp{dcPickUp, 16, skCollected, true, 2, QStringLiteral("拉"),
                                         QStringLiteral("拉货派工"), QStringLiteral("单据号：")};
     return jobClass == dcDelivery ? delivery : pickUp;
 }
 
+QList<int> DeliveryVariant::kinds() const
+{
+    return StockKinds(roadRole);
+}
+
+QString DeliveryVariant::kindCondition(const QString& a) const
+{
+    return QStringLiteral(" and %1.InOutType in (%2)").arg(a, StockKindList(roadRole));
+}
+
+bool DeliveryVariant::stockTested(int inOutType) const
+{
+    return StockKindHolds(inOutType, roadRole) && StockKindHolds(inOutType, skDispatchedFromStock | skStoreTransfer);
+}
+
 TDeliveryClass DeliveryWorkflow::classOfKind(int inOutType)
 {
-    return variant(dcDelivery).kinds.contains(inOutType) ? dcDelivery : dcPickUp;
+    return StockKindHolds(inOutType, skShippedToCustomer) ? dcDelivery : dcPickUp;
+}
+
+QString DeliveryWorkflow::roadKinds(const QString& a)
+{
+    return QStringLiteral(" and %1.InOutType in (%2)").arg(a, StockKindList(skShippedToCustomer | skCollected));
 }
 
 // ---------------------------------------------------------------- states as SQL
@@ -39,7 +60,7 @@ QString DeliveryWorkflow::asksForDelivery(const QString& a)
 
 QString DeliveryWorkflow::listedRow(const QString& a)
 {
-    return QStringLiteral(" and ((%1.InOutType = 2 and %1.InOutFlags & 1 = 0) or (%1.InOutType <> 2))").arg(a);
+    return QStringLiteral(" and (%1.InOutFlags & 1 = 0 or %1.InOutType not in (%2))").arg(a, StockKindList(skStoreTransfer));
 }
 
 QString DeliveryWorkflow::awaitingApproval(int approvalMode, const QString& a)
@@ -84,6 +105,11 @@ QString DeliveryWorkflow::onItsWay(const QString& a)
 {
     return QStringLiteral(" and (%1.SongHuoPdDate is not null or %1.SongDaoDate is not null or %1.QueRenDate is not null)")
         .arg(a);
+}
+
+QString DeliveryWorkflow::confirmable(const QString& a)
+{
+    return QStringLiteral(" and %1.InOutType in (%2)").arg(a, StockKindList(skShippedToCustomer, skReturn));
 }
 
 QString DeliveryWorkflow::receiptConfirmed(const QString& a)

@@ -32,18 +32,26 @@ enum class DeliveryJobState { Open, Done, Failed };
 // not yet dispatchable).
 enum class DeliveryDocumentState { Other, AwaitingApproval, ReadyForDispatch, Dispatched, Delivered, ReceiptConfirmed };
 
-// What differs between a delivery and a pick-up.
+// What differs between a delivery and a pick-up.  The road's kinds are
+// those whose roles name the road (core/StockKindRoles.h).
 struct DeliveryVariant
 {
     TDeliveryClass jobClass;
     int numberingSeries;       // the job number's series
-    QList<int> kinds;          // the document kinds (a transfer by its receiving row)
+    unsigned roadRole;         // skShippedToCustomer or skCollected
     bool stockTestAlways;      // the dispatch tests the stock whatever parameter 36 says
     int printLayout;           // the job print's layout; +1 with parameter 38
     QString verb;              // "送" or "拉" of labels and messages
-    QList<int> stockTestedKinds;  // the kinds a dispatch tests for stock
     QString dispatchModule;    // the dispatch's log row: module
     QString dispatchRemark;    // and the text before the document's number
+
+    // The document kinds of the road (a two-row kind by its receiving row).
+    QList<int> kinds() const;
+    // The road's kinds as a condition on the document `a` (" and …").
+    QString kindCondition(const QString& a = QStringLiteral("a")) const;
+    // A dispatch tests the stock of the road's kinds that take goods out of
+    // a store: dispatched from stock, or a transfer.
+    bool stockTested(int inOutType) const;
 };
 
 // A document as the dispatch list shows it: what its jobs copy.
@@ -209,14 +217,16 @@ public:
     static int goodsNameMode();   // 37: the mode of fn_GetDeliveryGoodsName
 
     static const DeliveryVariant& variant(TDeliveryClass jobClass);
-    // dcDelivery for sales issues and returns, dcPickUp otherwise.
+    // dcDelivery for the kinds taken to a customer, dcPickUp otherwise.
     static TDeliveryClass classOfKind(int inOutType);
+    // The kinds either road carries, as a condition on `a` (" and …").
+    static QString roadKinds(const QString& a = QStringLiteral("a"));
 
     // SQL fragments, each beginning with " and ", over the alias of the
     // document ("a") or of the job ("b").
     // Asks for delivery or pick-up and is not superseded.
     static QString asksForDelivery(const QString& a = QStringLiteral("a"));
-    // Of a transfer only the receiving row.
+    // Of a two-row kind (a transfer) only the receiving row.
     static QString listedRow(const QString& a = QStringLiteral("a"));
     // Printed and not approved; nothing with mode 0, only cancelled ones with 2.
     static QString awaitingApproval(int approvalMode, const QString& a = QStringLiteral("a"));
@@ -233,6 +243,9 @@ public:
     // from the stock free for dispatch (fn_StoreNumber_SH).
     static QString onItsWay(const QString& a = QStringLiteral("a"));
     static QString receiptConfirmed(const QString& a = QStringLiteral("a"));
+    // Of the kinds whose receipt a customer confirms: taken to a customer,
+    // not a return.
+    static QString confirmable(const QString& a = QStringLiteral("a"));
     static QString openJob(const QString& b = QStringLiteral("b"));
     static QString doneJob(const QString& b = QStringLiteral("b"));
     static QString failedJob(const QString& b = QStringLiteral("b"));
@@ -304,8 +317,8 @@ public:
     // the dispatch's words and nothing is written.
     StepOutcome change(int delId, const DeliveryResultInput& input);
 
-    // 收货确认: stamps QueRenDate on each delivered, unconfirmed sales issue
-    // of the given numbers.
+    // 收货确认: stamps QueRenDate on each delivered, unconfirmed document
+    // taken to a customer (not a return) of the given numbers.
     DeliveryStepResult confirmReceipt(const QStringList& numbers);
     // "确认成功！" when every document was confirmed, else which were not.
     static QString confirmationMessage(const DeliveryStepResult& result);
@@ -358,6 +371,12 @@ public:
 
     // 配送打印 of several jobs, in their order (DeliveryPrint::printJobs).
     StepOutcome printJobs(const QList<int>& delIds, int layout, const PrintOutput& output = {}) const;
+
+    // The candidates of a dispatch, each open for more conditions: the cars
+    // not disposed (plate, name, driver) and the active porters of every
+    // department (the data scope does not limit them).
+    static QString dispatchCarsSelect();
+    static QString dispatchPortersSelect();
 
     // The documents of the given numbers as the dispatch list shows them
     // (a transfer by its receiving row), in the given order.

@@ -28,7 +28,7 @@ void PlateCondition(const TQueryFilterPanel* panel, FilterBuilder& filters)
 // Every kind of document a job may carry, a transfer by its receiving row.
 QString EveryRoad()
 {
-    return DeliveryWorkflow::listedRow() + QStringLiteral(" and a.InOutType in (2, 11, 12, 16, 17)");
+    return DeliveryWorkflow::listedRow() + DeliveryWorkflow::roadKinds();
 }
 
 // The lists over jobs of both roads: their date and person kinds (the
@@ -61,7 +61,7 @@ DocumentWorkListSpec SettlementSpec(const DeliveryVariant& v)
     s.layoutKey = delivery ? QStringLiteral("DBGrid1_SongHesuanCX") : QStringLiteral("DBGrid1_LahuoHesuanCX");
     ApplyDeliveryRoad(s, v);
     s.jobs = true;
-    s.baseRows += delivery ? QStringLiteral(" and a.InOutType in (16, 17)") : QStringLiteral(" and a.InOutType in (2, 11, 12)");
+    s.baseRows += v.kindCondition();
     s.baseRows += DeliveryWorkflow::openJob();
     s.dateKinds << FilterOption{QStringLiteral("配送日期"), QStringLiteral("b.DelDate")};
     s.secondDateKind = 4;
@@ -135,7 +135,7 @@ DocumentWorkListSpec ConfirmationSpec()
     s.objectName = QStringLiteral("FrmDeliveryQueRen");
     s.caption = QStringLiteral("收货确认");
     s.layoutKey = QStringLiteral("DBGrid1_DeliveryQueRenCX");
-    s.baseRows = QStringLiteral(" and a.PrintDate is not null and a.InOutType = 16");
+    s.baseRows = QStringLiteral(" and a.PrintDate is not null") + DeliveryWorkflow::confirmable();
     s.documentKinds.clear();
     s.dateKinds.first().caption = QStringLiteral("制单日期");
     s.dateKinds << FilterOption{QStringLiteral("送到日期"), QStringLiteral("a.SongDaoDate")};

@@ -21,11 +21,7 @@ DocumentWorkListSpec ReminderSpec()
                    {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                    {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
                    {QStringLiteral("拉送日期"), QStringLiteral("a.SonghuoDate")}};
-    s.documentKinds = {{QStringLiteral("调拨单"), 2},
-                       {QStringLiteral("采购入库单"), 11},
-                       {QStringLiteral("采购退货单"), 12},
-                       {QStringLiteral("销售出库单"), 16},
-                       {QStringLiteral("销售退货单"), 17}};
+    s.documentKinds = WorkListDocumentKinds();
     s.firstRangeTicked = false;
     s.reminder = true;
     s.panelHeight = 137;

@@ -17,80 +17,6 @@
 #include <QMenu>
 #include <QToolButton>
 
-QString JournalTypeNameSql(const QString& alias)
-{
-    const QString a = alias + QLatin1Char('.');
-    // kinds 100, 200 and 2 are named by direction
-    const auto twin = [&a](const char* receipt, const char* payment) {
-        return QStringLiteral("case %1SyInout when 0 then '%2' when 1 then '%3' end")
-            .arg(a, QString::fromUtf8(receipt), QString::fromUtf8(payment));
-    };
-    return QStringLiteral("case %1SyType when 11 then '采购付款' when 12 then '销售收款' when 13 then '委托付款' "
-                          "when 100 then %2 when 200 then %3 when 1 then '充值提现' when 3 then '费用申请' "
-                          "when 20 then '服务收款' when 21 then '分包付款' when 4 then '费用报销' when 2 then %4 end")
-        .arg(a, twin("其他收款", "其他付款"), twin("账务转入", "账务转出"), twin("其他收入", "其他支出"));
-}
-
-FilterBuilder JournalListConditions(const JournalListScope& scope, const std::function<void(FilterBuilder&)>& panel)
-{
-    FilterBuilder filters;
-    if (scope.kinds.size() == 1) {
-        filters.add(QStringLiteral(" and a.SyType = ?"), {scope.kinds.first()});
-    } else if (!scope.kinds.isEmpty()) {
-        QVariantList kinds;
-        for (int k : scope.kinds)
-            kinds << k;
-        filters.add(QStringLiteral(" and a.SyType in (") + QStringList(kinds.size(), QStringLiteral("?")).join(u',')
-                        + QLatin1Char(')'),
-                    kinds);
-    }
-    filters.departScope(QStringLiteral("a"));
-    if (DM_data && DM_data->RightOwnOnly)
-        filters.add(QStringLiteral(" and (a.InputMan = ? or a.SyMan = ?)"), {DM_data->LoginUserID, DM_data->LoginUserID});
-    filters.partnerScope(scope.partners, QStringLiteral("a"));
-    if (!scope.receipts)
-        filters.add(QStringLiteral(" and a.SyInout <> 0"));
-    if (!scope.payments)
-        filters.add(QStringLiteral(" and a.SyInout <> 1"));
-    if (panel)
-        panel(filters);
-    return filters;
-}
-
-SqlCondition JournalListStatement(const JournalListScope& scope, const std::function<void(FilterBuilder&)>& panel)
-{
-    static const QString names = QStringLiteral(
-        "select a.*, ip.C_name as InputManName, sp.C_name as SyManName, pp.C_name as PrintManName,\n"
-        " dp.C_name as DuizhangManName, d.DepartName, c.ClientName, k0.KemuName as CashIDName,\n"
-        " k1.KemuName as BankIDName, k2.KemuName as BankIDName2, k3.KemuName as BankIDName3");
-    static const QString from = QStringLiteral(
-        "\nfrom FinSyInfo a\n"
-        "left join DepartPeson ip on ip.C_code = a.InputMan\n"
-        "left join DepartPeson sp on sp.C_code = a.SyMan\n"
-        "left join DepartPeson pp on pp.C_code = a.PrintMan\n"
-        "left join DepartPeson dp on dp.C_code = a.DuizhangMan\n"
-        "left join Department d on d.DepartID = a.DepartID\n"
-        "left join ClientInfo c on c.ClientID = a.ClientID\n"
-        "left join CanshuInit k0 on k0.KemuID = a.CashID and k0.KemuFlag = 2\n"
-        "left join CanshuInit k1 on k1.KemuID = a.BankID and k1.KemuFlag = 3\n"
-        "left join CanshuInit k2 on k2.KemuID = a.BankID2 and k2.KemuFlag = 3\n"
-        "left join CanshuInit k3 on k3.KemuID = a.BankID3 and k3.KemuFlag = 3\n"
-        "where 1 = 1");
-    QString select = names;
-    if (scope.typeNames)
-        select += QStringLiteral(",\n case when a.SyInout = 0 then '收款' else '付款' end as SFname,\n ")
-                  + JournalTypeNameSql(QStringLiteral("a")) + QStringLiteral(" as TypeName");
-    return JournalListConditions(scope, panel)
-        .appended(select + from, QStringLiteral(" ORDER BY a.SyDate DESC, a.SyRecnum DESC"));
-}
-
-SqlCondition PaymentQueryStatement(int syType, const std::function<void(FilterBuilder&)>& panel)
-{
-    JournalListScope scope;
-    scope.kinds = {syType};
-    return JournalListStatement(scope, panel);
-}
-
 namespace {
 // The panel's first controls: the date range (its tick's caption, the first
 // date kind's), the person by kind, 单据情况 and the department.
@@ -164,21 +90,7 @@ QList<FilterControl> JournalPanel(const JournalPanelSpec& spec)
                     QStringLiteral(" and (a.BankID = ? or a.BankID2 = ? or a.BankID3 = ?)"),
                     [](QLineEdit* edit) { return SelectCashBankAccount(3, edit); });
     if (spec.kinds)
-        c << F::choice(QStringLiteral("CBType"), QStringLiteral("单据类型"),
-                       {QStringLiteral("采购付款"), QStringLiteral("销售收款"), QStringLiteral("其他收款"),
-                        QStringLiteral("其他付款"), QStringLiteral("账务转移"), QStringLiteral("账务转移转出"),
-                        QStringLiteral("账务转移转入"), QStringLiteral("充值提现"), QStringLiteral("费用申请"),
-                        QStringLiteral("费用报销"), QStringLiteral("其他收入"), QStringLiteral("其他支出"),
-                        QStringLiteral("委托付款"), QStringLiteral("服务收款"), QStringLiteral("外包付款")},
-                       {QStringLiteral(" and a.SyType = 11"), QStringLiteral(" and a.SyType = 12"),
-                        QStringLiteral(" and a.SyType = 100 and a.SyInout = 0"),
-                        QStringLiteral(" and a.SyType = 100 and a.SyInout = 1"), QStringLiteral(" and a.SyType = 200"),
-                        QStringLiteral(" and a.SyType = 200 and a.SyInout = 1"),
-                        QStringLiteral(" and a.SyType = 200 and a.SyInout = 0"), QStringLiteral(" and a.SyType = 1"),
-                        QStringLiteral(" and a.SyType = 3"), QStringLiteral(" and a.SyType = 4"),
-                        QStringLiteral(" and a.SyType = 2 and a.SyInout = 0"),
-                        QStringLiteral(" and a.SyType = 2 and a.SyInout = 1"), QStringLiteral(" and a.SyType = 13"),
-                        QStringLiteral(" and a.SyType = 20"), QStringLiteral(" and a.SyType = 21")});
+        c << JournalKindFilter();
     return c;
 }
 
@@ -270,12 +182,8 @@ QList<FilterControl> PaymentFilters(const PaymentQuerySpec& spec)
         F::text(QStringLiteral("OnthName"), QStringLiteral("其他项目"), QStringLiteral("a.OnthName")),
         F::text(QStringLiteral("Notes"), QStringLiteral("付款说明"), QStringLiteral("a.Notes")),
         // accounts by their name: the cash part, or any of the three bank parts
-        F::textWithin(QStringLiteral("CashID"), QStringLiteral("现金科目"), QStringLiteral("k.KemuName"),
-                      QStringLiteral(" and a.CashID in (select k.KemuID from CanshuInit k "
-                                     "where k.KemuFlag = 2 and %1)")),
-        F::textWithin(QStringLiteral("BankID"), QStringLiteral("银行科目"), QStringLiteral("k.KemuName"),
-                      QStringLiteral(" and exists (select 1 from CanshuInit k where k.KemuFlag = 3 "
-                                     "and k.KemuID in (a.BankID, a.BankID2, a.BankID3) and %1)")),
+        JournalAccountNameFilter(QStringLiteral("CashID"), QStringLiteral("现金科目"), false),
+        JournalAccountNameFilter(QStringLiteral("BankID"), QStringLiteral("银行科目"), true),
     };
 }
 

@@ -1,39 +1,13 @@
 #pragma once
 
 #include "core/DataScope.h"
+#include "masterdata/JournalLists.h"
 #include "masterdata/PaymentBatch.h"
 #include "widgets/QueryListForm.h"
 
 class QCheckBox;
 class QMenu;
 class QToolButton;
-
-// Which rows of the cash and bank journal a list reads and what it names.
-struct JournalListScope
-{
-    QList<int> kinds;                               // SyType; empty: every kind
-    PartnerKinds partners = PartnerKinds::Suppliers;  // the partner scope
-    bool typeNames = false;                         // adds SFname (收款/付款) and TypeName
-    bool receipts = true;                           // SyInout 0 listed (the 收款 box)
-    bool payments = true;                           // SyInout 1 listed (the 付款 box)
-};
-
-// The name of a row's kind by SyType and direction ("采购付款", "账务转出"
-// …; NULL for a kind without a name), over the journal's alias.
-QString JournalTypeNameSql(const QString& alias);
-
-// The conditions every journal list starts with: its kinds, the
-// department scope, with `RightOwnOnly` the rows the operator entered or
-// paid, the partner scope, the directions; then `panel` appends the filter
-// panel's fragments.  Over alias a.
-FilterBuilder JournalListConditions(const JournalListScope& scope, const std::function<void(FilterBuilder&)>& panel);
-
-// The journal rows with the names of persons, department, partner and
-// accounts (and with `typeNames` the direction and kind names), newest
-// first.
-SqlCondition JournalListStatement(const JournalListScope& scope, const std::function<void(FilterBuilder&)>& panel);
-// The payments of one kind in the supplier scope.
-SqlCondition PaymentQueryStatement(int syType, const std::function<void(FilterBuilder&)>& panel);
 
 // The filter panel of the journal lists (detail list, sales receipts,
 // statistics), its controls in the order their fragments join the WHERE:

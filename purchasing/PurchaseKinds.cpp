@@ -30,9 +30,11 @@ StockDocTraits purchaseKind(StockDocTraits t)
     t.moneyVoucherKind = 11;
     t.supplierContact = true;
     // a return's goods leave by a delivery dispatch like a sale's
+    // (and the pick-up road collects the receipt and the return)
     t.roles = t.kind == sdPurchasePriceChange ? skSupplierMoney | skPriceOnly
-              : t.kind == sdPurchaseReturn    ? skPurchaseGoods | skSupplierMoney | skDispatchedFromStock
-                                              : skPurchaseGoods | skSupplierMoney;
+              : t.kind == sdPurchaseReturn
+                  ? skPurchaseGoods | skSupplierMoney | skDispatchedFromStock | skCollected | skReturn
+                  : skPurchaseGoods | skSupplierMoney | skCollected;
     return t;
 }
 

@@ -35,8 +35,11 @@ StockDocTraits salesKind(StockDocTraits t)
     t.personMissing = QStringLiteral("请选择销售人员！");
     t.partnerMissing = QStringLiteral("请选择销售门店!");
     t.moneyVoucherKind = 12;
-    // as sales/sql/0014_kind_roles.sql writes them for the server's functions
-    t.roles = t.kind == sdSalesIssue ? skSalesGoods | skDispatchedFromStock | skInstalledFromStock : skSalesGoods;
+    // as sales/sql/0014_kind_roles.sql and 0017_road_roles.sql write them for
+    // the server's functions: both go to a customer and are installed there
+    t.roles = (t.kind == sdSalesIssue ? skSalesGoods | skDispatchedFromStock | skInstalledFromStock
+                                      : skSalesGoods | skReturn)
+              | skShippedToCustomer | skInstalled;
     if (t.kind == sdSalesIssue)
         t.printTemplate = QStringLiteral("销售单");
     return t;

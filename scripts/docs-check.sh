@@ -6,7 +6,8 @@
 # (scripts/layer-check.sh), no form runs a query itself
 # (scripts/form-sql-check.sh), and no save by key writes a table outside the
 # declared record families and core/README.md's named saves
-# (scripts/save-check.py).
+# (scripts/save-check.py), and no stock kind is named by number outside the
+# folder that owns it (scripts/kind-check.py).
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -20,4 +21,5 @@ python3 scripts/docs-refs.py || status=1
 scripts/layer-check.sh || status=1
 scripts/form-sql-check.sh || status=1
 python3 scripts/save-check.py || status=1
+python3 scripts/kind-check.py || status=1
 exit $status

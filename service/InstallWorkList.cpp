@@ -11,8 +11,8 @@ DocumentWorkListSpec InstallWorkListSpec(const QString& firstPerson)
     s.firstDateKind = 0;
     s.secondDateKind = 3;
     s.personKinds = WorkListPersonKinds(firstPerson);
-    // the first three list nothing: the rows are sales documents and returns
-    s.documentKinds = WorkListDocumentKinds();
+    // the roads' kinds and every kind the installation road installs
+    s.documentKinds = WorkListDocumentKinds(skShippedToCustomer | skCollected | skInstalled);
     s.extras = {WorkListDirectionFilter()};
     s.dateLabel = QStringLiteral("制单日期");
     s.phoneLabel = QStringLiteral("联系电话");

@@ -5,6 +5,7 @@
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 #include "core/Transaction.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@ namespace {
 const QString ApproveModule = QStringLiteral("安装审批");
 const QString DispatchModule = QStringLiteral("安装派工");
 const QString CancelModule = QStringLiteral("安装取消");
-constexpr int SalesIssue = 16;
 
 // The documents in the given order, each once (a blank number is none).
 QList<InstallDocumentRef> distinct(const QList<InstallDocumentRef>& documents)
@@ -72,7 +72,7 @@ InstallationWorkflow::InstallationWorkflow(QSqlDatabase db, QString operatorId, 
 
 QString InstallationWorkflow::listed(const QString& a)
 {
-    return QStringLiteral(" and %1.PrintDate is not null and %1.InOutType in (16, 17)").arg(a);
+    return QStringLiteral(" and %1.PrintDate is not null and %1.InOutType in (%2)").arg(a, StockKindList(skInstalled));
 }
 
 QString InstallationWorkflow::awaitingApproval(int approvalMode, const QString& a)
@@ -165,7 +165,7 @@ InstallStepResult InstallationWorkflow::dispatch(const QList<InstallDocumentRef>
     }
     if (m_rules.needsChecked == 2) {
         for (const InstallDocumentRef& doc : docs) {
-            if (doc.inOutType != SalesIssue)
+            if (!StockKindHolds(doc.inOutType, skInstalledFromStock))
                 continue;  // a return brings goods back
             QString message;
             QSqlError error;
@@ -238,7 +238,7 @@ bool InstallationWorkflow::dispatchOne(const InstallDocumentRef& doc, int depart
 {
     if (!lockReady(doc, ready, error) || !ready)
         return false;
-    if (m_rules.needsChecked == 2 && doc.inOutType == SalesIssue) {
+    if (m_rules.needsChecked == 2 && StockKindHolds(doc.inOutType, skInstalledFromStock)) {
         if (!CheckInstallStock(m_db, doc.inOutNo, shortage, &error) || !shortage.isEmpty())
             return false;
     }

@@ -5,12 +5,12 @@
 #include <QString>
 #include <QStringList>
 
-// A document an installation step addresses: its number and kind (16 sales
-// issue, 17 sales return) and its key (for the dispatch sheet).
+// A document an installation step addresses: its number and kind (one the
+// installation road installs) and its key (for the dispatch sheet).
 struct InstallDocumentRef
 {
     QString inOutNo;
-    int inOutType = 16;
+    int inOutType = 0;
     int key = 0;
 };
 

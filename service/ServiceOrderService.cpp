@@ -9,6 +9,7 @@
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/decimal/ExactDecimal.h"
+#include "warehouse/StockDocument.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -589,8 +590,9 @@ bool ServiceOrderService::materials(const QString& fixCode, int yewuFlag, Servic
                              QStringLiteral("select c.GoodsName, c.Model, sum(b.Amount), sum(b.Amount * b.SalePrice) "
                                             "from StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c "
                                             "where b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum "
-                                            "and a.YewuCode = :code and a.YewuFlag = :flag and a.InOutType = 1 "
-                                            "group by c.SelfCode, c.GoodsName, c.Model order by c.SelfCode"),
+                                            "and a.YewuCode = :code and a.YewuFlag = :flag and a.InOutType = %1 "
+                                            "group by c.SelfCode, c.GoodsName, c.Model order by c.SelfCode")
+                                 .arg(int(sdOtherIssue)),
                              {{QStringLiteral(":code"), fixCode.trimmed()}, {QStringLiteral(":flag"), yewuFlag}}, &err);
     if (!q) {
         if (error)

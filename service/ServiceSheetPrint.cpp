@@ -4,6 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/StatementCache.h"
 #include "service/ServiceOrderService.h"
+#include "warehouse/StockDocument.h"
 
 #include <QSqlQuery>
 
@@ -54,14 +55,15 @@ void addOrder(ReportData& data, const QSqlDatabase& db, int fixNum)
                                              "b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, b.Notes, g.SelfCode, "
                                              "g.GoodsName, g.Model, g.Style, g.Unit, m.MuluName, s.TypeName as StoreName, "
                                              "b.Amount * b.SalePrice as Moneyes, "
-                                             "case when a.InOutType = 1 then b.Amount * b.CBPrice end as CBMoneyes "
+                                             "case when a.InOutType = %1 then b.Amount * b.CBPrice end as CBMoneyes "
                                              "from StoreGoodsInOut a "
                                              "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
                                              "join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
                                              "left join GoodsMulu m on m.MuluID = g.MuluID "
                                              "left join YansecimaKf s on s.StoreID = a.StoreID "
-                                             "where a.InOutType = 1 and a.YewuCode = :code "
-                                             "order by g.SelfCode, g.GoodsName, g.Model, g.Style, g.Unit, b.MXRecNum"),
+                                             "where a.InOutType = %1 and a.YewuCode = :code "
+                                             "order by g.SelfCode, g.GoodsName, g.Model, g.Style, g.Unit, b.MXRecNum")
+                                  .arg(int(sdOtherIssue)),
                               {{QStringLiteral(":code"), fixCode}})));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/DataScope.h"
+#include "core/StockKindRoles.h"
+#include "warehouse/DocumentWorkListStatements.h"
 #include "widgets/QueryListForm.h"
 
 #include <functional>
@@ -64,22 +66,15 @@ struct DocumentWorkListSpec
 
 // What the members mostly share: the date kinds (制单日期, 打印日期, 审核日期
 // and the road's own date last), the person kinds (the first, either
-// salesperson, under the member's caption; 审核人, 制单员, 打印员), every
-// document kind of the roads (the transfer and the kinds whose traits say
-// they buy or sell goods, by their captions) and "出入方向".
+// salesperson, under the member's caption; 审核人, 制单员, 打印员), the
+// document kinds holding a road's roles (by default the delivery and
+// pick-up roads', core/StockKindRoles.h), by their captions in the order of
+// their numbers, and "出入方向".
 QList<FilterOption> WorkListDateKinds(const QString& roadCaption, const QString& roadColumn);
 QList<FilterOption> WorkListPersonKinds(const QString& firstCaption);
-QList<std::pair<QString, int>> WorkListDocumentKinds();
+QList<std::pair<QString, int>> WorkListDocumentKinds(unsigned roles = skShippedToCustomer | skCollected);
 FilterControl WorkListDirectionFilter();
 
-// The address a list shows for a document row `a`: for a transfer "issuing
-// store 到 receiving store" (its out row names the first), else `fallback`.
-QString TransferRouteAddress(const QString& fallback, const QString& a = QStringLiteral("a"));
-
-// The document list's select of the family (before its conditions): the
-// document's columns, the goods text, the store, kind, salesperson, partner
-// and department names, with jobs the job's columns, porters and driver.
-QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode);
 
 // The stock-document work lists of the delivery and installation roads: a
 // filter panel (two date ranges by kind, store, partner and department with

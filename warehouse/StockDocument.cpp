@@ -88,7 +88,7 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         t.inLinesRequired = t.kind == sdAssembly;
         t.costIsLinePrice = t.kind == sdStockPriceAdjust;
         if (t.kind == sdTransfer)
-            t.roles |= skStoreTransfer;
+            t.roles |= skStoreTransfer | skCollected;  // the pick-up road collects it by its in row
         // written printed and approved by its save, without a list
         if (t.kind == sdStockPriceAdjust) {
             t.steps = StepSave;

@@ -22,7 +22,8 @@
 namespace {
 // a number no real kind uses
 constexpr int TestKind = 91;
-constexpr unsigned TestRoles = skSalesGoods | skDispatchedFromStock | skInstalledFromStock;
+constexpr unsigned TestRoles =
+    skSalesGoods | skDispatchedFromStock | skInstalledFromStock | skShippedToCustomer | skInstalled;
 } // namespace
 
 class TestKindRoles : public QObject
@@ -96,7 +97,8 @@ private slots:
     }
 
     // The roads' work lists and the movement query offer and name it by its
-    // caption, after the kinds of lower numbers.
+    // caption, after the kinds of lower numbers (the roads' lists: a kind
+    // that one of them carries).
     void isNamed()
     {
         const QList<std::pair<QString, int>> kinds = WorkListDocumentKinds();

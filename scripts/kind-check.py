@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""A stock document kind (StoreGoodsInOut.InOutType) is named by number only
+in the folder that owns it; everywhere else a kind is reached through its
+roles (core/StockKindRoles.h, the StockKindRole table).  Prints every line
+outside a kind's owner that names a kind, with file and line, and fails when
+there is one that the exception list below does not hold.
+
+Owners: warehouse/ owns the kinds of the enum in warehouse/StockDocument.h;
+a folder owns every kind it declares with `static_cast<TStockDocType>(N)`.
+
+What names a kind, in program code (.cpp, .h; its statement text, the
+string literals outside comments) and SQL (.sql):
+* a comparison of InOutType with numbers: `InOutType = 16`, `<> 2`,
+  `in (16, 17)`, `not in (…)`, `case a.InOutType when 2 then …`;
+* in program code, another subsystem's kind constant (`sdSalesIssue`, …;
+  the warehouse's own kinds, a floor below the subsystems, may be named by
+  their constants, `sdTransfer`, never by number), a caption-and-number
+  pair (`{QStringLiteral("销售出库单"), 16}`) and a list of numbers given
+  to a `kinds` member (`kinds = {16, 17}`).
+
+What is live in SQL: a landed script runs once, so its one-time statements
+(inserts, updates, alters) are history, not rules.  What stays in force is a
+definition: a function or procedure, a view, an index, a trigger.  Scripts
+apply in subsystem order (the top-level CMakeLists.txt) and by file name
+inside a folder; only the last definition of each name counts, and one that
+a later script drops without defining it again counts not at all.
+
+Not read: tests/ and bench/ (their own documents of known kinds).
+"""
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+# (file or folder, text on the line, why) — a line listed here is no fault.
+EXCEPTIONS = [
+    # another table's own InOutType, no stock kind
+    ('accounts/ExpenseBalance.cpp', 'InOutType', "qtsk's own kinds (2 application, 3 reimbursement)"),
+    ('accounts/sql/0006_open_settlements.sql', 'InOutType', "qtsk's own kinds"),
+    ('accounts/sql/0013_figures_of_every_area.sql', 'InOutType', "qtsk's own kinds"),
+    ('accounts/sql/0013_role_counts.sql', 'InOutType', "qtsk's own kinds"),
+    ('production/', 'InOutType', "MadeInfoMaster's own kinds (0 production order, 1 outsourcing)"),
+    ('personnel/', 'InoutType', "KaoqinInfo's own kinds (0 overtime, 1 leave)"),
+    ('db/StepLookAhead.cpp', 'InOutType', "the look-ahead of landed steps lists the rows those steps "
+                                          "refused, named as they were then (and MadeInfoMaster's kinds)"),
+    # no kind at all
+    ('customers/FollowUpService.cpp', 'QStringLiteral("<', 'dictionary lists (SBItemValue.ItemID), no kinds'),
+    # partial-index predicates: a predicate cannot read StockKindRole
+    ('accounts/sql/0011_partner_statistics_indexes.sql', 'InOutType in (16, 17)',
+     "the introducer ranking's index; its statement names the sales kinds by their role from the "
+     "program's list (StockKindList), which a planner matches to this predicate while the sales kinds "
+     "are these two"),
+    ('service/sql/0006_service_order_record.sql', 'InOutType = 1',
+     "the service's material issues are the warehouse's other issues (sdOtherIssue), found by their "
+     "order's code"),
+]
+
+
+def subsystem_order():
+    order = []
+    for line in (ROOT / 'CMakeLists.txt').read_text().splitlines():
+        m = re.match(r'\s*add_subdirectory\((\w+)\)', line)
+        if m:
+            order.append(m.group(1))
+    return order
+
+
+def tracked(*patterns):
+    out = subprocess.run(['git', 'ls-files', '-co', '--exclude-standard', '--', *patterns], cwd=ROOT,
+                         capture_output=True, text=True, check=True).stdout
+    return [p for p in out.split('\n') if p and (ROOT / p).is_file()]
+
+
+def owners():
+    kinds = {}        # number -> folder
+    constants = {}    # constant name -> (folder, number)
+    enum = (ROOT / 'warehouse/StockDocument.h').read_text()
+    body = re.search(r'enum TStockDocType[^{]*\{([^}]*)\}', enum).group(1)
+    for name, number in re.findall(r'(sd\w+)\s*=\s*(\d+)', body):
+        kinds[int(number)] = 'warehouse'
+        constants[name] = ('warehouse', int(number))
+    for path in tracked('*.h'):
+        for name, number in re.findall(r'(sd\w+)\s*=\s*static_cast<TStockDocType>\((\d+)\)',
+                                       (ROOT / path).read_text()):
+            folder = path.split('/')[0]
+            if folder != 'tests':
+                kinds[int(number)] = folder
+                constants[name] = (folder, int(number))
+    return kinds, constants
+
+
+NUMBERS = r'(\d+(?:\s*,\s*\d+)*)'
+SQL_KIND = [
+    re.compile(r'InOutType\s*(?:=|<>|!=)\s*' + r'(\d+)', re.I),
+    re.compile(r'InOutType\s+(?:not\s+)?in\s*\(\s*' + NUMBERS + r'\s*\)', re.I),
+    re.compile(r'InOutType\s+when\s+(\d+)', re.I),
+]
+CPP_KIND = [
+    re.compile(r'\{\s*QStringLiteral\("[^"]*"\)\s*,\s*(\d+)\s*\}'),
+    re.compile(r'\b[kK]inds\w*\s*=?\s*\{\s*' + NUMBERS + r'\s*\}'),
+]
+
+
+def numbers_in(line, patterns):
+    found = []
+    for p in patterns:
+        for m in p.finditer(line):
+            found += [int(n) for n in re.findall(r'\d+', m.group(1))]
+    if re.search(r'InOutType\s+when', line, re.I):
+        found += [int(n) for n in re.findall(r'\bwhen\s+(\d+)', line, re.I)]
+    return found
+
+
+def without_comment(line):
+    """The line without its // comment (one outside a string)."""
+    quoted = False
+    for i, c in enumerate(line):
+        if c == '"' and (i == 0 or line[i - 1] != '\\'):
+            quoted = not quoted
+        elif not quoted and line.startswith('//', i):
+            return line[:i]
+    return line
+
+
+DEFINITION = re.compile(
+    r'create\s+(?:or\s+replace\s+)?(?:unique\s+)?(function|procedure|view|index|trigger)\s+'
+    r'(?:concurrently\s+)?(?:if\s+not\s+exists\s+)?([\w.]+)', re.I)
+DROP = re.compile(r'drop\s+(function|procedure|view|index|trigger)\s+(?:if\s+exists\s+)?([\w.]+)', re.I)
+
+
+def sql_statements(text):
+    """The script's statements with their first line, split on ';' outside
+    dollar quotes and comments."""
+    statements, start, i, line = [], 0, 0, 1
+    first_line = 1
+    quote = None
+    while i < len(text):
+        if quote:
+            if text.startswith(quote, i):
+                i += len(quote)
+                quote = None
+                continue
+        elif text.startswith('--', i):
+            j = text.find('\n', i)
+            i = len(text) if j < 0 else j
+            continue
+        else:
+            m = re.match(r'\$\w*\$', text[i:])
+            if m:
+                quote = m.group(0)
+                i += len(quote)
+                continue
+            if text[i] == "'":
+                j = text.find("'", i + 1)
+                while j >= 0 and text.startswith("''", j):
+                    j = text.find("'", j + 2)
+                j = len(text) - 1 if j < 0 else j
+                line += text.count('\n', i, j)
+                i = j + 1
+                continue
+            if text[i] == ';':
+                statements.append((first_line, text[start:i]))
+                start = i + 1
+                first_line = line
+        if text[i] == '\n':
+            line += 1
+            if text[start:i].strip() == '':
+                first_line = line
+        i += 1
+    if text[start:].strip():
+        statements.append((first_line, text[start:]))
+    return statements
+
+
+def live_sql_lines():
+    """(path, line number, text) of each line of a live definition."""
+    order = subsystem_order()
+    scripts = [p for p in tracked('*/sql/*.sql') if p.split('/')[0] in order]
+    scripts.sort(key=lambda p: (order.index(p.split('/')[0]), p.split('/')[-1]))
+    last = {}   # (kind, name) -> [(path, first line, text)] or None when dropped
+    for path in scripts:
+        text = (ROOT / path).read_text()
+        for first, statement in sql_statements(text):
+            body = re.sub(r'--[^\n]*', '', statement)
+            d = DEFINITION.search(body)
+            if d and d.start() == len(body) - len(body.lstrip()):
+                kind = d.group(1).lower()
+                name = d.group(2).lower()
+                if kind == 'procedure':
+                    kind = 'function'
+                last[(kind, name)] = (path, first, statement)
+                continue
+            for kind, name in DROP.findall(body):
+                kind = kind.lower()
+                if kind == 'procedure':
+                    kind = 'function'
+                last.pop((kind, name.lower()), None)
+    lines = []
+    for path, first, statement in last.values():
+        for k, text in enumerate(statement.lstrip('\n').split('\n')):
+            lines.append((path, first + k, text))
+    return lines
+
+
+def main():
+    kinds, constants = owners()
+    faults, excused = [], []
+
+    def judge(path, number, text, named):
+        folder = path.split('/')[0]
+        others = sorted({n for n in named if n in kinds and kinds[n] != folder})
+        if not others:
+            return
+        for where, what, why in EXCEPTIONS:
+            if path.startswith(where) and what in text:
+                excused.append(f'{path}:{number}: ({why})')
+                return
+        faults.append(f'{path}:{number}: kind {", ".join(map(str, others))} named outside its owner: {text.strip()}')
+
+    for path in tracked('*.cpp', '*.h'):
+        if path.split('/')[0] in ('tests', 'bench', 'build'):
+            continue
+        folder = path.split('/')[0]
+        for number, text in enumerate((ROOT / path).read_text().split('\n'), 1):
+            code = without_comment(text)
+            # the statement text a line holds, and the line itself for the
+            # program's own lists and constants
+            literals = ' '.join(re.findall(r'"((?:[^"\\]|\\.)*)"', code))
+            named = numbers_in(literals, SQL_KIND) + numbers_in(code, CPP_KIND)
+            for name in re.findall(r'\bsd[A-Z]\w*', code):
+                # the engine's own kinds (warehouse/, a floor below every
+                # subsystem) may be named by their constants
+                if name in constants and constants[name][0] not in (folder, 'warehouse'):
+                    named.append(constants[name][1])
+            judge(path, number, text, named)
+    for path, number, text in live_sql_lines():
+        judge(path, number, text, numbers_in(text, SQL_KIND))
+
+    for line in faults:
+        print('kinds: ' + line)
+    if '--verbose' in sys.argv:
+        for line in excused:
+            print('kinds: excused ' + line)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
