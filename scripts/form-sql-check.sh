@@ -27,6 +27,7 @@ WIDGET = re.compile(
     r'QTreeView|QTreeWidget|QTableWidget|QLineEdit|QScrollArea|QGroupBox|QTabWidget|QListWidget|'
     r'ModuleForm|TFrm[A-Za-z_]*|MasterListForm|MasterEditDialog|[A-Za-z]*(Form|Dialog|Panel|Grid|ComboBox|Edit))\b')
 SKIP = re.compile(r'^(tests|bench|platform|db|core|app)/')
+# statement text: its first word, after an opening parenthesis at most
 STATEMENT = re.compile(r'^\s*\(?\s*(select|update|insert|delete|with)\b', re.I)
 
 # What a form may not call, each with the reason printed.
@@ -148,7 +149,9 @@ for path in files:
             if rx.search(line):
                 findings.append((path, no, why))
     for no, joined in pieces(text):
-        if STATEMENT.match(statement_text(joined)):
+        text = statement_text(joined)
+        # a lone word ("update" as a name) is no statement
+        if STATEMENT.match(text) and re.search(r'\s', text):
             findings.append((path, no, 'holds statement text'))
         else:
             f = beside(path, joined)
