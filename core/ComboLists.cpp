@@ -1,5 +1,6 @@
 #include "core/ComboLists.h"
 
+#include "core/DataScope.h"
 #include "core/DictionaryFlags.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
@@ -125,6 +126,47 @@ bool keyTextRows(const QSqlDatabase& db, const QString& sql, const QString& keyF
     while (q.next())
         rows.append({q.value(text).toString().trimmed(), q.value(key).toString().trimmed()});
     return true;
+}
+
+QList<ComboRow> scopedRows(const QSqlDatabase& db, ScopedList list, const QString& extraSql)
+{
+    QString sql;
+    switch (list) {
+    case ScopedList::StorePartners:
+        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag = 1")
+              + PartnerScopeCondition(PartnerKinds::Stores) + QStringLiteral(" order by ClientName");
+        break;
+    case ScopedList::Partners:
+        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where 1 = 1 ") + extraSql
+              + PartnerScopeCondition(PartnerKinds::Any) + QStringLiteral(" order by ClientName");
+        break;
+    case ScopedList::Departments:
+        sql = QStringLiteral("select DepartName, DepartID from Department where 1 = 1 ") + extraSql
+              + DepartScopeCondition() + QStringLiteral(" order by DepartID");
+        break;
+    case ScopedList::Stores:
+        sql = QStringLiteral("select TypeName, StoreID from YansecimaKf where 1 = 1 ") + extraSql
+              + StoreScopeCondition() + QStringLiteral(" order by TypeName");
+        break;
+    case ScopedList::SuppliersAndStores:
+        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag in (0,1)")
+              + PartnerScopeCondition(PartnerKinds::SuppliersAndStores) + QStringLiteral(" order by ClientName");
+        break;
+    }
+    return idRows(db, sql);
+}
+
+QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QString& extraSql, bool includeInactive)
+{
+    QStringList lines{QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1") + DepartScopeCondition()};
+    if (!includeInactive)
+        lines << QStringLiteral(" and I_signed = 1");
+    if (roleKind >= 0 && roleKind <= 7)
+        lines << QStringLiteral(" and UserClass & %1 = %1").arg(1 << roleKind);
+    if (!extraSql.trimmed().isEmpty())
+        lines << extraSql.trimmed();
+    lines << QStringLiteral(" order by DepartID nulls first, C_name, C_code");
+    return personRows(db, lines.join(QLatin1Char('\n')));
 }
 
 } // namespace ComboLists

@@ -28,6 +28,15 @@ QList<ComboRow> personRows(const QSqlDatabase& db, const QString& sql);
 // The entries of a dictionary list still offered, in their order, each with
 // its ValueOrder.
 QList<ComboRow> dictionaryEntries(const QSqlDatabase& db, int itemId);
+// The scoped lists of the operator: store partners, partners (`extraSql`
+// narrows them), departments and stores (both narrowed by `extraSql`),
+// suppliers and stores; throws QueryError.
+enum class ScopedList { StorePartners, Partners, Departments, Stores, SuppliersAndStores };
+QList<ComboRow> scopedRows(const QSqlDatabase& db, ScopedList list, const QString& extraSql);
+// The persons of the operator's departments, persons without a department
+// first: only those signed on unless `includeInactive`, of a role kind (0 to
+// 7; any other value: every role), narrowed by `extraSql`; throws QueryError.
+QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QString& extraSql, bool includeInactive);
 // An entry's text, also of one removed from its list; empty when none.
 QString dictionaryEntryText(const QSqlDatabase& db, int itemId, int order);
 // The name the dictionary gives a list ("车辆类型"); empty when none.

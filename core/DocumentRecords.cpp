@@ -1,6 +1,7 @@
 #include "core/DocumentRecords.h"
 
 #include "core/OrderLines.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
@@ -49,6 +50,29 @@ bool readRecord(QSqlDatabase db, const SqlCondition& statement, QSqlRecord& reco
     if (q.next())
         record = q.record();
     return true;
+}
+
+QString dateColumn(const QString& column)
+{
+    // the server's ISO text (the driver sets that date style), as cheap as
+    // the time itself on the wire
+    return QStringLiteral("a.%1::text as %1").arg(column);
+}
+
+QString headerSelect(const QString& moreColumns)
+{
+    // the maker's name is joined, not looked up per shown document (person
+    // codes compare without letter case)
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + dateColumn(QStringLiteral("InOutDate"))
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ShiyongMan, a.ZDMan, a.UserName, "
+                            "a.UserTele, a.UserAddress, a.Note, a.YewuCode, a.YewuFlag, ")
+           + dateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ") + dateColumn(QStringLiteral("CheckDate"))
+           + QStringLiteral(", m.MakerName, ") + RowVersionColumn(QStringLiteral("a"))
+           + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
+           // lateral: the server looks each maker up once (keyed on the
+           // code as stored), not once per row
+           + QStringLiteral(" from StoreGoodsInOut a left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
 
 } // namespace DocumentRecords

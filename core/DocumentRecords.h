@@ -15,6 +15,13 @@
 // of one document of StoreGoodsInOut.
 namespace DocumentRecords {
 
+// A date column of the header `a` as the server's ISO text, under its name.
+QString dateColumn(const QString& column);
+// The header list of StoreGoodsInOut `a` a stock document entry form reads:
+// the header's columns, the maker's name (MakerName) and the row's version
+// (RowVersion), then `moreColumns`; no WHERE clause yet.
+QString headerSelect(const QString& moreColumns = {});
+
 // The lines of one document (:key) in their order, with the goods' data:
 // SelfCode, GoodsCode, ChucangCode, GoodsName, Model, Style, Unit,
 // Amount::text, SalePrice::text, GoodsState, Notes, then a kind's own line

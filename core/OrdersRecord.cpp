@@ -3,6 +3,7 @@
 
 #include "core/Common.h"
 #include "core/DocumentPrint.h"
+#include "core/DocumentRecords.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
 #include "core/QueryServices.h"
@@ -783,4 +784,61 @@ bool PlanProductOf(QSqlDatabase db, int goodsCode, QString& selfCode, QString& n
     selfCode = q->value(0).toString();
     name = q->value(1).toString();
     return true;
+}
+
+QString OrderHeaderSelect(bool plansGoods)
+{
+    // the key under the family's name, so that the list, the key load and
+    // the read by key are the family's own; a plan's product is read with
+    // its header (pg), so that showing a plan sends no statement for it
+    using DocumentRecords::dateColumn;
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + dateColumn(QStringLiteral("InOutDate"))
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ZDMan, a.UserName, a.UserTele, "
+                            "a.UserAddress, a.Note, ")
+           + dateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + dateColumn(QStringLiteral("PrintDate"))
+           + QStringLiteral(", ") + dateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
+           + dateColumn(QStringLiteral("ReslutDate"))
+           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName, a.RowVersion")
+           + (plansGoods ? QStringLiteral(", pg.SelfCode as PlanSelfCode, concat(pg.GoodsName, pg.Model, pg.Style) "
+                                          "as PlanGoodsName")
+                         : QString())
+           + QStringLiteral(" from (select o.OrderRecnum as InOutRecnum, ") + RowVersionColumn(QStringLiteral("o"))
+           + QStringLiteral(", o.* from OrderInOut o) a "
+                            "left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true")
+           + (plansGoods ? QStringLiteral(" left join GoodsInfoList pg on pg.GoodsCode = a.PlanGoodscode") : QString());
+}
+
+namespace {
+// One row per line with what the grid shows and the row buttons read (each
+// cell read costs a conversion); names come from keyed joins, one per name,
+// instead of a look-up per row.
+const QString LinesDesign = QStringLiteral(
+    "SELECT a.OrderRecnum, a.InOutNo, a.InOutFlags, a.InOutDate, a.UserName, a.UserTele, a.DaohuoDate, a.Note, "
+    "a.PrintDate, a.CheckDate, a.ReslutDate, a.ReslutNote,\n"
+    " b.GoodsState, b.Amount, b.FHAmount, b.SalePrice, b.Notes,\n"
+    " coalesce(b.Amount, 0) - coalesce(b.FHAmount, 0) as SyFHAmount,\n"
+    " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, m.MuluName, st.TypeName as StoreName,\n"
+    " b.Amount * b.SalePrice as Moneyes,\n"
+    " case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
+    " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
+    " zd.C_name as ZDManName, sm.C_name as SellManName, ck.C_name as CheckManName, pm.C_name as PrintManName, "
+    "rm.C_name as ReslutManName, cl.ClientName, d.DepartName\n"
+    "FROM OrderInOut a JOIN OrderInOutDetail b ON b.OrderRecnum = a.OrderRecnum\n"
+    " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
+    " LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"
+    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+    " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
+    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
+    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
+    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
+    " LEFT JOIN DepartPeson rm ON rm.C_code = a.ReslutMan\n"
+    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
+    "WHERE 1 = 1");
+} // namespace
+
+QString OrderLinesDesign()
+{
+    return LinesDesign;
 }

@@ -60,6 +60,15 @@ struct OrderKindTraits
 
 const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind);
 
+// The header list an order entry form reads: the order's key under the
+// family's name (InOutRecnum), its columns and dates as text, the maker's
+// name (MakerName) and the row's version (RowVersion), with a planned
+// product's number and name when the kind plans one; no WHERE clause yet.
+QString OrderHeaderSelect(bool plansGoods);
+// The order query's lines with their headers, goods and names (each name
+// from a keyed join), ending inside the WHERE clause.
+QString OrderLinesDesign();
+
 // One line: the goods, state ("成品" when blank), quantity, price, note;
 // `key` (MXRecNum) and `fulfilled` (FHAmount) as stored.
 struct OrderLine

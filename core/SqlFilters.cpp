@@ -37,3 +37,13 @@ SqlCondition ContainsCondition(const QStringList& columns, const QString& text)
     c.sql = QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
     return c;
 }
+
+SqlCondition ProcedureCall(const QString& function, const QVariantList& arguments)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        marks << QStringLiteral("?");
+    return {QStringLiteral("select * from ") + function + QLatin1Char('(') + marks.join(QStringLiteral(", "))
+                + QLatin1Char(')'),
+            arguments};
+}

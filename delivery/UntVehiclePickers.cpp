@@ -23,17 +23,11 @@ DropDownSpec vehicleSpec(bool activeOnly)
         s.columns << GridColumn{QStringLiteral("ZuoweiNumber"), QStringLiteral("座位"), 40, true}
                   << GridColumn{QStringLiteral("FadongCode"), QStringLiteral("发动机号"), 90, true}
                   << GridColumn{QStringLiteral("ChejiaCode"), QStringLiteral("车架号"), 90, true};
-    s.select = QStringLiteral(
-        "select (select t.SBValues from SBItemValue t where t.ItemID = 4 and t.ValueOrder = a.CarType) as CarTypeName, "
-        "(select f.SBValues from SBItemValue f where f.ItemID = 6 and f.ValueOrder = a.RanyouType) as RanyouName, "
-        "(select d.DepartName from Department d where d.DepartID = a.DepartID) as DepartName, "
-        "a.ZuoweiNumber, a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang, a.FadongCode, a.ChejiaCode "
-        "from CarListInfo a where 1 = 1");
-    if (activeOnly)
-        s.conditions << QStringLiteral(" and a.CarFlag & 1 = 0");
-    s.conditions << Vehicles::ScopeCondition(QStringLiteral("a"));
-    s.orderBy = activeOnly ? QStringLiteral(" order by DepartName, a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang")
-                           : QStringLiteral(" order by a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang");
+    const PickerList list = Vehicles::PickerListOf(activeOnly);
+    s.select = list.select;
+    s.conditions = list.conditions;
+    s.conditionValues = list.values;
+    s.orderBy = list.orderBy;
     return s;
 }
 } // namespace
@@ -47,12 +41,7 @@ TFixCarAddSelect::TFixCarAddSelect(QLineEdit* edit, int width, bool activeOnly)
 
 SqlCondition TFixCarAddSelect::searchCondition(const QString& text) const
 {
-    // the four written one after another, so a match may span two of them
-    SqlCondition c = ContainsCondition({QStringLiteral("coalesce(a.CarCPH, '') || coalesce(a.CarName, '') || "
-                                                       "coalesce(a.CarYanse, '') || coalesce(a.CarPailiang, '')")},
-                                       text);
-    c.sql = QStringLiteral(" and ") + c.sql;
-    return c;
+    return Vehicles::PickerSearch(text);
 }
 
 QString TFixCarAddSelect::openingText() const

@@ -400,4 +400,30 @@ QStringList colours(QSqlDatabase db)
     return Dictionary::texts(db, 5);
 }
 
+PickerList PickerListOf(bool activeOnly)
+{
+    PickerList l;
+    l.select = QStringLiteral(
+        "select t.SBValues as CarTypeName, f.SBValues as RanyouName, d.DepartName, "
+        "a.ZuoweiNumber, a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang, a.FadongCode, a.ChejiaCode "
+        "from CarListInfo a left join SBItemValue t on t.ItemID = 4 and t.ValueOrder = a.CarType "
+        "left join SBItemValue f on f.ItemID = 6 and f.ValueOrder = a.RanyouType "
+        "left join Department d on d.DepartID = a.DepartID where 1 = 1");
+    if (activeOnly)
+        l.conditions << QStringLiteral(" and a.CarFlag & 1 = 0");
+    l.conditions << Vehicles::ScopeCondition(QStringLiteral("a"));
+    l.orderBy = activeOnly ? QStringLiteral(" order by DepartName, a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang")
+                           : QStringLiteral(" order by a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang");
+    return l;
+}
+
+SqlCondition PickerSearch(const QString& text)
+{
+    SqlCondition c = ContainsCondition({QStringLiteral("coalesce(a.CarCPH, '') || coalesce(a.CarName, '') || "
+                                                       "coalesce(a.CarYanse, '') || coalesce(a.CarPailiang, '')")},
+                                       text);
+    c.sql = QStringLiteral(" and ") + c.sql;
+    return c;
+}
+
 } // namespace Vehicles

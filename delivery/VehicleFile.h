@@ -21,6 +21,13 @@ namespace Vehicles {
 // of his departments and those without one.
 QString ScopeCondition(const QString& alias);
 
+// The plate pickers' list: every vehicle the operator may pick, or only those
+// in use (with their seats and numbers), with its type, fuel and department
+// by name; and the search over plate, name, colour and displacement written
+// one after another (a match may span two of them), " and …".
+PickerList PickerListOf(bool activeOnly);
+SqlCondition PickerSearch(const QString& text);
+
 // A vehicle record as the edit dialog holds it.  Values are what is stored
 // (NULL where the column is empty).
 struct Record

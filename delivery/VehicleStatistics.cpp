@@ -1,204 +1,13 @@
 #include "delivery/VehicleStatistics.h"
 
 #include "core/FilterBuilder.h"
+#include "delivery/VehicleRecordSums.h"
 #include "masterdata/Pickers.h"
 #include "widgets/GridModel.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RegisterList.h"
 
 namespace {
-
-// One figure of a group: its field, the aggregate over the records `a`
-// and its title.
-struct Measure
-{
-    QString field;
-    QString sql;
-    QString title;
-};
-
-Measure m(const char* field, const char* sql, const char* title)
-{
-    return {QLatin1String(field), QLatin1String(sql), QString::fromUtf8(title)};
-}
-
-const char* const day = "to_char(%1(a.%2), 'YYYY-MM-DD')";
-
-Measure date(const char* field, const char* aggregate, const char* title)
-{
-    return {QLatin1String(field), QString::fromLatin1(day).arg(QLatin1String(aggregate), QLatin1String(field)),
-            QString::fromUtf8(title)};
-}
-
-Measure sum(const char* field, const char* title)
-{
-    return {QLatin1String(field), QStringLiteral("sum(a.%1)").arg(QLatin1String(field)), QString::fromUtf8(title)};
-}
-
-QList<Measure> measures(TVehicleRecordType type)
-{
-    switch (type) {
-    case vrMaintenance:
-        return {m("YearSum", "count(*)", "维保次数"), sum("DanPrice", "上门费"), sum("DanPrice2", "人工费"),
-                sum("DanPrice3", "材料费"), sum("DanPrice4", "其他费"), sum("DanMoney", "总费用"),
-                m("AvgDanMoney", "round(avg(a.DanMoney), 4)", "平均费用"), date("BeginDate", "max", "最近维保日期")};
-    case vrInspection:
-        return {m("YearSum", "count(*)", "年检次数"), sum("DanMoney", "总年检金额"),
-                date("BeginDate", "min", "最早年检日期"), date("EndDate", "max", "最后到期日期")};
-    case vrInsurance:
-        return {m("YearSum", "count(*)", "保险次数"), sum("DanMoney", "总投保金额"),
-                date("BeginDate", "min", "最早保险日期"), date("EndDate", "max", "最后到期日期")};
-    case vrRefuel:
-        return {m("YearSum", "count(*)", "加油次数"), sum("DanNumber", "加油总量"),
-                m("AvgPrice", "round(sum(a.DanMoney) / nullif(sum(a.DanNumber), 0), 4)", "平均单价"),
-                sum("DanMoney", "总金额"), m("AvgDanNumber", "round(avg(a.DanNumber), 4)", "平均加油量"),
-                m("AvgDanMoney", "round(avg(a.DanMoney), 4)", "平均金额"), date("BeginDate", "max", "最近加油日期")};
-    case vrAccident:
-        return {m("YearSum", "count(*)", "事故次数"), sum("DanPrice", "总车损金额"), sum("DanPrice2", "总赔偿金额"),
-                date("BeginDate", "max", "最近事故日期")};
-    case vrViolation:
-        return {m("YearSum", "count(*)", "违章次数"), sum("DanPrice", "总罚款金额"), date("BeginDate", "max", "最近违章日期")};
-    case vrInternalUse:
-        return {m("YearSum", "count(*)", "用车次数"), sum("DanPrice", "油费"), sum("DanPrice2", "过路费"),
-                sum("DanPrice3", "停车费"), sum("DanPrice4", "其他费用"), sum("DanMoney", "总费用"),
-                date("BeginDate", "max", "最近用车日期")};
-    }
-    return {};
-}
-
-GridColumn column(const QString& field, const QString& title, int width = 80)
-{
-    return GridColumn{field, title, width};
-}
-
-// The latest record of the group `g` by BeginDate, whatever the panel says:
-// one lateral look-up per statement.
-QString latest(TVehicleRecordType type, const QString& columns, const QString& match)
-{
-    return QStringLiteral(" left join lateral (select %1 from CarFuzhuInfo r where r.DanjuType = %2 and %3 "
-                          "order by r.BeginDate desc nulls last, r.Recnum desc limit 1) l on true")
-        .arg(columns)
-        .arg(int(type))
-        .arg(match);
-}
-
-const QString personName = QStringLiteral("(select p.C_name from DepartPeson p where p.C_code = %1 limit 1)");
-const QString departName = QStringLiteral("(select x.DepartName from Department x where x.DepartID = %1)");
-
-// One page: the records grouped by `keys` (SQL over a, as fields) inside,
-// the `outer` columns before the figures and `after` them, the joins.
-struct Page
-{
-    QStringList keys;       // "a.CarCPH"
-    QStringList keyFields;  // "CarCPH"
-    QStringList outer;      // "d.DepartName", "g.CarCPH" …
-    QList<GridColumn> outerColumns;
-    QStringList after;
-    QList<GridColumn> afterColumns;
-    QString joins;
-    QString order;
-};
-
-void build(TVehicleRecordType type, const Page& page, QString& select, QString& tail, QList<GridColumn>& columns)
-{
-    QStringList inner;
-    for (qsizetype i = 0; i < page.keys.size(); ++i)
-        inner << page.keys[i] + QStringLiteral(" as ") + page.keyFields[i];
-    QStringList outer = page.outer;
-    columns = page.outerColumns;
-    for (const Measure& each : measures(type)) {
-        inner << each.sql + QStringLiteral(" as ") + each.field;
-        outer << QStringLiteral("g.") + each.field;
-        columns << column(each.field, each.title, each.field == QLatin1String("BeginDate") || each.field == QLatin1String("EndDate") ? 90 : 80);
-    }
-    outer << page.after;
-    columns << page.afterColumns;
-    select = QStringLiteral("select ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" from (select ")
-             + inner.join(QStringLiteral(", "))
-             + QStringLiteral(" from CarFuzhuInfo a where a.DanjuType = %1").arg(int(type));
-    tail = QStringLiteral(" group by ") + page.keys.join(QStringLiteral(", ")) + QStringLiteral(") g") + page.joins
-           + QStringLiteral(" order by ") + page.order;
-}
-
-QString dictionaryName(int list, const QString& value)
-{
-    return QStringLiteral("(select t.SBValues from SBItemValue t where t.ItemID = %1 and t.ValueOrder = %2 limit 1)")
-        .arg(list)
-        .arg(value);
-}
-
-// Per vehicle (and fuel type): the vehicle's department and name.
-Page vehiclePage(const VehicleRecordKind& kind)
-{
-    Page p;
-    p.keys = {QStringLiteral("a.CarCPH")};
-    p.keyFields = {QStringLiteral("CarCPH")};
-    p.joins = QStringLiteral(" left join CarListInfo c on c.CarCPH = g.CarCPH");
-    p.order = QStringLiteral("g.CarCPH");
-    if (kind.type != vrInternalUse) {
-        p.outer << departName.arg(QStringLiteral("c.DepartID")) + QStringLiteral(" as DepartName");
-        p.outerColumns << column(QStringLiteral("DepartName"), QStringLiteral("部门"));
-    }
-    p.outer << QStringLiteral("g.CarCPH") << QStringLiteral("c.CarName");
-    p.outerColumns << column(QStringLiteral("CarCPH"), QStringLiteral("车牌号")) << column(QStringLiteral("CarName"), QStringLiteral("车辆名称"));
-    if (kind.type == vrRefuel) {
-        p.keys << QStringLiteral("a.RanyouType");
-        p.keyFields << QStringLiteral("RanyouType");
-        p.outer << dictionaryName(kind.dictionaryList, QStringLiteral("g.RanyouType")) + QStringLiteral(" as RanyouTypeName");
-        p.outerColumns << column(QStringLiteral("RanyouTypeName"), QStringLiteral("燃油类型"));
-        p.order += QStringLiteral(", g.RanyouType");
-    }
-    const QString sameVehicle = QStringLiteral("r.CarCPH = g.CarCPH");
-    if (kind.type == vrViolation) {
-        p.joins += latest(kind.type, personName.arg(QStringLiteral("r.DanjuName6")) + QStringLiteral(" as DanjuName6, r.InfoAdder"),
-                          sameVehicle);
-        p.after << QStringLiteral("l.DanjuName6") << QStringLiteral("l.InfoAdder");
-        p.afterColumns << column(QStringLiteral("DanjuName6"), QStringLiteral("最近责任人"))
-                       << column(QStringLiteral("InfoAdder"), QStringLiteral("最近违章地点"), 120);
-    } else if (kind.type == vrInternalUse) {
-        p.joins += latest(kind.type,
-                          departName.arg(QStringLiteral("r.DepartID")) + QStringLiteral(" as DepartName, ")
-                              + personName.arg(QStringLiteral("r.JiashiYuan")) + QStringLiteral(" as JiashiYuanName"),
-                          sameVehicle);
-        p.after << QStringLiteral("l.DepartName") << QStringLiteral("l.JiashiYuanName");
-        p.afterColumns << column(QStringLiteral("DepartName"), QStringLiteral("最近用车部门"))
-                       << column(QStringLiteral("JiashiYuanName"), QStringLiteral("最近用车人员"));
-    }
-    return p;
-}
-
-// The second page: per counterparty and type, or (internal use) per
-// department and user.
-Page secondPage(const VehicleRecordKind& kind, const QString& counterparty)
-{
-    Page p;
-    if (kind.type == vrInternalUse) {
-        p.keys = {QStringLiteral("a.DepartID"), QStringLiteral("a.JiashiYuan")};
-        p.keyFields = {QStringLiteral("DepartID"), QStringLiteral("JiashiYuan")};
-        p.outer << departName.arg(QStringLiteral("g.DepartID")) + QStringLiteral(" as DepartName")
-                << personName.arg(QStringLiteral("g.JiashiYuan")) + QStringLiteral(" as JiashiYuanName");
-        p.outerColumns << column(QStringLiteral("DepartName"), QStringLiteral("用车部门"))
-                       << column(QStringLiteral("JiashiYuanName"), QStringLiteral("用车人员"));
-        p.joins = latest(kind.type,
-                         QStringLiteral("r.CarCPH, (select c.CarName from CarListInfo c where c.CarCPH = r.CarCPH) as CarName"),
-                         QStringLiteral("r.DepartID is not distinct from g.DepartID and "
-                                        "r.JiashiYuan is not distinct from g.JiashiYuan"));
-        p.after << QStringLiteral("l.CarCPH") << QStringLiteral("l.CarName");
-        p.afterColumns << column(QStringLiteral("CarCPH"), QStringLiteral("最近用车车牌号"))
-                       << column(QStringLiteral("CarName"), QStringLiteral("最近用车车辆名称"));
-        p.order = QStringLiteral("DepartName, JiashiYuanName");
-        return p;
-    }
-    // records without a counterparty make one row with an empty name
-    p.keys = {QStringLiteral("coalesce(a.DanLianxiName, '')"), QStringLiteral("a.RanyouType")};
-    p.keyFields = {QStringLiteral("DanLianxiName"), QStringLiteral("RanyouType")};
-    p.outer << QStringLiteral("g.DanLianxiName")
-            << dictionaryName(kind.dictionaryList, QStringLiteral("g.RanyouType")) + QStringLiteral(" as RanyouTypeName");
-    p.outerColumns << column(QStringLiteral("DanLianxiName"), counterparty, 120)
-                   << column(QStringLiteral("RanyouTypeName"), kind.fieldCaption(QStringLiteral("RanyouType")));
-    p.order = QStringLiteral("g.DanLianxiName, g.RanyouType");
-    return p;
-}
 
 QList<FilterControl> statFilters(const VehicleRecordKind& kind)
 {
@@ -277,11 +86,23 @@ VehicleStatSpec spec(TVehicleRecordType type, const char* caption, const char* f
     s.exportTitle = s.caption + QStringLiteral("表");
     s.countPane = QString::fromUtf8(countPane);
     s.panes = std::move(panes);
-    build(type, vehiclePage(kind), s.firstSelect, s.firstTail, s.firstColumns);
+    const auto columns = [](const QList<VehicleSumColumn>& from) {
+        QList<GridColumn> list;
+        for (const VehicleSumColumn& c : from)
+            list << GridColumn{c.field, c.title, c.width};
+        return list;
+    };
+    const VehicleSumPage first = VehicleSumFirstPage(type);
+    s.firstSelect = first.select;
+    s.firstTail = first.tail;
+    s.firstColumns = columns(first.columns);
     if (second) {
         s.secondTitle = QString::fromUtf8(second);
         s.secondExportTitle = s.exportTitle + QStringLiteral("(按") + s.secondTitle + QStringLiteral(")");
-        build(type, secondPage(kind, s.secondTitle), s.secondSelect, s.secondTail, s.secondColumns);
+        const VehicleSumPage second = VehicleSumSecondPage(type, s.secondTitle);
+        s.secondSelect = second.select;
+        s.secondTail = second.tail;
+        s.secondColumns = columns(second.columns);
     }
     s.filters = statFilters(kind);
     return s;

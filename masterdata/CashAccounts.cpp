@@ -169,4 +169,20 @@ RemoveOutcome remove(QSqlDatabase db, int id)
     return RemoveOutcome::Failed;
 }
 
+PickerList pickerList(int kind)
+{
+    return {QStringLiteral("select * from CanshuInit where 1 = 1"),
+            {kind == akCash || kind == akBank ? QStringLiteral(" and KemuFlag = %1").arg(kind)
+                                              : QStringLiteral(" and KemuFlag in (2, 3)")},
+            {},
+            QStringLiteral(" order by KemuCode")};
+}
+
+QString pickerCondition(int kind, int shown)
+{
+    if (kind == akCash || kind == akBank || (shown != akCash && shown != akBank))
+        return {};
+    return QStringLiteral(" and KemuFlag = %1").arg(shown);
+}
+
 } // namespace CashAccounts

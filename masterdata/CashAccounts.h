@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include "core/CatalogTree.h"
 
 #include <QSqlDatabase>
@@ -20,6 +21,12 @@ struct CashAccountRecord
 
 // Money accounts and their catalog, callable without a window.
 namespace CashAccounts {
+
+// The cash and bank account picker's list: cash accounts, bank accounts or
+// both (any other kind) by code; `shown` narrows "both" to cash or bank
+// (-1: both).
+PickerList pickerList(int kind);
+QString pickerCondition(int kind, int shown);
 
 // `CanshuMulu`: server-provided nodes, roots 0, loaded by TypeID.
 const CatalogTreeSpec& spec();

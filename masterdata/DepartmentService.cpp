@@ -1,5 +1,6 @@
 #include "masterdata/DepartmentService.h"
 
+#include "core/DataScope.h"
 #include "core/SqlBinding.h"
 
 #include <QSqlQuery>
@@ -77,6 +78,12 @@ bool read(QSqlDatabase db, int id, DepartmentRecord* record)
 CatalogTree::DeleteResult remove(QSqlDatabase db, int id)
 {
     return CatalogTree::remove(db, spec(), id);
+}
+
+PickerList pickerList()
+{
+    return {QStringLiteral("select DepartID, DepartCode, DepartName, PersonFZR, Telephone from Department where 1 = 1 "),
+            {DepartScopeCondition()}, {}, QStringLiteral(" order by DepartCode, DepartName")};
 }
 
 } // namespace Departments

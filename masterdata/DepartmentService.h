@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include "core/CatalogTree.h"
 
 #include <QSqlDatabase>
@@ -19,6 +20,10 @@ struct DepartmentRecord
 // The department tree: its spec for the catalog-tree routines and the saving
 // rules of the edit dialog, callable without a window.
 namespace Departments {
+
+// The department picker's list: the departments of the operator's scope by
+// code.
+PickerList pickerList();
 
 const CatalogTreeSpec& spec();
 

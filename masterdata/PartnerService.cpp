@@ -1,5 +1,6 @@
 #include "masterdata/PartnerService.h"
 
+#include "core/DataScope.h"
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
@@ -273,6 +274,34 @@ ImportSink::Outcome PartnerImportSink::write(QSqlDatabase db, const QVariantMap&
     *reason = q->next() ? QStringLiteral("单位编号已存在：") + value("ClientCode").toString()
                         : QStringLiteral("单位名称已存在：") + value("ClientName").toString();
     return Outcome::Skipped;
+}
+
+PickerList pickerList(int partnerKind)
+{
+    PickerList l;
+    l.select = QStringLiteral("select ClientID, ClientCode, ClientName, Connector, TelePhone from ClientInfo where 1 = 1 ");
+    switch (partnerKind) {
+    case 0:
+        l.conditions = {QStringLiteral(" and LeixingFlag = 0 "), PartnerScopeCondition(PartnerKinds::Suppliers)};
+        break;
+    case 1:
+        l.conditions = {QStringLiteral(" and LeixingFlag = 1 "), PartnerScopeCondition(PartnerKinds::Stores)};
+        break;
+    case 10:
+        l.conditions = {QStringLiteral(" and LeixingFlag in (0, 1) "),
+                        PartnerScopeCondition(PartnerKinds::SuppliersAndStores)};
+        break;
+    case 100:
+        l.conditions = {QStringLiteral(" and LeixingFlag <> 0 "), PartnerScopeCondition(PartnerKinds::NonSuppliers)};
+        break;
+    case 200:
+        l.conditions = {PartnerScopeCondition(PartnerKinds::Any)};
+        break;
+    default:
+        break;  // every kind, without the partner scope
+    }
+    l.orderBy = QStringLiteral(" order by ClientCode");
+    return l;
 }
 
 } // namespace Partners

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include "core/SheetImport.h"
 
 #include <QSqlDatabase>
@@ -32,6 +33,11 @@ struct PartnerRecord
 enum TPartnerKind { pkSupplier = 0, pkStore, pkInsurer, pkMaintenanceFirm, pkFuelStation, pkVehicleOffice, pkOther };
 
 namespace Partners {
+
+// The partner picker's list by code: suppliers (0), stores (1), both (10),
+// all but suppliers (100), each within the operator's partner scope, any
+// partner of the scope (200), or every partner without the scope (else).
+PickerList pickerList(int partnerKind);
 
 // The seven kind names in value order.
 const QStringList& kindNames();

@@ -1,5 +1,6 @@
 #include "masterdata/PersonService.h"
 
+#include "core/DataScope.h"
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
@@ -295,6 +296,41 @@ bool removeScopeNode(QSqlDatabase db, const QString& code, int kind, int nodeId,
         return true;
     LogIgnoredError(e, kPersonUnit + QStringLiteral(".removeScopeNode"), {});
     return Failed(error, e);
+}
+
+PickerList pickerList()
+{
+    PickerList l;
+    l.select = QStringLiteral(
+        "select x.DepartName, "
+        "a.C_code, a.C_name, a.C_addtel, ltrim("
+        "(case when a.UserClass & 1 = 1 then '驾驶员' else '' end) || "
+        "(case when a.UserClass & 2 = 2 then ' 业务员' else '' end) || "
+        "(case when a.UserClass & 4 = 4 then ' 财务员' else '' end) || "
+        "(case when a.UserClass & 8 = 8 then ' 库管员' else '' end) || "
+        "(case when a.UserClass & 32 = 32 then ' 搬运员' else '' end) || "
+        "(case when a.UserClass & 64 = 64 then ' 生产人员' else '' end) || "
+        "(case when a.UserClass & 128 = 128 then ' 安装售后员' else '' end) || "
+        "(case when a.UserClass & 16 = 16 then ' 其他人员' else '' end)) as PensonSx "
+        "from DepartPeson a left join Department x on x.DepartID = a.DepartID where 1 = 1") + DepartScopeCondition(QStringLiteral("a"));
+    l.orderBy = QStringLiteral(" order by a.DepartID nulls first, a.C_name, a.C_code");
+    return l;
+}
+
+SqlCondition pickerConditions(bool withStopped, const QList<int>& roleBits, int roleKind, int departId)
+{
+    SqlCondition c;
+    if (!withStopped)
+        c.sql += QStringLiteral(" and a.I_signed = 1");
+    for (int bit : roleBits)
+        c.sql += QStringLiteral(" and a.UserClass & %1 = %1").arg(1 << bit);
+    if (roleKind >= 0 && roleKind <= 7)
+        c.sql += QStringLiteral(" and a.UserClass & %1 = %1").arg(1 << roleKind);
+    if (departId > 0) {
+        c.sql += QStringLiteral(" and a.DepartID = ?");
+        c.values << departId;
+    }
+    return c;
 }
 
 } // namespace Persons

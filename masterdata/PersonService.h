@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include "core/Rights.h"
 
 #include <QList>
@@ -73,6 +74,15 @@ struct PersonScope
 };
 
 namespace Persons {
+
+// The person picker's list: the persons of the operator's departments with
+// their department's name and their roles as words (bit 16 last), persons
+// without a department first.
+PickerList pickerList();
+// The person picker's own conditions over DepartPeson a: the signed-on
+// persons unless `withStopped`, each ticked role bit (0 to 7) and the
+// caller's role kind (-1: none), the department (0: any).
+SqlCondition pickerConditions(bool withStopped, const QList<int>& roleBits, int roleKind, int departId);
 
 // What a person's scope may tick: every department (by id) and every store
 // (by name), names trimmed; a failed read gives none.

@@ -1,5 +1,6 @@
 #include "masterdata/StoreService.h"
 
+#include "core/DataScope.h"
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
@@ -143,6 +144,12 @@ DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
     if (message)
         *message = QStringLiteral("删除失败!");
     return DeleteOutcome::Failed;
+}
+
+PickerList pickerList()
+{
+    return {QStringLiteral("select StoreID, TypeCode, TypeName from YansecimaKf where 1 = 1 "), {StoreScopeCondition()}, {},
+            QStringLiteral(" order by TypeCode")};
 }
 
 } // namespace Stores

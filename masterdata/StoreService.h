@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include <QSqlDatabase>
 #include <QString>
 
@@ -15,6 +16,10 @@ struct StoreRecord
 
 // The saving rules of the store form, callable without a window.
 namespace Stores {
+
+// The store picker's list: the stores of the operator's scope by code,
+// disabled ones too.
+PickerList pickerList();
 
 // The statement that lists the stores of a kind (the kind bound as its one
 // value): every column, the row's version (RowVersion), ZTFlagsName

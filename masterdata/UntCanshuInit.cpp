@@ -217,11 +217,11 @@ PickerSpec CashBankPickerSpec(int kind)
                  {QStringLiteral("KemuName"), QStringLiteral("名称"), 160},
                  {QStringLiteral("InitMoney"), QStringLiteral("期初余额"), 100},
                  {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
-    s.select = QStringLiteral("select * from CanshuInit where 1 = 1");
-    s.conditions = {kind == akCash || kind == akBank ? QStringLiteral(" and KemuFlag = %1").arg(kind)
-                                                      : QStringLiteral(" and KemuFlag in (2, 3)")};
+    const PickerList list = CashAccounts::pickerList(kind);
+    s.select = list.select;
+    s.conditions = list.conditions;
     s.searchColumns = {QStringLiteral("KemuCode"), QStringLiteral("KemuName"), QStringLiteral("Notes")};
-    s.orderBy = QStringLiteral(" order by KemuCode");
+    s.orderBy = list.orderBy;
     s.keyField = QStringLiteral("KemuID");
     return s;
 }
@@ -246,12 +246,12 @@ TFrmCashBankXuan::TFrmCashBankXuan(int kind, QLineEdit* edit, QWidget* parent)
 void TFrmCashBankXuan::addOwnConditions(QStringList& lines, QVariantList& values) const
 {
     Q_UNUSED(values);
-    if (m_kind == akCash || m_kind == akBank)
-        return;
-    if (CmbKind->currentText() == QStringLiteral("现金"))
-        lines << QStringLiteral(" and KemuFlag = 2");
-    else if (CmbKind->currentText() == QStringLiteral("银行"))
-        lines << QStringLiteral(" and KemuFlag = 3");
+    const int shown = CmbKind->currentText() == QStringLiteral("现金")   ? akCash
+                      : CmbKind->currentText() == QStringLiteral("银行") ? akBank
+                                                                          : -1;
+    const QString condition = CashAccounts::pickerCondition(m_kind, shown);
+    if (!condition.isEmpty())
+        lines << condition;
 }
 
 void TFrmCashBankXuan::pickRow(int row)

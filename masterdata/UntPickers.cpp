@@ -2,6 +2,10 @@
 
 #include "core/DataScope.h"
 #include "core/QueryServices.h"
+#include "masterdata/DepartmentService.h"
+#include "masterdata/PartnerService.h"
+#include "masterdata/PersonService.h"
+#include "masterdata/StoreService.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"
 
@@ -32,11 +36,12 @@ PickerSpec DepartmentPickerSpec()
                  pickerColumn("DepartName", QStringLiteral("部门"), 150),
                  pickerColumn("PersonFZR", QStringLiteral("负责人"), 80),
                  pickerColumn("Telephone", QStringLiteral("电话"), 110)};
-    s.select = QStringLiteral("select DepartID, DepartCode, DepartName, PersonFZR, Telephone from Department where 1 = 1 ");
-    s.conditions = {DepartScopeCondition()};
+    const PickerList list = Departments::pickerList();
+    s.select = list.select;
+    s.conditions = list.conditions;
     s.searchColumns = {QStringLiteral("DepartCode"), QStringLiteral("DepartName"), QStringLiteral("PersonFZR"),
                        QStringLiteral("Telephone")};
-    s.orderBy = QStringLiteral(" order by DepartCode, DepartName");
+    s.orderBy = list.orderBy;
     s.keyField = QStringLiteral("DepartID");
     return s;
 }
@@ -48,11 +53,11 @@ PickerSpec StorePickerSpec()
     s.caption = QStringLiteral("库房选择");
     s.columns = {pickerColumn("TypeCode", QStringLiteral("库房编码"), 110),
                  pickerColumn("TypeName", QStringLiteral("库房名称"), 180)};
-    // disabled stores are listed too
-    s.select = QStringLiteral("select StoreID, TypeCode, TypeName from YansecimaKf where 1 = 1 ");
-    s.conditions = {StoreScopeCondition()};
+    const PickerList list = Stores::pickerList();
+    s.select = list.select;
+    s.conditions = list.conditions;
     s.searchColumns = {QStringLiteral("TypeCode"), QStringLiteral("TypeName")};
-    s.orderBy = QStringLiteral(" order by TypeCode");
+    s.orderBy = list.orderBy;
     s.keyField = QStringLiteral("StoreID");
     return s;
 }
@@ -66,30 +71,12 @@ PickerSpec PartnerPickerSpec(int partnerKind)
                  pickerColumn("ClientName", QStringLiteral("单位名称"), 180),
                  pickerColumn("Connector", QStringLiteral("联系人"), 80),
                  pickerColumn("TelePhone", QStringLiteral("联系电话"), 110)};
-    s.select = QStringLiteral("select ClientID, ClientCode, ClientName, Connector, TelePhone from ClientInfo where 1 = 1 ");
-    switch (partnerKind) {
-    case 0:
-        s.conditions = {QStringLiteral(" and LeixingFlag = 0 "), PartnerScopeCondition(PartnerKinds::Suppliers)};
-        break;
-    case 1:
-        s.conditions = {QStringLiteral(" and LeixingFlag = 1 "), PartnerScopeCondition(PartnerKinds::Stores)};
-        break;
-    case 10:
-        s.conditions = {QStringLiteral(" and LeixingFlag in (0, 1) "),
-                        PartnerScopeCondition(PartnerKinds::SuppliersAndStores)};
-        break;
-    case 100:
-        s.conditions = {QStringLiteral(" and LeixingFlag <> 0 "), PartnerScopeCondition(PartnerKinds::NonSuppliers)};
-        break;
-    case 200:
-        s.conditions = {PartnerScopeCondition(PartnerKinds::Any)};
-        break;
-    default:
-        break;  // every kind, without the partner scope
-    }
+    const PickerList list = Partners::pickerList(partnerKind);
+    s.select = list.select;
+    s.conditions = list.conditions;
     s.searchColumns = {QStringLiteral("ClientCode"), QStringLiteral("ClientName"), QStringLiteral("Connector"),
                        QStringLiteral("TelePhone")};
-    s.orderBy = QStringLiteral(" order by ClientCode");
+    s.orderBy = list.orderBy;
     s.keyField = QStringLiteral("ClientID");
     return s;
 }
@@ -104,22 +91,10 @@ PickerSpec PersonPickerSpec()
                  pickerColumn("C_name", QStringLiteral("姓名"), 80),
                  pickerColumn("C_addtel", QStringLiteral("联系电话"), 110),
                  pickerColumn("PensonSx", QStringLiteral("人员属性"), 160)};
-    // the roles as words, bit 16 last
-    s.select = QStringLiteral(
-        "select (select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName, "
-        "a.C_code, a.C_name, a.C_addtel, ltrim("
-        "(case when a.UserClass & 1 = 1 then '驾驶员' else '' end) || "
-        "(case when a.UserClass & 2 = 2 then ' 业务员' else '' end) || "
-        "(case when a.UserClass & 4 = 4 then ' 财务员' else '' end) || "
-        "(case when a.UserClass & 8 = 8 then ' 库管员' else '' end) || "
-        "(case when a.UserClass & 32 = 32 then ' 搬运员' else '' end) || "
-        "(case when a.UserClass & 64 = 64 then ' 生产人员' else '' end) || "
-        "(case when a.UserClass & 128 = 128 then ' 安装售后员' else '' end) || "
-        "(case when a.UserClass & 16 = 16 then ' 其他人员' else '' end)) as PensonSx "
-        "from DepartPeson a where 1 = 1") + DepartScopeCondition(QStringLiteral("a"));
+    const PickerList list = Persons::pickerList();
+    s.select = list.select;
     s.searchColumns = {QStringLiteral("a.C_code"), QStringLiteral("a.C_name"), QStringLiteral("a.C_addtel")};
-    // persons without a department come first
-    s.orderBy = QStringLiteral(" order by a.DepartID nulls first, a.C_name, a.C_code");
+    s.orderBy = list.orderBy;
     s.keyField = QStringLiteral("C_code");
     s.key = PickerSpec::Key::Code;
     s.statusText = QStringLiteral("说明：除搜索条件外，选择其他条件后点查询，双击列表即可选择返回。");
@@ -194,19 +169,18 @@ void TFrmPensonListSearch::prepareFirstList()
 
 void TFrmPensonListSearch::addOwnConditions(QStringList& lines, QVariantList& values) const
 {
-    if (!ChkStop->isChecked())
-        lines << QStringLiteral(" and a.I_signed = 1");
+    QList<int> roles;
     for (int bit = 0; bit < 8; ++bit) {
         if (ChkRoles[size_t(bit)]->isChecked())
-            lines << QStringLiteral(" and a.UserClass & %1 = %1").arg(1 << bit);
+            roles << bit;
     }
-    if (GetSysParam(spIgnoreRoleFilter) == 0 && m_roleKind >= 0 && m_roleKind <= 7)
-        lines << QStringLiteral(" and a.UserClass & %1 = %1").arg(1 << m_roleKind);
-    const int depart = ComboSelectedID(CmbDepart);
-    if (depart > 0) {
-        lines << QStringLiteral(" and a.DepartID = ?");
-        values << depart;
-    }
+    // the caller's role kind filters unless the parameter says to ignore it
+    const SqlCondition own = Persons::pickerConditions(ChkStop->isChecked(), roles,
+                                                       GetSysParam(spIgnoreRoleFilter) == 0 ? m_roleKind : -1,
+                                                       ComboSelectedID(CmbDepart));
+    if (!own.isEmpty())
+        lines << own.sql;
+    values << own.values;
 }
 
 void SelectDepartment(QComboBox* target, const QString& extraCondition)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PendingListQuery.h"
 #include "sales/SalesKinds.h"
 #include "warehouse/TradeDocumentSteps.h"
 
@@ -24,3 +25,9 @@ std::optional<MoneyVoucherInput> GatherSalesReceipt(int documentId);
 // 64).  `gather`: the receipt dialog (tests stand in for it); null: the
 // sales one.
 StepOutcome ApproveStoredSalesDocument(const ShownRecord& doc, const TradeVoucherGatherer& gather = {});
+
+// The statement of the sales pending list, without a window (the form and
+// the benchmark read the same one): printed, unapproved, not superseded
+// sales documents and returns, one row per document, with the outstanding
+// amount `WKmoneys` and the names of store, persons, partner and department.
+PendingListQuery SalesPendingQuery();

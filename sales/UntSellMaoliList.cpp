@@ -22,19 +22,6 @@ RankingSpec SalesMarginSpec()
     return s;
 }
 
-QString SalesMarginDetailDesign()
-{
-    TradeQuerySpec lines;
-    lines.side = SalesListSide();
-    return QStringLiteral("select t.*, 1 as SumDan, t.Amount as SumAmount, t.Moneyes as SumMoneyes, "
-                          "t.Amount * coalesce(t.CBPrice, 0) as sumCBMoneyes, "
-                          "t.Amount * (t.SalePrice - coalesce(t.CBPrice, 0)) as Maoli, "
-                          "case when t.SalePrice <> 0 then (t.SalePrice - coalesce(t.CBPrice, 0)) * 100.0 / "
-                          "t.SalePrice end as MaoliLv\nfrom (")
-           + TFrmTradeDocumentQuery::linesDesign(lines) 
-           + QStringLiteral(" and a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 %s) t\norder by t.InOutDate desc, t.InOutRecnum, t.MXRecNum");
-}
-
 RankingReportConfig SalesMarginConfig()
 {
     RankingReportConfig c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/SalesReports.h"
 #include "widgets/RankingReport.h"
 
 // The sales margin summaries: the sales ranking's keys without the
@@ -7,9 +8,6 @@
 // and the margin rate, ordered by margin.  Without a window: the benchmark
 // reads the same statement.
 RankingSpec SalesMarginSpec();
-// The detail view's statement text: every sales line, newest document
-// first, with its cost (0 without a cost price), margin and the line's rate.
-QString SalesMarginDetailDesign();
 
 // The margin report's config: summaries and "明细表" (the start), cost,
 // margin and rate only with the cost right.

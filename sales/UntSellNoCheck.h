@@ -1,17 +1,12 @@
 #pragma once
 
 #include "core/MoneyVoucher.h"
+#include "sales/SalesSteps.h"
 #include "warehouse/TradeDocumentSteps.h"
 #include "warehouse/TradeLists.h"
 #include "widgets/PendingCheckList.h"
 
 #include <optional>
-
-// The statement of the sales pending list, without a window (the form and
-// the benchmark read the same one): printed, unapproved, not superseded
-// sales documents and returns, one row per document, with the outstanding
-// amount `WKmoneys` and the names of store, persons, partner and department.
-PendingListQuery SalesPendingQuery();
 
 // The pending list's approval in place (ApproveStoredSalesDocument).
 using ReceiptGatherer = TradeVoucherGatherer;

@@ -10,76 +10,11 @@
 #include <QToolButton>
 
 namespace {
-// A grouping column of the rows and the report types that show it.
-struct CommissionKey
-{
-    const char* column;
-    const char* expression;
-    CommissionReport from;
-};
-
-const CommissionKey Keys[] = {
-    {"InOutNo", "a.InOutNo", CommissionReport::Detail},
-    {"InOutDate", "a.InOutDate", CommissionReport::Detail},
-    {"MuluName", "(select m.MuluName from GoodsMulu m where m.MuluID = c.MuluID limit 1)", CommissionReport::ByGoods},
-    {"GoodsCode", "c.GoodsCode", CommissionReport::ByGoods},
-    {"LSelfCode", "c.SelfCode", CommissionReport::ByGoods},
-    {"LGoodsName", "c.GoodsName", CommissionReport::ByGoods},
-    {"LModel", "c.Model", CommissionReport::ByGoods},
-    {"LStyle", "c.Style", CommissionReport::ByGoods},
-    {"LUnit", "c.Unit", CommissionReport::ByGoods},
-};
-
-bool shows(CommissionReport report, CommissionReport from)
-{
-    return static_cast<int>(report) >= static_cast<int>(from);
-}
-
 QStringList reportTypes()
 {
     return {QStringLiteral("汇总表"), QStringLiteral("商品汇总表"), QStringLiteral("明细表")};
 }
 
-const QString SecondSalesman = QStringLiteral("nullif(trim(a.SellMan2), '') is not null");
-} // namespace
-
-SqlCondition SalesCommissionStatement(CommissionReport report, const FilterBuilder& filters)
-{
-    QString keys, groupKeys;
-    for (const CommissionKey& k : Keys) {
-        const QString column = QString::fromLatin1(k.column);
-        keys += (shows(report, k.from) ? QString::fromLatin1(k.expression) : QStringLiteral("NULL")) + QStringLiteral(" as ")
-                + column + QStringLiteral(", ");
-        groupKeys += QStringLiteral(", t.") + column;
-    }
-    const QString source = QStringLiteral(
-        " from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum\n"
-        " join GoodsInfoList c on c.GoodsCode = b.GoodsCode\n"
-        " where a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 %s");
-    const QString share = QStringLiteral("(case when %1 then 0.5 else 1 end)").arg(SecondSalesman);
-    const QString first = QStringLiteral("select nullif(trim(a.SellMan), '') as SellMan, ") + keys + share
-                          + QStringLiteral(" as dan, b.Amount * ") + share + QStringLiteral(" as qty, b.Amount * b.SalePrice * ")
-                          + share + QStringLiteral(" as money, b.Amount * coalesce(b.TcMoney, 0) as tc") + source;
-    const QString second = QStringLiteral("select trim(a.SellMan2), ") + keys
-                           + QStringLiteral("0.5, b.Amount * 0.5, b.Amount * b.SalePrice * 0.5, "
-                                            "b.Amount * coalesce(b.TcMoney2, 0)")
-                           + source + QStringLiteral(" and ") + SecondSalesman;
-    QString outerKeys = groupKeys;
-    outerKeys.remove(0, 2);
-    const QString design =
-        QStringLiteral("select row_number() over (order by sum(t.tc) desc, t.SellMan") + groupKeys
-        + QStringLiteral(") as mc, t.SellMan,\n"
-                         "(select x.C_name from DepartPeson x where x.C_code = t.SellMan::citext limit 1) as SellManName, ")
-        + outerKeys
-        + QStringLiteral(",\nsum(t.dan) as SumDan, sum(t.qty) as SumAmount, sum(t.money) as SumMoneyes, sum(t.tc) as TcMoney,\n"
-                         "case when sum(t.qty) <> 0 then sum(t.money) / sum(t.qty) end as AvePrice\n"
-                         "from (")
-        + first + QStringLiteral("\nunion all\n") + second + QStringLiteral(") t\ngroup by t.SellMan") + groupKeys
-        + QStringLiteral("\norder by mc");
-    return filters.placeholder(design, {});
-}
-
-namespace {
 QueryListConfig commissionConfig()
 {
     using F = FilterControl;
@@ -143,10 +78,8 @@ void TFrmSellmanSumList::reportTypeChanged()
     const auto report = static_cast<CommissionReport>(CBBoxType->currentIndex());
     const QList<GridColumn> columns = DBGrid1->columns();
     for (int position = 0; position < columns.size(); ++position) {
-        for (const CommissionKey& k : Keys) {
-            if (columns.at(position).field == QLatin1String(k.column))
-                DBGrid1->setColumnVisibleAt(position, shows(report, k.from));
-        }
+        if (const std::optional<bool> shown = CommissionKeyShown(report, columns.at(position).field))
+            DBGrid1->setColumnVisibleAt(position, *shown);
     }
     DBGrid1->gridModel()->clearRows();
     DBGrid1->setExportTitle(QStringLiteral("销售提成统计") + CBBoxType->currentText());

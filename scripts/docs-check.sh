@@ -3,7 +3,7 @@
 # map (docs/architecture.md) stays short enough to read first, and the
 # generated tables of the folder pages match the code, and the script
 # numbers and names the pages cite exist; and the map's include rules hold
-# (scripts/layer-check.sh), no form runs a query itself
+# (scripts/layer-check.sh), no form holds or runs a statement itself
 # (scripts/form-sql-check.sh), and no save by key writes a table outside the
 # declared record families and core/README.md's named saves
 # (scripts/save-check.py), and no stock kind is named by number outside the

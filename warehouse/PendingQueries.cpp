@@ -48,3 +48,12 @@ QString TransferStoreFragment()
         " and (a.StoreID = ? or a.InOutNo in (select x.InOutNo from StoreGoodsInOut x "
         "where x.InOutType = 2 and x.InOutFlags & 5 = 0 and x.StoreID = ?))");
 }
+
+QString OtherReceiptLinesStatement()
+{
+    return QStringLiteral(
+        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount, "
+        "a.SalePrice, a.GoodsState, a.Notes, (a.Amount * a.SalePrice) as Moneys "
+        "from StoreGoodsInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.InOutRecnum = ? "
+        "order by a.MXRecNum");
+}

@@ -254,3 +254,42 @@ QList<RankingKey> TradeRankingSingles(const PeriodReportSpec& period, const Rank
              {QStringLiteral("审核员"), {D::person(QStringLiteral("CheckManName"), QStringLiteral("a.CheckMan"))}}};
     return keys;
 }
+
+namespace {
+// Names come from keyed joins, one per name, instead of a look-up per row;
+// %1 is the kinds' names, %2 the word of YewuFlag bit 1.
+const QString TradeDesign = QStringLiteral(
+    "SELECT a.InOutRecnum, a.xmin::text as RowVersion, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
+    "a.DepartID, a.SellMan, a.SellMan2, a.ZDMan, a.CheckMan, a.CheckDate, a.PrintMan, a.PrintDate, a.OldInOutNo, "
+    "a.CustomCode, a.UserName, a.UserTele, a.UserAddress, a.SonghuoDate, a.FixOrderDate, a.DJMoneys, a.SYmoneys, "
+    "a.NextSkDate, a.SYDate, a.ChangePriceDate, a.EndHuifangDate, a.YewuHuifangResult, a.HuifangEnd, a.Introducer, a.Invoice, a.Note,\n"
+    " b.MXRecNum, b.GoodsCode, b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, b.Notes,\n"
+    " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, c.ChucangCode, m.MuluName, st.TypeName as StoreName,\n"
+    " b.Amount * b.SalePrice as Moneyes,\n"
+    " case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) end as CBMoneyes,\n"
+    " coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
+    " case a.InOutType %1 end as InOutTypeName,\n"
+    " case when a.YewuFlag & 1 = 1 then '%2' else '' end"
+    " || case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
+    " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
+    " zd.C_name as ZDManName, sm.C_name as SellManName, sm2.C_name as SellManName2, ck.C_name as CheckManName, "
+    "pm.C_name as PrintManName, hf.C_name as EndHuifangManName, cl.ClientName, d.DepartName\n"
+    "FROM StoreGoodsInOut a JOIN StoreGoodsInOutDetail b ON b.InOutRecnum = a.InOutRecnum\n"
+    " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
+    " LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"
+    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+    " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
+    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
+    " LEFT JOIN DepartPeson sm2 ON sm2.C_code = a.SellMan2\n"
+    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
+    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
+    " LEFT JOIN DepartPeson hf ON hf.C_code = a.EndHuifangMan\n"
+    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
+    "WHERE 1 = 1");
+} // namespace
+
+QString TradeLinesDesign(const TradeListSide& side)
+{
+    return TradeDesign.arg(TradeKindNameArms(side.kinds), side.deliveryWord);
+}

@@ -79,6 +79,12 @@ struct TradeListSide
     bool installAndFollowUp;   // the install date and the follow-up person (sales)
     PartnerKinds partners;
 };
+
+// The lines of a side's documents with their headers, goods and names (each
+// name from a keyed join), the document's version (RowVersion), ending inside
+// the WHERE clause (no kind or scope yet).
+QString TradeLinesDesign(const TradeListSide& side);
+
 // The side's document headers with their names, kind name and state, one
 // row per document of the lines a list's conditions pick (the statement
 // ends inside its WHERE clause); with `balances` only the documents without

@@ -44,11 +44,7 @@ PendingListConfig OtherReceiptPendingConfig()
                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
     c.layoutKey = QStringLiteral("DBGrid1_OntherInNoCheckCX");
     c.exportTitle = QStringLiteral("其他入库未审核表");
-    c.linesSql = QStringLiteral(
-        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount, "
-        "a.SalePrice, a.GoodsState, a.Notes, (a.Amount * a.SalePrice) as Moneys "
-        "from StoreGoodsInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.InOutRecnum = ? "
-        "order by a.MXRecNum");
+    c.linesSql = OtherReceiptLinesStatement();
     c.approveRight = 800104;
     c.approve = StockDocApprover(sdOtherReceipt);
     c.approvalLogModule = QStringLiteral("其他审核");

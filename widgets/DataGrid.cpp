@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QSqlError>
-#include <QSqlQuery>
 
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
@@ -217,12 +216,6 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
     else
         LogError(error, QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
     return false;
-}
-
-void DataGrid::open(QSqlQuery& query)
-{
-    m_model->loadQuery(query);
-    showLoadedRows();
 }
 
 void DataGrid::showLoadedRows()

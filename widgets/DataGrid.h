@@ -12,7 +12,6 @@
 
 class GridModel;
 class QSqlDatabase;
-class QSqlQuery;
 
 // Paints every cell of a data grid: striped rows, white on the selection
 // colour for the selected cell.
@@ -106,8 +105,6 @@ public:
     // The error of the last failed open (the database's message); cleared by
     // an open that succeeds.
     const QSqlError& lastError() const { return m_lastError; }
-    // Shows the rows of an executed query.
-    void open(QSqlQuery& query);
     int recordCount() const;
 
     // Loads the stored layout now (normally done on first show).

@@ -306,25 +306,7 @@ QList<QWidget*> TFrmOrderEntry::headerEditors() const
 
 QString TFrmOrderEntry::documentSelect() const
 {
-    // the key under the family's name, so that the list, the key load and
-    // the read by key are the family's own; a plan's product is read with
-    // its header (pg), so that showing a plan sends no statement for it
-    const bool plansGoods = m_traits && m_traits->plansGoods;
-    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
-           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ZDMan, a.UserName, a.UserTele, "
-                            "a.UserAddress, a.Note, ")
-           + DateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate"))
-           + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
-           + DateColumn(QStringLiteral("ReslutDate"))
-           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName, a.RowVersion")
-           + (plansGoods ? QStringLiteral(", pg.SelfCode as PlanSelfCode, concat(pg.GoodsName, pg.Model, pg.Style) "
-                                          "as PlanGoodsName")
-                         : QString())
-           + QStringLiteral(" from (select o.OrderRecnum as InOutRecnum, ") + RowVersionColumn(QStringLiteral("o"))
-           + QStringLiteral(", o.* from OrderInOut o) a "
-                            "left join lateral (select p.C_name as MakerName from DepartPeson p "
-                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true")
-           + (plansGoods ? QStringLiteral(" left join GoodsInfoList pg on pg.GoodsCode = a.PlanGoodscode") : QString());
+    return OrderHeaderSelect(m_traits && m_traits->plansGoods);
 }
 
 SqlCondition TFrmOrderEntry::listPredicate() const

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
+#include "core/OrdersRecord.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "widgets/DataGrid.h"
@@ -16,33 +17,6 @@
 #include <QToolButton>
 
 namespace {
-
-// One row per line with what the grid shows and the row buttons read (each
-// cell read costs a conversion); names come from keyed joins, one per name,
-// instead of a look-up per row.
-const QString Design = QStringLiteral(
-    "SELECT a.OrderRecnum, a.InOutNo, a.InOutFlags, a.InOutDate, a.UserName, a.UserTele, a.DaohuoDate, a.Note, "
-    "a.PrintDate, a.CheckDate, a.ReslutDate, a.ReslutNote,\n"
-    " b.GoodsState, b.Amount, b.FHAmount, b.SalePrice, b.Notes,\n"
-    " coalesce(b.Amount, 0) - coalesce(b.FHAmount, 0) as SyFHAmount,\n"
-    " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, m.MuluName, st.TypeName as StoreName,\n"
-    " b.Amount * b.SalePrice as Moneyes,\n"
-    " case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
-    " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
-    " zd.C_name as ZDManName, sm.C_name as SellManName, ck.C_name as CheckManName, pm.C_name as PrintManName, "
-    "rm.C_name as ReslutManName, cl.ClientName, d.DepartName\n"
-    "FROM OrderInOut a JOIN OrderInOutDetail b ON b.OrderRecnum = a.OrderRecnum\n"
-    " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
-    " LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"
-    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
-    " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
-    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
-    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
-    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
-    " LEFT JOIN DepartPeson rm ON rm.C_code = a.ReslutMan\n"
-    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
-    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
-    "WHERE 1 = 1");
 
 const QString CheckCombo = QStringLiteral("cmbCheck");
 const QString PrintCombo = QStringLiteral("cmbPrint");
@@ -223,7 +197,7 @@ SqlCondition TFrmOrderQuery::statementOf(TOrderDocType kind, const std::function
         f.partnerScope(traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, QStringLiteral("a"));
     f.goodsScope(QStringLiteral("c")).ownDocuments(QStringLiteral("a.ZDMan"));
     // the header and line keep an order's lines together and in their order
-    return f.appended(Design, QStringLiteral(" ORDER BY a.InOutDate DESC, a.OrderRecnum, b.MXRecNum"));
+    return f.appended(OrderLinesDesign(), QStringLiteral(" ORDER BY a.InOutDate DESC, a.OrderRecnum, b.MXRecNum"));
 }
 
 SqlCondition TFrmOrderQuery::statement() const

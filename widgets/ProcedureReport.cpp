@@ -9,16 +9,6 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 
-SqlCondition ProcedureCall(const QString& function, const QVariantList& arguments)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < arguments.size(); ++i)
-        marks << QStringLiteral("?");
-    return {QStringLiteral("select * from ") + function + QLatin1Char('(') + marks.join(QStringLiteral(", "))
-                + QLatin1Char(')'),
-            arguments};
-}
-
 namespace {
 QueryListConfig listOf(const ProcedureReportSpec& spec)
 {

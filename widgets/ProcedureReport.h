@@ -22,8 +22,6 @@ struct ProcedureReportSpec
     QString note;                // shown at the end of the status line
 };
 
-// The statement of a function call with one bound value per argument.
-SqlCondition ProcedureCall(const QString& function, const QVariantList& arguments);
 
 // The decision reports: one call of a server function with the panel's
 // values bound, its result read once into the grid; the rank column is

@@ -173,11 +173,13 @@ void TFrmQueryList::QueryClick()
     const bool opened = DBGrid1->open(s.sql, s.values, m_config.statementTimeout);
     if (!m_markKey.isEmpty())
         readInitialMarks();
-    if (DBGrid2) {
-        // the second page under the same conditions, or empty with the first
-        const SqlCondition summary = opened ? summaryStatement() : SqlCondition{QStringLiteral("select 1 where false"), {}};
-        if (!DBGrid2->open(summary.sql, summary.values, m_config.statementTimeout) && opened
-            && m_config.showDatabaseMessage) {
+    if (DBGrid2 && !opened) {
+        // the second page empty with the first
+        DBGrid2->gridModel()->clearRows();
+    } else if (DBGrid2) {
+        // the second page under the same conditions
+        const SqlCondition summary = summaryStatement();
+        if (!DBGrid2->open(summary.sql, summary.values, m_config.statementTimeout) && m_config.showDatabaseMessage) {
             const QSqlError& error = DBGrid2->lastError();
             ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
         }

@@ -176,33 +176,18 @@ QString ComboItemCode(const QComboBox* combo, int index)
 namespace {
 void fillScopedRows(QComboBox* combo, int kind, const QString& firstText, const QString& extraSql)
 {
-    QString sql;
+    ComboLists::ScopedList list;
     switch (kind) {
-    case sckStorePartners:
-        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag = 1")
-              + PartnerScopeCondition(PartnerKinds::Stores) + QStringLiteral(" order by ClientName");
-        break;
-    case sckPartners:
-        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where 1 = 1 ") + extraSql
-              + PartnerScopeCondition(PartnerKinds::Any) + QStringLiteral(" order by ClientName");
-        break;
-    case sckDepartments:
-        sql = QStringLiteral("select DepartName, DepartID from Department where 1 = 1 ") + extraSql
-              + DepartScopeCondition() + QStringLiteral(" order by DepartID");
-        break;
-    case sckStores:
-        sql = QStringLiteral("select TypeName, StoreID from YansecimaKf where 1 = 1 ") + extraSql
-              + StoreScopeCondition() + QStringLiteral(" order by TypeName");
-        break;
-    case sckSuppliersAndStores:
-        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag in (0,1)")
-              + PartnerScopeCondition(PartnerKinds::SuppliersAndStores) + QStringLiteral(" order by ClientName");
-        break;
+    case sckStorePartners: list = ComboLists::ScopedList::StorePartners; break;
+    case sckPartners: list = ComboLists::ScopedList::Partners; break;
+    case sckDepartments: list = ComboLists::ScopedList::Departments; break;
+    case sckStores: list = ComboLists::ScopedList::Stores; break;
+    case sckSuppliersAndStores: list = ComboLists::ScopedList::SuppliersAndStores; break;
     default:
         Q_ASSERT_X(false, "FillScopedCombo", "unknown kind");
         return;
     }
-    const QList<ComboRow> rows = ComboLists::idRows(DM_data->db(), sql);
+    const QList<ComboRow> rows = ComboLists::scopedRows(DM_data->db(), list, extraSql);
     Refill refill(combo);
     if (!firstText.isEmpty())
         AddComboItem(combo, firstText);
@@ -220,18 +205,9 @@ const QString& scopedComboTable(int kind)
 
 void fillPersonRows(QComboBox* combo, int roleKind, const QString& extraSql, bool addBlank, bool includeInactive)
 {
-    QStringList lines{QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1")
-                      + DepartScopeCondition()};
-    if (!includeInactive)
-        lines << QStringLiteral(" and I_signed = 1");
-    if (GetSysParam(spIgnoreRoleFilter) == 0 && roleKind >= 0 && roleKind <= 7)
-        lines << QStringLiteral(" and UserClass & %1 = %1").arg(1 << roleKind);
-    if (!extraSql.trimmed().isEmpty())
-        lines << extraSql.trimmed();
-    // Persons without a department come first.
-    lines << QStringLiteral(" order by DepartID nulls first, C_name, C_code");
-
-    const QList<ComboRow> rows = ComboLists::personRows(DM_data->db(), lines.join(QLatin1Char('\n')));
+    // the caller's role kind filters unless the parameter says to ignore it
+    const int role = GetSysParam(spIgnoreRoleFilter) == 0 ? roleKind : -1;
+    const QList<ComboRow> rows = ComboLists::scopedPersons(DM_data->db(), role, extraSql, includeInactive);
     Refill refill(combo);
     if (addBlank)
         AddComboItem(combo, QString());

@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：0条, 0条"));
     }
 
+    // Every name comes from its key: the analysis' type, fuel and
+    // department; internal use's latest department and user per vehicle, and
+    // per department and user their names and the latest car.
+    void namesByKey()
+    {
+        addVehicle(QStringLiteral("闽A1"), QStringLiteral("货车一"), depart);
+        addRecord(vrInternalUse, QStringLiteral("闽A1"), "2020-03-01", "2020-03-01", {{"JiashiYuan", "P4"}});
+        addRecord(vrInternalUse, QStringLiteral("闽A1"), "2020-03-02", "2020-03-02",
+                  {{"JiashiYuan", "P5"}, {"DepartID", other}});
+        auto analysis = shown<TFrmCarSearch>();
+        setDates(analysis.get(), "2020-01-01", "2020-12-31", QStringLiteral("DateFrom"), QStringLiteral("DateTo"));
+        analysis->QueryClick();
+        QCOMPARE(rows(analysis->DBGrid1, {"DepartName", "CarTypeName", "CarCPH", "RanyouTypeName", "SelfCs"}),
+                 QStringLiteral("车队|货车|闽A1|柴油|2,合计||||2"));
+
+        auto form = std::make_unique<TFrmStatSum>(VehicleStatSpecOf(vrInternalUse));
+        form->show();
+        FormDriver::control<QCheckBox>(form.get(), QStringLiteral("CBZhidan"))->setChecked(false);
+        form->QueryClick();
+        QCOMPARE(rows(form->DBGrid1, {"CarCPH", "CarName", "YearSum", "DepartName", "JiashiYuanName"}),
+                 QStringLiteral("闽A1|货车一|2|工程部|李明"));
+        QStringList second = rows(form->DBGrid2, {"DepartName", "JiashiYuanName", "YearSum", "CarCPH", "CarName"})
+                                 .split(QLatin1Char(','));
+        second.sort();  // the names' order is the server's collation
+        QCOMPARE(second, (QStringList{QStringLiteral("工程部|李明|1|闽A1|货车一"), QStringLiteral("车队|王强|1|闽A1|货车一")}));
+    }
+
     // The statistics add the jobs: a month with records and jobs shows two
     // rows; 总里程 sums the kilometres.
     void statisticsWithDeliveries()

@@ -200,6 +200,20 @@ private slots:
                  expected);
     }
 
+    // 商品汇总表 names the goods' category and the salesperson by their keys,
+    // the person's code matched without letter case.
+    void commissionByGoods()
+    {
+        addDocument(16, 6, QStringLiteral("2026-03-02"), QStringLiteral("a"), {}, QStringLiteral("2"),
+                    QStringLiteral("200"), QStringLiteral("10"));
+        auto form = openForm<TFrmSellmanSumList>();
+        form->CBBoxType->setCurrentIndex(1);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(rows(form.get(), {QStringLiteral("mc"), QStringLiteral("SellManName"), QStringLiteral("MuluName"),
+                                   QStringLiteral("LGoodsName"), QStringLiteral("SumAmount"), QStringLiteral("TcMoney")}),
+                 QStringList{QStringLiteral("1|甲|狮子|雕像1|2|20")});
+    }
+
     // Returns enter negative unless 单据类型 asks for 销售单; split pieces
     // are out, sources and followed-up documents in; ranks follow the
     // commission and stay through a title sort; the salesperson filter lists
