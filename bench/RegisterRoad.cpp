@@ -207,16 +207,16 @@ void MeasureRegisterRoad(const RegisterRoad& road, QTextStream& out, int total, 
                 continue;
             }
             const Step ours = s.ours, bare = s.bare;
-            const Bench::Rates r = Bench::bestRates(
+            const Bench::Rates r = Bench::medianRates(
                 road.database, threads, total, [&](QSqlDatabase& db) { return ours(db, oursPool.next()); },
                 [&](QSqlDatabase& db) { return bare(db, barePool.next()); }, rounds, Bench::Wrap::OwnTransaction,
                 Bench::Wrap::OwnTransaction);
             Bench::print(out, {QStringLiteral("%1 %2, per second, %3 connection(s)")
                                    .arg(road.name, QLatin1String(s.name))
                                    .arg(threads),
-                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5), r.spread});
         }
-        const Bench::Rates whole = Bench::bestRates(
+        const Bench::Rates whole = Bench::medianRates(
             road.database, threads, total,
             [&road](QSqlDatabase& db) {
                 int k = 0;
@@ -230,7 +230,7 @@ void MeasureRegisterRoad(const RegisterRoad& road, QTextStream& out, int total, 
         Bench::print(out, {QStringLiteral("%1 road (save, print, approve), per second, %2 connection(s)")
                                .arg(road.name)
                                .arg(threads),
-                           Bench::Unit::PerSecond, whole.ours, whole.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, whole.ours, whole.bare, Bench::Goal::ratioAtLeast(0.5), whole.spread});
     }
 }
 
@@ -265,7 +265,7 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
         Bench::dropDatabase(road.database);
         return 1;
     }
-    out << road.name << "s, " << total << " per run, best of " << rounds << " runs\n";
+    out << road.name << "s, " << total << " per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(*options, out, [&] {
         MeasureRegisterRoad(road, out, total, rounds);
         if (road.alsoMeasure)
