@@ -246,7 +246,9 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
     if (!options)
         return exitCode;
     const int total = options->number(1, 200);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
     const QString pdfFolder = settings.filePath(QStringLiteral("pdf"));

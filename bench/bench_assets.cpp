@@ -289,7 +289,9 @@ int main(int argc, char** argv)
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
         return exitCode;
-    const int rounds = options->number(1, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(1, 3));
     const QDate today = QDate::currentDate();
     const int year = today.year();
     const int month = today.month();

@@ -202,7 +202,9 @@ int main(int argc, char** argv)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     const int total = options->number(2, 500);
-    const int rounds = options->number(3, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(3, 3));
     if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
         return 1;

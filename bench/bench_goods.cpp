@@ -40,7 +40,9 @@ int main(int argc, char** argv)
     size.partners = 1;
     size.stores = 1;
     size.documents = 0;
-    const int rounds = options->number(2, 7);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 7));
     if (!GenerateStockData(options->socketFolder(), GoodsBenchDatabase, size, out))
         return 1;
     Bench::printSettings(out);

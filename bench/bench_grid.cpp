@@ -106,7 +106,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
     Bench::printSettings(out);
     // A first reading starts from one cache state on both sides: the server
     // restarted before the login (ours) and again at the end (the bare side).

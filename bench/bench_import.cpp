@@ -208,7 +208,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int rows = options->number(1, 10000);
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("goods.xlsx"));

@@ -34,7 +34,7 @@
 #include <functional>
 
 namespace {
-constexpr int Rounds = 7;
+constexpr int Rounds = 8;
 
 // What people type: every prefix of a goods number as it is typed, a name
 // fragment, a model and a factory-code-like text that matches nothing.

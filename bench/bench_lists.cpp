@@ -2241,7 +2241,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int logRows = options->number(1, 100000);
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
     const QString stockDatabase = options->text(3, QStringLiteral("velmora_stock"));
 
     Bench::printSettings(out);

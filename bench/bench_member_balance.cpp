@@ -393,7 +393,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 4000);
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
 
     out << "member balances by " << Threads << " connections, " << total << " changes per run, median of " << Bench::evenRounds(rounds)
         << " runs\n";

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     // the goal reads a median of at least five runs (made even: six, half in
     // each order): both sides send the same statements, so a single run's
     // ratio is the commits' noise (0.69 to 0.90 at one connection here)
-    const int rounds = std::max(5, options->number(2, 6));
+    const int rounds = Bench::evenRounds(std::max(5, options->number(2, 6)));
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;

@@ -1133,7 +1133,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 200);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
     pdfFolder = settings.filePath(QStringLiteral("pdf"));

@@ -219,7 +219,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 2000);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     constexpr int CountUnits = 50;
 
     if (!Bench::createDatabase(BenchDatabase))
