@@ -1,7 +1,10 @@
 #include "bench/RegisterRoad.h"
 
 #include "bench/BenchSupport.h"
+#include "core/DataModule.h"
+#include "core/LoginService.h"
 #include "core/Transaction.h"
+#include "db/TestCluster.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/system/SettingsFolder.h"
 
@@ -263,7 +266,18 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
             prepared = prepared && Bench::exec(db, statement);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_register_setup"));
-    if (!prepared) {
+    // the process logged in as the program is: a kind's rules read the
+    // operator's scopes (a vehicle record's plate)
+    TDM_data dm;
+    ConnectionSettings login;
+    login.host = options->socketFolder();
+    login.database = road.database;
+    login.user = TestCluster::Role;
+    login.embedded = false;
+    dm.DataModuleCreate(login);
+    if (!prepared || !dm.db().isOpen()
+        || LoginService::FillLoginState(road.operatorId, {}) != LoginService::LoginFill::LoggedIn) {
+        out << "no login of " << road.operatorId << " on " << road.database << "\n";
         Bench::dropDatabase(road.database);
         return 1;
     }
