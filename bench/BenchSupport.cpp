@@ -6,10 +6,14 @@
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "db/LocalCluster.h"
 #include "db/TestCluster.h"
 #include "platform/system/ProcessSetup.h"
 
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSqlRecord>
 #include <QSqlDriver>
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace Bench {
@@ -64,18 +69,25 @@ bool adminExec(const QString& sql)
 void printUsage(QTextStream& out, const Usage& usage)
 {
     out << "usage: " << usage.program << " " << usage.arguments << (usage.writes ? " [--fast]" : "")
-        << (usage.steps ? " [--only=<text>]" : "") << "\n\n"
+        << (usage.steps ? " [--only=<text>]" : "") << (usage.firstReadings ? " [--drop-page-cache]" : "") << "\n\n"
         << usage.description << "\n";
     if (!usage.goals.isEmpty()) {
         out << "\ngoals (each figure prints met or missed; the exit status stays 0):\n";
         for (const QString& g : usage.goals)
             out << "  " << g << "\n";
     }
+    out << "\nEach figure is the median of its rounds, which alternate which side runs first (an odd\n"
+           "number asked runs one round more); the ratio's spread is the lowest and highest round's.\n";
     out << "\n<socket-folder>: the run folder of a test cluster, <dir>/run after\n"
            "  velmora-db test-cluster-setup <dir> --durable\n";
     if (usage.steps)
         out << "--only=<text>: only the steps whose name holds the text (letter case ignored); several\n"
                "  texts apart by '|': the steps holding any of them, in the benchmark's own order.\n";
+    if (usage.firstReadings)
+        out << "A first reading is timed on both sides after a restart of the server (as its owner):\n"
+               "--drop-page-cache drops the machine's page cache too (root; it slows every other program\n"
+               "on the machine for a while), else the page cache stays as it is.  A server that cannot be\n"
+               "restarted from here is read warm on both sides.  The figure names the state.\n";
     if (usage.writes)
         out << "The figures run on the durable settings (fsync, synchronous_commit and full_page_writes on);\n"
                "--fast runs them on the fast settings (all three off) as well.\n";
@@ -139,6 +151,8 @@ std::optional<Options> parseArguments(const QStringList& arguments, const Usage&
         }
         if (usage.writes && a == QLatin1String("--fast")) {
             options.fast = true;
+        } else if (usage.firstReadings && a == QLatin1String("--drop-page-cache")) {
+            options.dropPageCache = true;
         } else if (usage.steps && a.startsWith(QLatin1String("--only="))) {
             options.only = a.mid(7).trimmed();
         } else if (a.startsWith(QLatin1Char('-'))) {
@@ -338,38 +352,145 @@ double unitsPerSecond(const QString& database, int threads, int total, const Wor
     return failures > 0 ? -1 : share * threads / seconds;
 }
 
-Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
-                Wrap oursWrap, Wrap bareWrap)
+int evenRounds(int asked)
 {
-    Rates best;
-    for (int round = 0; round < rounds; ++round) {
-        const double a = unitsPerSecond(database, threads, total, ours, oursWrap);
-        const double b = unitsPerSecond(database, threads, total, bare, bareWrap);
-        best.ours = a < 0 || best.ours < 0 ? -1 : std::max(best.ours, a);
-        best.bare = b < 0 || best.bare < 0 ? -1 : std::max(best.bare, b);
-    }
-    return best;
+    return std::max(2, asked + asked % 2);
 }
 
-Times bestTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
+namespace {
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+} // namespace
+
+void Readings::add(double ours, double bare)
+{
+    m_failed = m_failed || ours < 0 || bare < 0;
+    m_ours << ours;
+    m_bare << bare;
+}
+
+double Readings::ours() const
+{
+    return m_failed ? -1 : median(m_ours);
+}
+
+double Readings::bare() const
+{
+    return m_failed ? -1 : median(m_bare);
+}
+
+Spread Readings::spread() const
+{
+    Spread s;
+    if (m_failed || m_ours.size() < 2)
+        return s;
+    for (qsizetype i = 0; i < m_ours.size(); ++i) {
+        if (m_bare[i] <= 0)
+            return {};
+        const double ratio = m_ours[i] / m_bare[i];
+        s.low = s.low < 0 ? ratio : std::min(s.low, ratio);
+        s.high = std::max(s.high, ratio);
+    }
+    return s;
+}
+
+Readings alternate(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
+{
+    Readings readings;
+    for (int round = 0; round < evenRounds(rounds) && !readings.failed(); ++round) {
+        double a = -1, b = -1;
+        if (oursFirst(round)) {
+            a = ours();
+            b = bare();
+        } else {
+            b = bare();
+            a = ours();
+        }
+        readings.add(a, b);
+    }
+    return readings;
+}
+
+Rates medianRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
+                  Wrap oursWrap, Wrap bareWrap)
+{
+    const Readings r = alternate(
+        rounds, [&] { return unitsPerSecond(database, threads, total, ours, oursWrap); },
+        [&] { return unitsPerSecond(database, threads, total, bare, bareWrap); });
+    return {r.ours(), r.bare(), r.spread()};
+}
+
+Times medianTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
 {
     // seconds of timed runs, both sides together: a reading of a few
     // milliseconds varies by a fifth from run to run on a busy machine; the
-    // best of more rounds is steadier
+    // median of more rounds is steadier
     constexpr double shortReadings = 0.5;
     constexpr int mostRounds = 100;
-    Times best;
+    Readings readings;
     double timed = 0;
-    for (int round = 0; round < rounds || (timed < shortReadings && round < mostRounds); ++round) {
-        const double a = ours();
-        const double b = bare();
-        if (a < 0 || b < 0)
+    for (int round = 0; round < evenRounds(rounds) || (round % 2 != 0)
+                        || (timed < shortReadings && round < mostRounds);
+         ++round) {
+        double a = -1, b = -1;
+        if (oursFirst(round)) {
+            a = ours();
+            b = bare();
+        } else {
+            b = bare();
+            a = ours();
+        }
+        readings.add(a, b);
+        if (readings.failed())
             return {};
-        best.ours = best.ours < 0 ? a : std::min(best.ours, a);
-        best.bare = best.bare < 0 ? b : std::min(best.bare, b);
         timed += a + b;
     }
-    return best;
+    return {readings.ours(), readings.bare(), readings.spread()};
+}
+
+QString describe(CacheState state)
+{
+    switch (state) {
+    case CacheState::Cold:
+        return QStringLiteral("both cold: server restarted, page cache dropped");
+    case CacheState::Restarted:
+        return QStringLiteral("both after a server restart, page cache kept");
+    case CacheState::Warm:
+        return QStringLiteral("both warm: statement read on the server first");
+    }
+    return {};
+}
+
+CacheState restartServer(bool dropPageCache)
+{
+    // the socket folder is <dir>/run of the cluster in <dir>
+    QDir folder(g_socketFolder);
+    folder.cdUp();
+    LocalCluster cluster(folder.absolutePath());
+    QString why;
+    if (QFileInfo(cluster.socketDir()).canonicalFilePath() != QFileInfo(g_socketFolder).canonicalFilePath())
+        why = QStringLiteral("it is not a cluster set up by velmora-db test-cluster-setup");
+    if (!why.isEmpty() || !cluster.isInitialised() || !cluster.restart(&why)) {
+        QTextStream(stderr) << "the server of " << g_socketFolder << " could not be restarted"
+                            << (why.isEmpty() ? QString() : QStringLiteral(": ") + why) << "; first readings warm\n";
+        return CacheState::Warm;
+    }
+    if (!dropPageCache)
+        return CacheState::Restarted;
+    ::sync();
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2 && drop.flush()) {
+        drop.close();
+        return CacheState::Cold;
+    }
+    QTextStream(stderr) << "the page cache could not be dropped: " << drop.errorString() << "\n";
+    return CacheState::Restarted;
 }
 
 double secondsOf(const std::function<bool()>& reading)
@@ -471,6 +592,16 @@ BareConnection::BareConnection(const QString& database)
         if (m_borrowed)
             return;
     }
+    open(database);
+}
+
+BareConnection::BareConnection(const QString& database, Apart)
+{
+    open(database);
+}
+
+void BareConnection::open(const QString& database)
+{
     const QByteArray host = g_socketFolder.toUtf8(), name = database.toUtf8(), user = TestCluster::Role.toUtf8();
     // the program's session settings: both sides meet the server alike
     const char* keys[] = {"host", "dbname", "user", "client_encoding", "options", nullptr};
@@ -614,6 +745,14 @@ QString shown(double value, Unit unit)
     return {};
 }
 
+// " (0.85–1.02)": the lowest and highest of the rounds' ratios.
+QString spreadText(const Spread& s)
+{
+    if (s.low < 0 || s.high < 0)
+        return {};
+    return QStringLiteral(" (%1–%2)").arg(s.low, 0, 'f', 2).arg(s.high, 0, 'f', 2);
+}
+
 QString ratioName(Unit unit)
 {
     if (unit == Unit::Gain)
@@ -627,7 +766,8 @@ QString ratioName(Unit unit)
 
 void printHead(QTextStream& out)
 {
-    out << "figure | ours | bare | ratio ours/bare (time: higher is slower; rate: higher is faster) | goal | verdict\n";
+    out << "figure | ours | bare | ratio ours/bare (time: higher is slower; rate: higher is faster), medians of "
+           "rounds alternating which side runs first (lowest–highest round) | goal | verdict\n";
 }
 
 void print(QTextStream& out, const Figure& f)
@@ -660,7 +800,9 @@ void print(QTextStream& out, const Figure& f)
         break;
     }
     out << f.name << " | " << shown(f.ours, f.unit) << " | " << (hasBare ? shown(f.bare, f.unit) : QStringLiteral("-"))
-        << " | " << (hasBare ? ratioName(f.unit) + QLatin1Char(' ') + QString::number(ratio, 'f', 2) : QStringLiteral("-"))
+        << " | "
+        << (hasBare ? ratioName(f.unit) + QLatin1Char(' ') + QString::number(ratio, 'f', 2) + spreadText(f.spread)
+                    : QStringLiteral("-"))
         << " | " << goal << " | " << verdict << "\n";
     out.flush();
 }

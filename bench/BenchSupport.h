@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlQuery;
 struct StepOutcome;
@@ -33,6 +34,7 @@ struct Usage
     QStringList goals;    // one line each
     bool writes = false;
     bool steps = false;  // --only=<text> runs the steps whose name holds the text
+    bool firstReadings = false;  // times first readings: takes --drop-page-cache
 };
 
 struct Options
@@ -40,6 +42,7 @@ struct Options
     QStringList positional;  // [0] the socket folder
     bool fast = false;       // write benchmarks: the fast settings as well
     QString only;            // --only=<text>[|<text>…]; empty: every step
+    bool dropPageCache = false;  // first readings: cold, the machine's page cache dropped too
 
     // Whether the step of this name runs (letter case ignored).
     bool runs(QStringView stepName) const;
@@ -115,28 +118,91 @@ enum class Wrap { Transaction, OwnTransaction };
 double unitsPerSecond(const QString& database, int threads, int total, const Work& work,
                       Wrap wrap = Wrap::Transaction);
 
-// The best rate of the program's work and of the bare SQL over `rounds`
-// alternating runs: noise on a shared machine only ever slows a run down.
-// A rate is -1 when a unit failed.
+// ---- rounds of both sides ---------------------------------------------------
+//
+// Every figure runs its two sides in rounds and alternates which goes first:
+// ours first in the even rounds, the bare side first in the odd ones, over an
+// even number of rounds, so that neither order (a cache the first warms for
+// the second, a commit the first leaves to flush) favours one side.  Each
+// side's figure is the median of its rounds (half in each order), and the
+// ratio's spread is the lowest and highest of the rounds' own ratios.
+
+// The rounds to run for `asked`: at least two, and even.
+int evenRounds(int asked);
+// Whether ours runs first in this round.
+inline bool oursFirst(int round) { return round % 2 == 0; }
+
+// The lowest and highest of the rounds' ratios ours/bare; both -1 when there
+// is none (a single reading, or a figure without a bare twin).
+struct Spread
+{
+    double low = -1;
+    double high = -1;
+    // The spread of the inverse ratio (a figure shown as a rate of timed readings).
+    Spread inverted() const { return low > 0 && high > 0 ? Spread{1 / high, 1 / low} : Spread{}; }
+};
+
+// The readings of both sides, one pair a round.  A reading below 0 failed:
+// the figure fails with it.
+class Readings
+{
+public:
+    void add(double ours, double bare);
+    bool failed() const { return m_failed; }
+    int count() const { return int(m_ours.size()); }
+    double ours() const;  // the median; -1 when failed or empty
+    double bare() const;
+    Spread spread() const;
+
+private:
+    QList<double> m_ours, m_bare;
+    bool m_failed = false;
+};
+
+// Runs `rounds` (made even) rounds of both readings in alternating order.
+Readings alternate(int rounds, const std::function<double()>& ours, const std::function<double()>& bare);
+
+// The rates of the program's work and of the bare SQL: the medians of
+// alternating runs (evenRounds(rounds)).  A rate is -1 when a unit failed.
 struct Rates
 {
     double ours = 0;
     double bare = 0;
+    Spread spread;
 };
-Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
-                Wrap oursWrap = Wrap::Transaction, Wrap bareWrap = Wrap::Transaction);
+Rates medianRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
+                  Wrap oursWrap = Wrap::Transaction, Wrap bareWrap = Wrap::Transaction);
 
-// The best seconds of two timed readings over `rounds` alternating runs;
-// each returns its seconds or -1 on failure (then the result is -1 too).
+// The median seconds of two timed readings over alternating rounds; each
+// returns its seconds or -1 on failure (then the result is -1 too).
 // Readings of a few milliseconds run more rounds, until the timed runs of
-// both sides come to a tenth of a second (at most 100 rounds): a best of five
-// such readings moved by a third between runs on this machine.
+// both sides come to half a second (at most 100 rounds, always even): a
+// reading of a few milliseconds moved by a fifth between runs on this machine.
 struct Times
 {
     double ours = -1;
     double bare = -1;
+    Spread spread;
 };
-Times bestTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare);
+Times medianTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare);
+
+// ---- first readings ----------------------------------------------------------
+
+// The cache state a "first reading" starts from; both sides of a first
+// reading start from the same one.
+enum class CacheState
+{
+    Cold,       // the server restarted and the machine's page cache dropped
+    Restarted,  // the server restarted (its shared buffers empty), the page cache kept
+    Warm,       // the server could not be restarted from here: the statement was read once before
+};
+// How a figure names the state: "both cold: server restarted, page cache dropped", ….
+QString describe(CacheState state);
+// Restarts the server of the socket folder (pg_ctl restart, as its owner;
+// every connection to it ends, the program's too) and, when
+// `dropPageCache`, drops the machine's page cache where the process may.
+// Warm, saying why on stderr, when the server cannot be restarted.
+CacheState restartServer(bool dropPageCache);
 
 // Counts the round trips a connection sends to the server: every simple
 // query (BEGIN, COMMIT, PREPARE, EXECUTE, DEALLOCATE, plain SQL) and every
@@ -180,6 +246,12 @@ class BareConnection
 {
 public:
     explicit BareConnection(const QString& database);
+    // On a connection of its own even while the program's is open (a first
+    // reading after a server restart, which ended the program's).
+    struct Apart
+    {
+    };
+    BareConnection(const QString& database, Apart);
     // The bare side on `db`'s own libpq connection (not closed here); not
     // open when `db` has none.
     explicit BareConnection(const QSqlDatabase& db);
@@ -201,6 +273,7 @@ public:
     void clear();
 
 private:
+    void open(const QString& database);
     int take(void* result);
 
     void* m_connection = nullptr;
@@ -237,16 +310,24 @@ struct Goal
 // below 0 when the measurement failed.
 struct Figure
 {
+    Figure() = default;
+    Figure(QString name, Unit unit, double ours, double bare, Goal goal, Spread spread = {})
+        : name(std::move(name)), unit(unit), ours(ours), bare(bare), goal(goal), spread(spread)
+    {
+    }
+
     QString name;
     Unit unit = Unit::Seconds;
     double ours = -1;
     double bare = -1;
     Goal goal;
+    Spread spread;  // of the rounds' ratios, printed beside the ratio
 };
 
 // The head line of the figures' columns; printed once before the first.
 void printHead(QTextStream& out);
-// name | ours | bare | ratio ours/bare | goal | met, missed or "-".
+// name | ours | bare | ratio ours/bare (its spread: lowest–highest of the
+// rounds) | goal | met, missed or "-".
 void print(QTextStream& out, const Figure& figure);
 // A figure that could not be measured.
 void printFailed(QTextStream& out, const QString& name, const QString& why = {});

@@ -26,7 +26,7 @@ bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
 }
 
 namespace {
-// Best of `rounds` alternating timings of ours and of the bare reading of
+// The medians of `rounds` (or more) timings of ours and of the bare reading of
 // `more` (a second page's statements) and then `list`; the figure fails
 // when the two read a different number of rows of `list`.
 Figure compareReadings(BareConnection& bare, const QString& name, const SqlCondition& list, int rounds, Goal goal,
@@ -43,14 +43,15 @@ Figure compareReadings(BareConnection& bare, const QString& name, const SqlCondi
     };
     // as ours: a reading before the clock runs, whose rows the timed one frees
     const auto plain = [&]() { return read() ? secondsOf(read) : -1; };
-    Times best = bestTimes(rounds, ours, plain);
+    Times median = medianTimes(rounds, ours, plain);
     free();
     bare.clear();
     if (oursRows != bareRows) {
         QTextStream(stderr) << name << ": " << oursRows << " rows shown, " << bareRows << " read bare\n";
-        best.ours = -1;
+        median.ours = -1;
     }
-    return {QStringLiteral("%1 (%2 rows)").arg(name).arg(oursRows), Unit::Seconds, best.ours, best.bare, goal};
+    return {QStringLiteral("%1 (%2 rows)").arg(name).arg(oursRows), Unit::Seconds, median.ours, median.bare, goal,
+            median.spread};
 }
 } // namespace
 

@@ -21,8 +21,8 @@ bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database);
 // round trip, the rows into the grid's model, the display formats set) against the bare reading of the same statement on
 // the same connection (BareConnection: one round trip, the rows kept in
 // libpq's result, every cell read).  Each side reads once before its clock runs; the timed
-// reading frees the rows of that one, as a list read again does.  Best of
-// `rounds` alternating readings; the figure fails when the two read a
+// reading frees the rows of that one, as a list read again does.  Medians of
+// `rounds` (or more) readings alternating which side reads first; the figure fails when the two read a
 // different number of rows.
 Figure compareList(QSqlDatabase& db, const QString& name, const SqlCondition& list, int rounds,
                    Goal goal = Goal::ratioAtMost(1.2), int decimals = 2);

@@ -1,7 +1,10 @@
 #include "bench/RegisterRoad.h"
 
 #include "bench/BenchSupport.h"
+#include "core/DataModule.h"
+#include "core/LoginService.h"
 #include "core/Transaction.h"
+#include "db/TestCluster.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/system/SettingsFolder.h"
 
@@ -207,16 +210,16 @@ void MeasureRegisterRoad(const RegisterRoad& road, QTextStream& out, int total, 
                 continue;
             }
             const Step ours = s.ours, bare = s.bare;
-            const Bench::Rates r = Bench::bestRates(
+            const Bench::Rates r = Bench::medianRates(
                 road.database, threads, total, [&](QSqlDatabase& db) { return ours(db, oursPool.next()); },
                 [&](QSqlDatabase& db) { return bare(db, barePool.next()); }, rounds, Bench::Wrap::OwnTransaction,
                 Bench::Wrap::OwnTransaction);
             Bench::print(out, {QStringLiteral("%1 %2, per second, %3 connection(s)")
                                    .arg(road.name, QLatin1String(s.name))
                                    .arg(threads),
-                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5), r.spread});
         }
-        const Bench::Rates whole = Bench::bestRates(
+        const Bench::Rates whole = Bench::medianRates(
             road.database, threads, total,
             [&road](QSqlDatabase& db) {
                 int k = 0;
@@ -230,7 +233,7 @@ void MeasureRegisterRoad(const RegisterRoad& road, QTextStream& out, int total, 
         Bench::print(out, {QStringLiteral("%1 road (save, print, approve), per second, %2 connection(s)")
                                .arg(road.name)
                                .arg(threads),
-                           Bench::Unit::PerSecond, whole.ours, whole.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, whole.ours, whole.bare, Bench::Goal::ratioAtLeast(0.5), whole.spread});
     }
 }
 
@@ -246,7 +249,9 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
     if (!options)
         return exitCode;
     const int total = options->number(1, 200);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
     const QString pdfFolder = settings.filePath(QStringLiteral("pdf"));
@@ -261,11 +266,22 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
             prepared = prepared && Bench::exec(db, statement);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_register_setup"));
-    if (!prepared) {
+    // the process logged in as the program is: a kind's rules read the
+    // operator's scopes (a vehicle record's plate)
+    TDM_data dm;
+    ConnectionSettings login;
+    login.host = options->socketFolder();
+    login.database = road.database;
+    login.user = TestCluster::Role;
+    login.embedded = false;
+    dm.DataModuleCreate(login);
+    if (!prepared || !dm.db().isOpen()
+        || LoginService::FillLoginState(road.operatorId, {}) != LoginService::LoginFill::LoggedIn) {
+        out << "no login of " << road.operatorId << " on " << road.database << "\n";
         Bench::dropDatabase(road.database);
         return 1;
     }
-    out << road.name << "s, " << total << " per run, best of " << rounds << " runs\n";
+    out << road.name << "s, " << total << " per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(*options, out, [&] {
         MeasureRegisterRoad(road, out, total, rounds);
         if (road.alsoMeasure)

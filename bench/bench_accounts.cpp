@@ -180,9 +180,9 @@ void benchPayment(const QString& database, const Company& c, int total, int roun
                        Bench::Unit::Statements, Bench::statementsPerUnit(database, 60, ours),
                        Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
     for (int threads : {1, 8}) {
-        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds);
+        const Bench::Rates r = Bench::medianRates(database, threads, total, ours, bare, rounds);
         Bench::print(out, {QStringLiteral("free payment, payments per second, %1 connection(s)").arg(threads),
-                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5), r.spread});
     }
 }
 
@@ -196,10 +196,10 @@ void ownStepFigures(const QString& database, int total, int rounds, const Bench:
                        Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
                        Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
     for (int threads : {1, 8}) {
-        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
+        const Bench::Rates r = Bench::medianRates(database, threads, total, ours, bare, rounds,
                                                 Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
         Bench::print(out, {rateName.arg(threads), Bench::Unit::PerSecond, r.ours, r.bare,
-                           Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Goal::ratioAtLeast(0.5), r.spread});
     }
 }
 
@@ -426,11 +426,11 @@ void benchSettlement(const QString& database, int total, int rounds, QTextStream
                        Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
                        Bench::statementsPerUnit(database, 60, bare), Bench::Goal::oursAtMost(30)});
     for (int threads : {1, 8}) {
-        const Bench::Rates r = Bench::bestRates(database, threads, total / SettledPerUnit, ours, bare, rounds,
+        const Bench::Rates r = Bench::medianRates(database, threads, total / SettledPerUnit, ours, bare, rounds,
                                                 Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
         Bench::print(out, {QStringLiteral("settlement of five documents, settlements per second, %1 connection(s)")
                                .arg(threads),
-                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5), r.spread});
     }
     cleanUpSettlement(database);
 }
@@ -451,7 +451,7 @@ int main(int argc, char** argv)
                        "the same inserts, numbering and updates, with the statements of each.  The journal rows\n"
                        "written are removed afterwards.  Then a receivable settlement of five documents of one\n"
                        "partner through Settlements::save against the bare locks, ledger inserts and updates (a\n"
-                       "fifth of the writes per run).  Defaults: 2000 writes per run, best of 3 runs."),
+                       "fifth of the writes per run).  Defaults: 2000 writes per run, median of 4 runs."),
         {QStringLiteral("payments, transfers, checks and settlements per second, 1 and 8 connections: rate ratio "
                         "ours/bare >= 0.5"),
          QStringLiteral("statements per settlement of five documents <= 30")},
@@ -462,7 +462,9 @@ int main(int argc, char** argv)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     const int total = options->number(2, 2000);
-    const int rounds = options->number(3, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(3, 3));
     if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
         return 1;
@@ -475,7 +477,7 @@ int main(int argc, char** argv)
     // the operator of the program's writes
     TDM_data dm;
     dm.LoginUserID = QStringLiteral("ADMIN");
-    out << "accounts journal writes on " << database << ", " << total << " per run, best of " << rounds << " runs\n";
+    out << "accounts journal writes on " << database << ", " << total << " per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(*options, out, [&] {
         Bench::printHead(out);
         benchPayment(database, *company, total, rounds, out);

@@ -262,10 +262,10 @@ void benchInspectionSave(int rounds, QTextStream& out)
                        Bench::statementsPerUnit(BenchDatabase, 3, ours, Bench::Wrap::OwnTransaction),
                        Bench::statementsPerUnit(BenchDatabase, 3, bare, Bench::Wrap::OwnTransaction),
                        Bench::Goal::oursAtMost(30)});
-    const Bench::Rates rates = Bench::bestRates(BenchDatabase, 1, Records, ours, bare, rounds,
+    const Bench::Rates rates = Bench::medianRates(BenchDatabase, 1, Records, ours, bare, rounds,
                                                 Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
     Bench::print(out, {QStringLiteral("inspection save with five judged items, records per second"),
-                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
 }
 
 int main(int argc, char** argv)
@@ -280,7 +280,7 @@ int main(int argc, char** argv)
                        "inserted, one update of the month's rows, one of the assets' totals), each run on the\n"
                        "month given back first; the statements of a run; then eight connections booking one\n"
                        "month at once and the check that every asset moved once; an inspection record saved\n"
-                       "with five judged items against the bare writes.  Default: best of 3 runs."),
+                       "with five judged items against the bare writes.  Default: median of 4 runs."),
         {QStringLiteral("runs per second: rate ratio ours/bare >= 0.5"),
          QStringLiteral("eight connections at once: no asset booked other than once"),
          QStringLiteral("inspection save with five judged items: rate ratio ours/bare >= 0.5, <= 30 statements")},
@@ -289,7 +289,9 @@ int main(int argc, char** argv)
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
         return exitCode;
-    const int rounds = options->number(1, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(1, 3));
     const QDate today = QDate::currentDate();
     const int year = today.year();
     const int month = today.month();
@@ -299,7 +301,7 @@ int main(int argc, char** argv)
     }
 
     bool ran = true;
-    out << "depreciation of " << year << "-" << month << ", best of " << rounds << " runs\n";
+    out << "depreciation of " << year << "-" << month << ", median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(*options, out, [&] {
         Bench::printHead(out);
         const Bench::Work ours = [&](QSqlDatabase& db) {
@@ -312,7 +314,7 @@ int main(int argc, char** argv)
                            Bench::statementsPerUnit(BenchDatabase, 3, ours, Bench::Wrap::OwnTransaction),
                            Bench::statementsPerUnit(BenchDatabase, 3, bare), Bench::Goal::none()});
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_assets_runs"), BenchDatabase);
-        const Bench::Times times = Bench::bestTimes(
+        const Bench::Times times = Bench::medianTimes(
             rounds,
             [&] { return timedRun(db, year, month, [&] { return ours(db); }); },
             [&] {
@@ -325,7 +327,7 @@ int main(int argc, char** argv)
             ran = false;
         Bench::print(out, {QStringLiteral("\"折旧\" of one month over %1 assets, runs per second").arg(Assets),
                            Bench::Unit::PerSecond, times.ours > 0 ? 1 / times.ours : -1,
-                           times.bare > 0 ? 1 / times.bare : -1, Bench::Goal::ratioAtLeast(0.5)});
+                           times.bare > 0 ? 1 / times.bare : -1, Bench::Goal::ratioAtLeast(0.5), times.spread.inverted()});
         db.close();
         benchAtOnce(year, month, out);
         benchInspectionSave(rounds, out);

@@ -3,13 +3,13 @@
 // extended once with production orders, vehicles and equipment.
 //
 // Ours: RefreshDashboard of the main window after a login: the first
-// refresh on the new connection (cold) and the best later one (warm), for
+// refresh on the new connection (a new session) and the median of later ones (warm), for
 // the master operator and for a clerk with a data scope (two departments,
 // half the stores, a partner type and two goods nodes; every reminder
 // right).  Bare: the same statement with the same values through libpq on a
-// connection of its own: prepared and run once on a new connection (cold),
+// connection of its own: prepared and run once on a new connection (a new session),
 // then run prepared (warm), every count read.  The tables are read once
-// before either cold refresh, so both find them in the server's memory.
+// before either first refresh, so both start warm (the same cache state).
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -141,7 +141,7 @@ struct Measured
 };
 
 // A login of `operatorId` on a new connection, as the program makes it,
-// then its first refresh and the best of `rounds` later ones, each against
+// then its first refresh and the median of `rounds` (or more) later ones, each against
 // its bare twin.
 std::optional<Measured> measure(const QString& socketFolder, const QString& database, const QString& operatorId,
                                 int rounds)
@@ -158,7 +158,7 @@ std::optional<Measured> measure(const QString& socketFolder, const QString& data
         return std::nullopt;
     // The tables' pages are read once beforehand on a connection of its
     // own, so that both first refreshes find them where a working server
-    // keeps them: "cold" is a new session's first refresh.
+    // keeps them: "cold" is a new session's first refresh, on a warm server.
     QVariantList values;
     const QString sql = positional(BuildDashboardStatement(), &values);
     {
@@ -177,7 +177,7 @@ std::optional<Measured> measure(const QString& socketFolder, const QString& data
         t.restart();
         if (bare.prepare(QStringLiteral("dashboard"), sql) && bare.runPrepared(QStringLiteral("dashboard"), values) == 1)
             m.coldBare = t.nsecsElapsed() / 1e9;
-        m.warm = Bench::bestTimes(
+        m.warm = Bench::medianTimes(
             rounds,
             [&] {
                 return Bench::secondsOf([&] {
@@ -214,10 +214,11 @@ int main(int argc, char** argv)
         QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
                        "velmora_stock by default, with its service orders and delivery jobs; its customers topped up\n"
                        "to 50000 when fewer, extended once with production orders, vehicles and equipment), for the\n"
-                       "master operator and for a clerk with a data scope: the first refresh (cold) and the\n"
-                       "best later one (warm) against its statement through libpq, prepared and run once on a\n"
-                       "new connection (cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
-        {QStringLiteral("first refresh (cold), each operator: ours <= 300 ms"),
+                       "master operator and for a clerk with a data scope: the first refresh of a new session and\n"
+                       "the median of later ones against its statement through libpq, prepared and run once on a\n"
+                       "new connection and then run prepared; both warm (the tables read once before either).\n"
+                       "Defaults: median of 20 refreshes, alternating which side refreshes first."),
+        {QStringLiteral("first refresh of a new session, each operator: ours <= 300 ms"),
          QStringLiteral("later refresh (warm), each operator: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -225,7 +226,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
-    const int rounds = options->number(2, 20);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 20));
     if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
         return 1;
@@ -269,10 +272,10 @@ int main(int argc, char** argv)
     for (const auto& [name, m] : results) {
         Bench::print(out, {QStringLiteral("dashboard, %1, statements per refresh").arg(name), Bench::Unit::Statements,
                            m.statements, 1, Bench::Goal::none()});
-        Bench::print(out, {QStringLiteral("dashboard, %1, first refresh after the login (cold)").arg(name),
+        Bench::print(out, {QStringLiteral("dashboard, %1, first refresh of a new session (both warm)").arg(name),
                            Bench::Unit::Milliseconds, m.cold, m.coldBare, Bench::Goal::oursAtMost(0.3)});
-        Bench::print(out, {QStringLiteral("dashboard, %1, a later refresh (warm, best of %2)").arg(name).arg(rounds),
-                           Bench::Unit::Milliseconds, m.warm.ours, m.warm.bare, Bench::Goal::ratioAtMost(1.2)});
+        Bench::print(out, {QStringLiteral("dashboard, %1, a later refresh (warm, median of %2 or more)").arg(name).arg(Bench::evenRounds(rounds)),
+                           Bench::Unit::Milliseconds, m.warm.ours, m.warm.bare, Bench::Goal::ratioAtMost(1.2), m.warm.spread});
     }
     return 0;
 }

@@ -190,7 +190,7 @@ int main(int argc, char** argv)
                        "DeliveryWorkflow::dispatch (the guarded stamp, two jobs numbered from series 15, the\n"
                        "porters, the log row, one transaction per document) against the bare SQL of the same\n"
                        "writes, on 1 and 8 connections, with the statements per document.  The documents, cars\n"
-                       "and jobs added are deleted at the end.  Defaults: 500 documents per run, best of 3 runs."),
+                       "and jobs added are deleted at the end.  Defaults: 500 documents per run, median of 4 runs."),
         {QStringLiteral("documents per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per document (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("settlements per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
@@ -202,7 +202,9 @@ int main(int argc, char** argv)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     const int total = options->number(2, 500);
-    const int rounds = options->number(3, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(3, 3));
     if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
         return 1;
@@ -267,7 +269,7 @@ int main(int argc, char** argv)
 
     bool ran = true;
     out << "delivery dispatch, a five-line document to two cars with two porters, " << total
-        << " documents per run, best of " << rounds << " runs\n";
+        << " documents per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(*options, out, [&] {
         Bench::printHead(out);
         const double oursStatements = Bench::statementsPerUnit(database, 20, ours, Bench::Wrap::OwnTransaction);
@@ -277,13 +279,13 @@ int main(int argc, char** argv)
         Bench::print(out, {QStringLiteral("statements per document (BEGIN and COMMIT included)"), Bench::Unit::Statements,
                            oursStatements, bareStatements, Bench::Goal::oursAtMost(30)});
         for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(database, threads, total, ours, bare, rounds,
+            const Bench::Rates rates = Bench::medianRates(database, threads, total, ours, bare, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
             if (rates.ours < 0 || rates.bare < 0)
                 ran = false;
             Bench::print(out, {QStringLiteral("document dispatched to two cars, documents per second, %1 connection(s)")
                                    .arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
         }
 
         // the settlement of the jobs just made, each once
@@ -311,13 +313,13 @@ int main(int argc, char** argv)
         Bench::print(out, {QStringLiteral("statements per settlement (BEGIN and COMMIT included)"), Bench::Unit::Statements,
                            oursSettleStatements, bareSettleStatements, Bench::Goal::none()});
         for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(database, threads, total, settleOurs, settleBare, rounds,
+            const Bench::Rates rates = Bench::medianRates(database, threads, total, settleOurs, settleBare, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
             if (rates.ours < 0 || rates.bare < 0)
                 ran = false;
             Bench::print(out, {QStringLiteral("job settled with two porters, settlements per second, %1 connection(s)")
                                    .arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
         }
         // eight connections on the same 100 jobs: the units come eight to a
         // job, so the eight compete for each; one settles it, the others are
@@ -341,12 +343,12 @@ int main(int argc, char** argv)
             int job = 0;
             return contendedJob(job) && bareSettle(db, job, porters);
         };
-        const Bench::Rates race = Bench::bestRates(database, Connections, Contended * Connections, raceOurs, raceBare,
+        const Bench::Rates race = Bench::medianRates(database, Connections, Contended * Connections, raceOurs, raceBare,
                                                    rounds, Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
         if (race.ours < 0 || race.bare < 0)
             ran = false;
         Bench::print(out, {QStringLiteral("8 connections settling the same 100 jobs, attempts per second"),
-                           Bench::Unit::PerSecond, race.ours, race.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, race.ours, race.bare, Bench::Goal::ratioAtLeast(0.5), race.spread});
     });
     {
         QSqlDatabase cleanup = Bench::connect(QStringLiteral("bench_delivery_cleanup"), database);

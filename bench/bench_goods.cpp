@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         QStringLiteral("bench_goods"), QStringLiteral("<socket-folder> [goods] [rounds]"),
         QStringLiteral("The goods list on generated goods (no documents): the fullest catalog node and 查询全部,\n"
                        "read as the goods form's grid reads them, against the bare libpq reading of the same\n"
-                       "statement (rows kept in its result, every cell read).  Defaults: 10000 goods, best of 7."),
+                       "statement (rows kept in its result, every cell read).  Defaults: 10000 goods, median of 8."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -40,7 +40,9 @@ int main(int argc, char** argv)
     size.partners = 1;
     size.stores = 1;
     size.documents = 0;
-    const int rounds = options->number(2, 7);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 7));
     if (!GenerateStockData(options->socketFolder(), GoodsBenchDatabase, size, out))
         return 1;
     Bench::printSettings(out);

@@ -4,7 +4,10 @@
 // Ours: the grid model's reading of the list's statement (LoadGridRows: one
 // round trip through libpq, the rows into the model's store), its rows per
 // second and the heap bytes per row the model keeps; the form's first
-// "查询" (the statement run on the server before, for its cache) and its best; the resident memory of the process after the login, with the
+// "查询" and the bare side's first reading of its statement, both from the
+// same cache state (each after a restart of the server, or both warm where
+// it cannot be restarted), and the median of later ones; the resident
+// memory of the process after the login, with the
 // form queried and after it closed, then with ten list tabs queried with
 // their defaults and after they closed; 客户档案's "查询" (its defaults).
 // Bare: the same statement through libpq in one round trip, the rows kept in
@@ -57,6 +60,14 @@ double heapBytes()
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
+// The statement run on the server with its rows left there, so that its
+// pages are in the server's cache for a warm first reading.
+void warmUp(Bench::BareConnection& bare, const SqlCondition& s)
+{
+    bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + s.sql, s.values);
+    bare.clear();
+}
+
 // A form shown and queried with its defaults, as a tab a user opened.
 template <typename Form>
 std::unique_ptr<TFrmQueryList> queried()
@@ -79,23 +90,29 @@ int main(int argc, char** argv)
         QStringLiteral("A long list in a grid on the generated company (bench_gen; database velmora_stock by\n"
                        "default): 库房查询 over every goods item and store in use.  The grid model's reading of its\n"
                        "statement (rows per second, heap bytes per row kept) against the bare libpq reading\n"
-                       "(rows kept in its result, every cell read); the form's first and best 查询; the resident\n"
+                       "(rows kept in its result, every cell read); the form's first 查询 and the bare first reading,\n"
+                       "each after a server restart, and the median of later ones; the resident\n"
                        "memory after the login, with the form queried and after it closed, with ten list tabs\n"
-                       "queried and after they closed; 客户档案's 查询 with its defaults.  Best of 5 by default."),
+                       "queried and after they closed; 客户档案's 查询 with its defaults.  Median of 6 by default."),
         {QStringLiteral("grid model reading: rate ratio ours/bare >= 0.8"),
          QStringLiteral("grid model: <= 80 MiB for the list's rows (bytes per row <= 80 MiB / rows)"),
-         QStringLiteral("库房查询's first 查询 <= 1 s; its best time ratio <= 1.2"),
+         QStringLiteral("库房查询's first 查询 <= 1 s; its median time ratio <= 1.2"),
          QStringLiteral("resident memory: 库房查询's rows add <= 80 MiB, closed <= 16 MiB above the login's; ten "
                         "tabs <= 150 MiB, closed <= 8 MiB left for a forced malloc_trim"),
          QStringLiteral("客户档案's 查询 <= 0.3 s")},
-        false};
+        false, false, true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
     Bench::printSettings(out);
+    // A first reading starts from one cache state on both sides: the server
+    // restarted before the login (ours) and again at the end (the bare side).
+    const Bench::CacheState oursState = Bench::restartServer(options->dropPageCache);
     TDM_data dm;
     if (!Bench::logIn(dm, options->socketFolder(), database)) {
         out << "no login on " << database << " (run bench_gen first)\n";
@@ -108,28 +125,26 @@ int main(int argc, char** argv)
 
     // 库房查询's first 查询 on this connection, then what it holds and gives back.
     Bench::BareConnection bare(database);
+    SqlCondition firstStatement;
+    double oursFirst = -1;
+    int firstRows = 0;
     {
         auto form = std::make_unique<TFrmStoreChaxun>();
         form->show();
-        // The program's first 查询, not the server's: the statement runs on
-        // the server first (its rows left there, none to this process), so
-        // its pages are in the server's cache as the bare reading timed
-        // after finds them.
-        const SqlCondition s = form->statement();
-        bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + s.sql, s.values);
-        bare.clear();
+        firstStatement = form->statement();
+        // a server that could not be restarted: both sides read warm, the
+        // statement run on the server first (its rows left there)
+        if (oursState == Bench::CacheState::Warm)
+            warmUp(bare, firstStatement);
         QElapsedTimer timer;
         timer.start();
         form->BtnQuery->click();
-        const double first = timer.nsecsElapsed() / 1e9;
+        oursFirst = timer.nsecsElapsed() / 1e9;
         const int rows = form->DBGrid1->recordCount();
+        firstRows = rows;
         const double queried = residentBytes();
         form.reset();
         const double closed = residentBytes();
-        const double bareFirst = Bench::secondsOf([&] { return bare.run(s.sql, s.values) >= 0; });
-        bare.clear();
-        Bench::print(out, {QStringLiteral("库房查询, first 查询 (%1 rows)").arg(rows), Bench::Unit::Seconds, first,
-                           bareFirst, Bench::Goal::oursAtMost(1.0)});
         Bench::print(out, {QStringLiteral("库房查询 queried: resident memory added"), Bench::Unit::Bytes,
                            queried - atLogin, -1, Bench::Goal::oursAtMost(80 * MiB)});
         Bench::print(out, {QStringLiteral("库房查询 closed: resident memory above the login's"), Bench::Unit::Bytes,
@@ -142,7 +157,7 @@ int main(int argc, char** argv)
         int rows = 0;
         double oursBytes = -1, bareBytes = -1;
         std::unique_ptr<GridModel> model;
-        const Bench::Times best = Bench::bestTimes(
+        const Bench::Times best = Bench::medianTimes(
             rounds,
             [&] {
                 model.reset();
@@ -166,7 +181,7 @@ int main(int argc, char** argv)
         const double n = qMax(rows, 1);
         Bench::print(out, {QStringLiteral("grid model reading of 库房查询's statement, rows per second (%1 rows)").arg(rows),
                            Bench::Unit::PerSecond, best.ours > 0 ? rows / best.ours : -1,
-                           best.bare > 0 ? rows / best.bare : -1, Bench::Goal::ratioAtLeast(0.8)});
+                           best.bare > 0 ? rows / best.bare : -1, Bench::Goal::ratioAtLeast(0.8), best.spread.inverted()});
         Bench::print(out, {QStringLiteral("grid model, heap bytes per row kept (%1 rows)").arg(rows), Bench::Unit::Bytes,
                            oursBytes / n, bareBytes / n, Bench::Goal::oursAtMost(80 * MiB / n)});
     }
@@ -220,5 +235,25 @@ int main(int argc, char** argv)
                            Bench::Unit::Bytes, qMax(0.0, after - residentBytes()), -1,
                            Bench::Goal::oursAtMost(8 * MiB)});
     }
+
+    // Last, the bare side's first reading of 库房查询's statement from the
+    // state ours started from: the server restarted again (which ends the
+    // program's connection: nothing of ours runs after it), on a connection
+    // of its own.
+    const Bench::CacheState bareState =
+        oursState == Bench::CacheState::Warm ? oursState : Bench::restartServer(options->dropPageCache);
+    const QString firstName = QStringLiteral("库房查询, first 查询 (%1 rows; %2)").arg(firstRows).arg(Bench::describe(oursState));
+    if (bareState != oursState) {
+        Bench::printFailed(out, firstName, QStringLiteral("the bare side's reading found another state: ")
+                                               + Bench::describe(bareState));
+        return 0;
+    }
+    Bench::BareConnection apart(database, Bench::BareConnection::Apart{});
+    if (bareState == Bench::CacheState::Warm)
+        warmUp(apart, firstStatement);
+    const double bareFirst =
+        Bench::secondsOf([&] { return apart.run(firstStatement.sql, firstStatement.values) >= 0; });
+    apart.clear();
+    Bench::print(out, {firstName, Bench::Unit::Seconds, oursFirst, bareFirst, Bench::Goal::oursAtMost(1.0)});
     return 0;
 }

@@ -5,7 +5,7 @@
 // written in one transaction).  Bare: the same insert statement prepared
 // once, bound with the same values as the import types them, every row in
 // one transaction.  The table is emptied and vacuumed outside the timing;
-// best of alternating runs.
+// the medians of runs alternating which side runs first.
 //
 // Then the sales document import: 1,000 rows of 200 five-line documents
 // (a workbook written here, read apart) through the sales import's sink,
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
                        "import's sink against the bare prepared insert of the same values in one transaction;\n"
                        "then 1000 rows of 200 sales documents through the sales import against the bare sales\n"
                        "saves of the same documents, each under a savepoint of one transaction.\n"
-                       "Defaults: 10000 rows, best of 5 runs."),
+                       "Defaults: 10000 rows, median of 6 runs."),
         {QStringLiteral("goods import: time ratio ours/bare <= 1.5")},
         true};
     int exitCode = 0;
@@ -208,7 +208,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int rows = options->number(1, 10000);
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("goods.xlsx"));
@@ -245,7 +247,7 @@ int main(int argc, char** argv)
 
     if (!Bench::createDatabase(ImportBenchDatabase))
         return 1;
-    out << "goods import of " << rows << " rows, best of " << rounds << " runs\n";
+    out << "goods import of " << rows << " rows, median of " << Bench::evenRounds(rounds) << " runs\n";
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_import"), ImportBenchDatabase);
         const int node = Goods::addNode(db, -1, QStringLiteral("导入"));
@@ -290,9 +292,9 @@ int main(int argc, char** argv)
                 }
                 return seconds;
             };
-            const Bench::Times best = ready ? Bench::bestTimes(rounds, oursRun, bareRun) : Bench::Times{};
+            const Bench::Times best = ready ? Bench::medianTimes(rounds, oursRun, bareRun) : Bench::Times{};
             Bench::print(out, {QStringLiteral("goods import, %1 rows").arg(rows), Bench::Unit::Seconds, best.ours,
-                               best.bare, Bench::Goal::ratioAtMost(1.5)});
+                               best.bare, Bench::Goal::ratioAtMost(1.5), best.spread});
         });
         bare = QSqlQuery();
 
@@ -313,8 +315,8 @@ int main(int argc, char** argv)
         const QList<StockDocument> docs = salesDocuments(salesRows);
         SalesStepSettings settings;
         settings.document.operatorId = QStringLiteral("ADMIN");
-        out << "sales document import of " << salesRows << " rows (" << docs.size() << " documents), best of "
-            << rounds << " runs\n";
+        out << "sales document import of " << salesRows << " rows (" << docs.size() << " documents), median of "
+            << Bench::evenRounds(rounds) << " runs\n";
         Bench::forEachDurability(*options, out, [&] {
             Bench::printHead(out);
             const auto oursRun = [&]() -> double {
@@ -355,9 +357,9 @@ int main(int argc, char** argv)
                 }
                 return seconds;
             };
-            const Bench::Times best = Bench::bestTimes(rounds, oursRun, bareRun);
+            const Bench::Times best = Bench::medianTimes(rounds, oursRun, bareRun);
             Bench::print(out, {QStringLiteral("sales import, %1 rows, %2 documents").arg(salesRows).arg(docs.size()),
-                               Bench::Unit::Seconds, best.ours, best.bare, Bench::Goal::none()});
+                               Bench::Unit::Seconds, best.ours, best.bare, Bench::Goal::none(), best.spread});
         });
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_import"));

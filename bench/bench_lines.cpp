@@ -34,7 +34,7 @@
 #include <functional>
 
 namespace {
-constexpr int Rounds = 7;
+constexpr int Rounds = 8;
 
 // What people type: every prefix of a goods number as it is typed, a name
 // fragment, a model and a factory-code-like text that matches nothing.
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
                        "default): the drop-down search and the exact look-up through GoodsLookup against the\n"
                        "same SQL prepared through libpq (per call); then a 10^4-line import from a workbook it\n"
                        "writes (ImportLinesOfSheet) against the bare look-up of its goods numbers and a plain\n"
-                       "loop that makes the lines.  Defaults: 300 calls, best of 7 rounds."),
+                       "loop that makes the lines.  Defaults: 300 calls, median of 8 rounds."),
         {QStringLiteral("look-ups: time ratio ours/bare <= 1.2"),
          QStringLiteral("line import: time ratio ours/bare <= 1.5")},
         false};
@@ -222,12 +222,12 @@ int main(int argc, char** argv)
     goods.exec(QStringLiteral("select count(*) from GoodsInfoList"));
     goods.next();
     Bench::printSettings(out);
-    out << "goods look-ups on " << database << " (" << goods.value(0).toLongLong() << " goods), best of " << Rounds
+    out << "goods look-ups on " << database << " (" << goods.value(0).toLongLong() << " goods), median of " << Bench::evenRounds(Rounds)
         << " rounds; times per call\n";
     goods.finish();
     Bench::printHead(out);
 
-    long long found = 0, asked = 0;  // the rounds' count is bestTimes' own
+    long long found = 0, asked = 0;  // the rounds' count is medianTimes' own
     const std::function<bool(const QString&)> work[2][2] = {
         {[&](const QString& t) { return GoodsLookup::search(db, t).size() >= 0; },
          [&](const QString& t) { return bare.runPrepared(QStringLiteral("search"), {ContainsPattern(t), GoodsLookup::SearchLimit}) >= 0; }},
@@ -240,11 +240,11 @@ int main(int argc, char** argv)
     const char* names[2] = {"drop-down search", "exact look-up"};
     for (int f = 0; f < 2; ++f) {
         const QStringList& inputs = f == 0 ? texts : codes;
-        const Bench::Times best = Bench::bestTimes(
+        const Bench::Times best = Bench::medianTimes(
             Rounds, [&] { return timed(work[f][0], inputs); }, [&] { return timed(work[f][1], inputs); });
         Bench::print(out, {QStringLiteral("%1 (%2 calls)").arg(QLatin1String(names[f])).arg(inputs.size()),
                            Bench::Unit::Microseconds, best.ours / inputs.size(), best.bare / inputs.size(),
-                           Bench::Goal::ratioAtMost(1.2)});
+                           Bench::Goal::ratioAtMost(1.2), best.spread});
     }
     bare.clear();
     if (found != asked)
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
     Bench::print(out, {QStringLiteral("workbook of %1 lines read (no bare twin)").arg(ImportRows),
                        Bench::Unit::Milliseconds, timer.nsecsElapsed() / 1e9, -1, Bench::Goal::none()});
     qsizetype imported = 0, plain = 0;
-    const Bench::Times best = Bench::bestTimes(
+    const Bench::Times best = Bench::medianTimes(
         Rounds,
         [&] {
             BenchLines lines;
@@ -296,7 +296,7 @@ int main(int argc, char** argv)
             });
         });
     Bench::print(out, {QStringLiteral("line import (%1 lines)").arg(imported), Bench::Unit::Milliseconds,
-                       imported == plain ? best.ours : -1, best.bare, Bench::Goal::ratioAtMost(1.5)});
+                       imported == plain ? best.ours : -1, best.bare, Bench::Goal::ratioAtMost(1.5), best.spread});
     bare.clear();
     db.close();
     return 0;

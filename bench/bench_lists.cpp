@@ -1,6 +1,6 @@
 // The lists of list forms on the generated company (bench_gen), each read
 // the way its form reads it against the bare reading of the same statements
-// on the same server; best of alternating runs.
+// on the same server; the medians of runs alternating which side reads first.
 //
 // Ours: the form's own reading: a document form's list read again until its
 // first document and its lines are shown; every other list read as its grid
@@ -304,8 +304,8 @@ std::pair<int, int> bareOpenList(Bench::BareConnection& bare, const OpenListCase
 // A document form's open list on the generated company: the form shown
 // (its list read once) before the clock runs, then its list read again
 // (documents, the first one's header and lines shown) against the bare
-// reading of the same statements, both after a first untimed reading; best
-// of alternating rounds.
+// reading of the same statements, both after a first untimed reading; the
+// medians of rounds alternating which side reads first.
 void openDocumentList(const QString& socketFolder, const QString& stockDatabase, int rounds, const OpenListCase& c,
                       QTextStream& out, const QList<std::pair<QString, QString>>& alsoPrepared = {})
 {
@@ -336,7 +336,7 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
     int bareStatements = 2 + (c.twoRowKind > 0 ? 1 : 0) + (c.inLines ? 1 : 0);
     std::pair<int, int> bareRead =
         prepared ? bareOpenList(bare, c, list, &bareStatements) : std::pair<int, int>{-1, -1};
-    const Bench::Times best = Bench::bestTimes(
+    const Bench::Times best = Bench::medianTimes(
         rounds, [&] { return Bench::secondsOf([&] { c.readList(*form); return true; }); },
         [&] {
             return Bench::secondsOf([&] {
@@ -367,7 +367,7 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
                            .arg(oursLines)
                            .arg(oursStatements)
                            .arg(bareStatements),
-                       Bench::Unit::Seconds, best.ours, best.bare, Bench::Goal::ratioAtMost(1.2)});
+                       Bench::Unit::Seconds, best.ours, best.bare, Bench::Goal::ratioAtMost(1.2), best.spread});
 }
 
 // The open list of a form: the list form starts no new document (job
@@ -1306,7 +1306,7 @@ void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
             const QString partnerSql = QStringLiteral("select ClientID, ClientName, TypeID from ClientInfo "
                                                       "where LeixingFlag = 1 order by ClientName, ClientID");
             int leaves = 0;
-            const Bench::Times t = Bench::bestTimes(
+            const Bench::Times t = Bench::medianTimes(
                 rounds,
                 [&] {
                     return Bench::secondsOf([&] {
@@ -1322,7 +1322,7 @@ void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
                         [&] { return section.bare.run(typeSql) >= 0 && section.bare.run(partnerSql) >= 0; });
                 });
             Bench::print(out, {QStringLiteral("sales settings partner tree (%1 store partners)").arg(leaves),
-                               Bench::Unit::Milliseconds, t.ours, t.bare, Bench::Goal::ratioAtMost(1.2)});
+                               Bench::Unit::Milliseconds, t.ours, t.bare, Bench::Goal::ratioAtMost(1.2), t.spread});
         } else {
             Bench::printFailed(out, QStringLiteral("sales settings partner tree"), QStringLiteral("no partner types"));
         }
@@ -2232,7 +2232,7 @@ int main(int argc, char** argv)
                        "department and partner statistics (a month, a year), the business and profit summaries (a\n"
                        "month, a year) and the daily overview (a day), the maintenance and refuel lists, their\n"
                        "statistics and both pages of the vehicle statistics (a year each), the equipment due lists\n"
-                       "(30 days) and both pages of the asset analysis (a quarter).  Best of 5."),
+                       "(30 days) and both pages of the asset analysis (a quarter).  Median of 6."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -2241,7 +2241,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int logRows = options->number(1, 100000);
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
     const QString stockDatabase = options->text(3, QStringLiteral("velmora_stock"));
 
     Bench::printSettings(out);

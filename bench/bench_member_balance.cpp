@@ -140,12 +140,12 @@ void benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& o
                        Bench::Unit::Statements,
                        Bench::statementsPerUnit(BenchDatabase, 60, ours, Bench::Wrap::OwnTransaction),
                        Bench::statementsPerUnit(BenchDatabase, 60, bare), Bench::Goal::none()});
-    const Bench::Rates rates = Bench::bestRates(BenchDatabase, Threads, total, ours, bare, rounds,
+    const Bench::Rates rates = Bench::medianRates(BenchDatabase, Threads, total, ours, bare, rounds,
                                                 Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
     Bench::print(out, {QStringLiteral("top-up road (member transaction + journal receipt), top-ups per second, %1 "
                                       "connections")
                            .arg(Threads),
-                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
 }
 
 // Runs `clearing` while `Threads` connections top up 1 point at a time on
@@ -228,35 +228,49 @@ void benchClearing(QTextStream& out)
     };
 
     const auto [oursFirst, oursLast] = range(oursType);
-    int cleared = 0;
-    const RaceResult ours = raceTopUps(oursFirst, oursLast, [&] {
-        MemberAccount::PointsClearing c;
-        c.customType = oursType;
-        c.ratio = Decimal4::fromUnits(Decimal4::Scale / 2);
-        c.notes = QStringLiteral("积分对半清理");
-        const MemberAccount::ClearingResult r = MemberAccount::clearPoints(db, c);
-        cleared = r.customers;
-        return r.ok;
-    });
     const auto [bareFirst, bareLast] = range(bareType);
-    const RaceResult bare = raceTopUps(bareFirst, bareLast, [&] {
-        Transaction tx(db);
-        QSqlQuery q(db);
-        return q.exec(QStringLiteral("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, OldJifen, Jifen, Notes) "
-                                     "select 3, localtimestamp, CustomID, DanJifen, -round(DanJifen * 0.5, 4), 'bare' "
-                                     "from CustomInfo where CustomType = %1 and coalesce(DanJifen, 0) <> 0").arg(bareType))
-               && q.exec(QStringLiteral("update CustomInfo set DanJifen = DanJifen - round(DanJifen * 0.5, 4) "
-                                        "where CustomType = %1 and coalesce(DanJifen, 0) <> 0").arg(bareType))
-               && tx.commit();
-    });
-    const bool ran = !ours.failed && !bare.failed && ours.seconds >= 0 && bare.seconds >= 0 && cleared == Cleared;
+    int cleared = 0;
+    RaceResult ours, bare;
+    // two clearings a side, the first round ours first, the second the bare
+    // side first; each halves what the last left
+    const Bench::Readings readings = Bench::alternate(
+        2,
+        [&] {
+            ours = raceTopUps(oursFirst, oursLast, [&] {
+                MemberAccount::PointsClearing c;
+                c.customType = oursType;
+                c.ratio = Decimal4::fromUnits(Decimal4::Scale / 2);
+                c.notes = QStringLiteral("积分对半清理");
+                const MemberAccount::ClearingResult r = MemberAccount::clearPoints(db, c);
+                cleared = r.customers;
+                return r.ok;
+            });
+            return ours.failed || cleared != Cleared ? -1 : ours.seconds;
+        },
+        [&] {
+            bare = raceTopUps(bareFirst, bareLast, [&] {
+                Transaction tx(db);
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, OldJifen, Jifen, Notes) "
+                                             "select 3, localtimestamp, CustomID, DanJifen, -round(DanJifen * 0.5, 4), 'bare' "
+                                             "from CustomInfo where CustomType = %1 and coalesce(DanJifen, 0) <> 0")
+                                  .arg(bareType))
+                       && q.exec(QStringLiteral("update CustomInfo set DanJifen = DanJifen - round(DanJifen * 0.5, 4) "
+                                                "where CustomType = %1 and coalesce(DanJifen, 0) <> 0")
+                                     .arg(bareType))
+                       && tx.commit();
+            });
+            return bare.failed ? -1 : bare.seconds;
+        });
+    const bool ran = !readings.failed() && readings.ours() >= 0;
     Bench::print(out, {QStringLiteral("points clearing of %1 customers while %2 connections top them up (%3 top-ups "
-                                      "meanwhile, bare %4)")
+                                      "meanwhile in the last, bare %4)")
                            .arg(Cleared)
                            .arg(Threads)
                            .arg(ours.topUpsDuring)
                            .arg(bare.topUpsDuring),
-                       Bench::Unit::Seconds, ran ? ours.seconds : -1, bare.seconds, Bench::Goal::ratioAtMost(2)});
+                       Bench::Unit::Seconds, ran ? readings.ours() : -1, readings.bare(), Bench::Goal::ratioAtMost(2),
+                       readings.spread()});
     if (!ran)
         return;
 
@@ -329,11 +343,11 @@ void benchChanges(const QList<int>& ids, int total, int rounds, QTextStream& out
     Bench::print(out, {QStringLiteral("balance changes: statements per change (BEGIN and COMMIT included)"),
                        Bench::Unit::Statements, Bench::statementsPerUnit(BenchDatabase, 60, ours),
                        Bench::statementsPerUnit(BenchDatabase, 60, bare), Bench::Goal::none()});
-    const Bench::Rates rates = Bench::bestRates(BenchDatabase, Threads, total, ours, bare, rounds);
+    const Bench::Rates rates = Bench::medianRates(BenchDatabase, Threads, total, ours, bare, rounds);
     Bench::print(out, {QStringLiteral("balance changes on %1 customers, changes per second, %2 connections")
                            .arg(Customers)
                            .arg(Threads),
-                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
 
     // nothing lost: every balance is its start plus its rows, and per customer
     // in commit order each row starts where the one before ended
@@ -369,7 +383,7 @@ int main(int argc, char** argv)
                        "numbers in one transaction) against its bare SQL, both rows numbered; a points clearing of\n"
                        "10^5 customers by half while 8 connections top them up, against the bare insert and\n"
                        "update (unlocked) under the same load, with the check that no row was lost.\n"
-                       "Defaults: 4000 changes per run, best of 5 runs."),
+                       "Defaults: 4000 changes per run, median of 6 runs."),
         {QStringLiteral("balance changes and top-up road, per second by 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("points clearing under top-ups: time ratio ours/bare <= 2"),
          QStringLiteral("checks: no row wrong")},
@@ -379,9 +393,11 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 4000);
-    const int rounds = options->number(2, 5);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 5));
 
-    out << "member balances by " << Threads << " connections, " << total << " changes per run, best of " << rounds
+    out << "member balances by " << Threads << " connections, " << total << " changes per run, median of " << Bench::evenRounds(rounds)
         << " runs\n";
     bool ran = true;
     Bench::forEachDurability(*options, out, [&] {

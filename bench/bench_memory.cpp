@@ -5,8 +5,10 @@
 // three moments; the rows each tab holds and what they add; the bytes a row
 // of 客户档案 and of 库房查询 keeps in the grid's store against the text of
 // its cells; 库房查询's first "查询" until its rows are shown, beside the
-// bare reading of its statement (libpq, after ours).  The memory figures
-// have no bare twin and stand against their goals alone.
+// bare side's first reading of its statement (libpq), both from the same
+// cache state: the server restarted before the login and again before the
+// bare reading at the end (both warm where it cannot be restarted).  The
+// memory figures have no bare twin and stand against their goals alone.
 
 #include "app/EveryTarget.h"
 #include "bench/ListReading.h"
@@ -57,6 +59,14 @@ void settle(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The statement run on the server with its rows left there, so that its
+// pages are in the server's cache for a warm first reading.
+void warmUp(Bench::BareConnection& bare, const SqlCondition& s)
+{
+    bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + s.sql, s.values);
+    bare.clear();
+}
+
 struct Tab
 {
     QString key;      // the menu target
@@ -86,17 +96,21 @@ int main(int argc, char** argv)
                        "opened through the menu and queried with their defaults (库房查询, 客户档案, 消费明细,\n"
                        "销售查询, 出入查询, 投诉处理, 客户回访, 库存分布, 库存报警, 商品汇总), and after they\n"
                        "closed; what each tab adds; the bytes a row of 客户档案 and 库房查询 keeps in the grid's\n"
-                       "store against its cells' text; 库房查询's first 查询 until its rows are shown."),
+                       "store against its cells' text; 库房查询's first 查询 until its rows are shown, against\n"
+                       "the bare first reading of its statement, each after a server restart."),
         {QStringLiteral("ten tabs queried: resident memory <= 150 MiB"),
          QStringLiteral("客户档案's store: <= 300 B a row, or its cells' text and <= 100 B a row"),
          QStringLiteral("库房查询's first 查询 <= 1 s")},
-        false};
+        false, false, true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     Bench::printSettings(out);
+    // A first reading starts from one cache state on both sides: the server
+    // restarted before the login (ours) and again at the end (the bare side).
+    const Bench::CacheState oursState = Bench::restartServer(options->dropPageCache);
 
     // as the program starts: formats, its targets, the login, the main window
     ProcessFormats::apply();
@@ -143,6 +157,12 @@ int main(int argc, char** argv)
             return 1;
         }
         QCoreApplication::processEvents();
+        // a server that could not be restarted: both sides read warm
+        auto* shown = qobject_cast<TFrmQueryList*>(form);
+        if (oursState == Bench::CacheState::Warm && shown && tab.key == QLatin1String("TFrmStoreChaxun")) {
+            Bench::BareConnection warm(database, Bench::BareConnection::Apart{});
+            warmUp(warm, shown->statement());
+        }
         QElapsedTimer timer;
         timer.start();
         query->click();
@@ -197,13 +217,25 @@ int main(int argc, char** argv)
     Bench::print(out, {QStringLiteral("ten tabs closed: above the login's"), Bench::Unit::Bytes,
                        std::max(0.0, closed - atLogin), -1, Bench::Goal::none()});
 
-    // Last, apart from the memory figures: the bare reading of 库房查询's
-    // statement (libpq, rows kept in its result), what the server and the
-    // wire alone take at this moment; read after ours, so on a warm server.
-    Bench::BareConnection bare(database);
+    // Last, apart from the memory figures: the bare side's first reading of
+    // 库房查询's statement (libpq, rows kept in its result) from the state
+    // ours started from: the server restarted again (which ends the
+    // program's connection: nothing of ours runs after it), on a connection
+    // of its own.
+    const Bench::CacheState bareState =
+        oursState == Bench::CacheState::Warm ? oursState : Bench::restartServer(options->dropPageCache);
+    const QString firstName =
+        QStringLiteral("库房查询, first 查询 until its rows are shown (%1)").arg(Bench::describe(oursState));
+    if (bareState != oursState) {
+        Bench::printFailed(out, firstName, QStringLiteral("the bare side's reading found another state: ")
+                                               + Bench::describe(bareState));
+        return 0;
+    }
+    Bench::BareConnection bare(database, Bench::BareConnection::Apart{});
+    if (bareState == Bench::CacheState::Warm)
+        warmUp(bare, firstStatement);
     const double bareFirst = Bench::secondsOf([&] { return bare.run(firstStatement.sql, firstStatement.values) >= 0; });
     bare.clear();
-    Bench::print(out, {QStringLiteral("库房查询, first 查询 until its rows are shown (bare: its statement read after)"),
-                       Bench::Unit::Seconds, firstQuery, bareFirst, Bench::Goal::oursAtMost(1.0)});
+    Bench::print(out, {firstName, Bench::Unit::Seconds, firstQuery, bareFirst, Bench::Goal::oursAtMost(1.0)});
     return 0;
 }

@@ -1000,13 +1000,13 @@ void measure(QTextStream& out, int total, int rounds, const Bench::Options& opti
         const auto rate = [&](const QString& step, const Bench::Work& ours, const Bench::Work& bare) {
             if (!options.runs(step))
                 return;
-            const Bench::Rates r = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
+            const Bench::Rates r = Bench::medianRates(BenchDatabase, threads, total, ours, bare, rounds,
                                                     Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
             // the small writes the company makes all day: as near their bare twins as the larger steps
             const bool smallWrite = step == QLatin1String("plan save") || step == QLatin1String("finished receipt")
                                     || step.startsWith(QLatin1String("outsourcing payment"));
             Bench::print(out, {QStringLiteral("%1, orders per second, %2 connection(s)").arg(step).arg(threads),
-                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(smallWrite ? 0.8 : 0.5)});
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(smallWrite ? 0.8 : 0.5), r.spread});
         };
         const TMadeOrderType p = moProductionOrder;
         rate(QStringLiteral("save"),
@@ -1026,12 +1026,12 @@ void measure(QTextStream& out, int total, int rounds, const Bench::Options& opti
         // the same with the order rendered and written as a PDF file: the
         // render is ours alone (the bare prints nothing), so no goal
         if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0)) {
-            const Bench::Rates r = Bench::bestRates(
+            const Bench::Rates r = Bench::medianRates(
                 BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), p, true); },
                 [&](QSqlDatabase& db) { return barePrint(db, barePool.next(), p); }, rounds, Bench::Wrap::OwnTransaction,
                 Bench::Wrap::OwnTransaction);
             Bench::print(out, {QStringLiteral("print to a PDF file, orders per second, %1 connection(s)").arg(threads),
-                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::none()});
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::none(), r.spread});
         }
         if (oursPool.fill(perRun * rounds, 2) && barePool.fill(perRun * rounds, 2))
             rate(QStringLiteral("approve"), [&](QSqlDatabase& db) { return oursApprove(db, oursPool.next(), p); },
@@ -1114,7 +1114,7 @@ int main(int argc, char** argv)
                        "approved orders with their material issue document against the bare writes of the same;\n"
                        "finished receipts and conversions of one piece (numbered after the order); dispatches of\n"
                        "five workers with their hours to approved orders; the road of one safety inspection with five\n"
-                       "results.  Defaults: 200 orders per run, best of 3 runs."),
+                       "results.  Defaults: 200 orders per run, median of 4 runs."),
         {QStringLiteral("each step, the roads and the plan's print per second, 1 and 8 connections: rate ratio "
                         "ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
@@ -1133,7 +1133,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 200);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
     pdfFolder = settings.filePath(QStringLiteral("pdf"));
@@ -1151,7 +1153,7 @@ int main(int argc, char** argv)
         Bench::dropDatabase(BenchDatabase);
         return 1;
     }
-    out << "five-line production orders, " << total << " per run, best of " << rounds << " runs\n";
+    out << "five-line production orders, " << total << " per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(*options, out, [&] { measure(out, total, rounds, *options); });
     out << "PDF files written: " << QDir(pdfFolder).entryList(QDir::Files).size() << "\n";
     Bench::dropDatabase(BenchDatabase);

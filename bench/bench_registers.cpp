@@ -320,12 +320,12 @@ void measureBorrowing(QTextStream& out, int total, int rounds)
             Bench::printFailed(out, QStringLiteral("certificate lend and return"), QStringLiteral("the certificates"));
             continue;
         }
-        const Bench::Rates r = Bench::bestRates(
+        const Bench::Rates r = Bench::medianRates(
             BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursLendAndReturn(db, oursPool.next()); },
             [&](QSqlDatabase& db) { return bareLendAndReturn(db, barePool.next()); }, rounds,
             Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
         Bench::print(out, {QStringLiteral("certificate lend and return, per second, %1 connection(s)").arg(threads),
-                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5), r.spread});
     }
 
     // eight connections after the same two certificates
@@ -334,7 +334,7 @@ void measureBorrowing(QTextStream& out, int total, int rounds)
         Bench::printFailed(out, QStringLiteral("certificate contended lend"), QStringLiteral("the certificates"));
         return;
     }
-    const Bench::Rates c = Bench::bestRates(
+    const Bench::Rates c = Bench::medianRates(
         BenchDatabase, 8, total, [&](QSqlDatabase& db) { return oursLendAndReturn(db, oursPool.shared(Contended)); },
         [&](QSqlDatabase& db) { return bareLendAndReturn(db, barePool.shared(Contended)); }, rounds,
         Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
@@ -343,7 +343,7 @@ void measureBorrowing(QTextStream& out, int total, int rounds)
                            QStringLiteral("a certificate with an open borrowing its row does not name"));
     else
         Bench::print(out, {QStringLiteral("certificate contended lend (and return), per second, 8 connections"),
-                           Bench::Unit::PerSecond, c.ours, c.bare, Bench::Goal::ratioAtLeast(0.5)});
+                           Bench::Unit::PerSecond, c.ours, c.bare, Bench::Goal::ratioAtLeast(0.5), c.spread});
 }
 } // namespace
 
@@ -356,7 +356,7 @@ int main(int argc, char** argv)
                        "prepared once), each step on its own and the whole road, by 1 and 8 connections; the\n"
                        "statements of each step.  Certificates lent and returned (one transaction each), by 1\n"
                        "and 8 connections, and 8 connections contending for the same two certificates.\n"
-                       "Defaults: 200 records per run, best of 3 runs."),
+                       "Defaults: 200 records per run, median of 4 runs."),
         {QStringLiteral("each step and the road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("certificate lend and return, and the contended lend: rate ratio ours/bare >= 0.5")},
         true};

@@ -369,7 +369,7 @@ int main(int argc, char** argv)
                        "plan's received quantities) against its bare twin (bench/BareRoad.h:\n"
                        "the same effect, locks and lock order, the number taken last, prepared statements,\n"
                        "the lines in one statement); what 8 connections gain over 1; the statements of each step; the render of a printed document to a PDF file apart\n"
-                       "(no bare twin).  Defaults: 400 documents per run, best of 3 runs.\n"
+                       "(no bare twin).  Defaults: 400 documents per run, median of 4 runs.\n"
                        "--only=<text>: the roads whose title holds the text (\"sales\", \"purchase\", \"other\"; \"render\"\n"
                        "for the render alone).\n"
                        "company: small (default; 8 stores x 2000 goods just after their opening stock), forty (8\n"
@@ -384,7 +384,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 400);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     const QString companyName = options->text(3, Companies.first().name);
     company = nullptr;
     for (const Company& c : Companies)
@@ -420,7 +422,7 @@ int main(int argc, char** argv)
             if (!options->runs(kind->title))
                 continue;
             road = kind;
-            out << "five-line " << road->title << ", " << total << " per run, best of " << rounds << " runs\n";
+            out << "five-line " << road->title << ", " << total << " per run, median of " << Bench::evenRounds(rounds) << " runs\n";
             Bench::printHead(out);
             const StepCounts steps = countSteps(20);
             const char* stepNames[3] = {"save", "print", "approve"};
@@ -436,11 +438,11 @@ int main(int argc, char** argv)
             Bench::Rates rates[2];
             const int threads[2] = {1, 8};
             for (int i = 0; i < 2; ++i) {
-                rates[i] = Bench::bestRates(BenchDatabase, threads[i], total, ours, bare, rounds,
+                rates[i] = Bench::medianRates(BenchDatabase, threads[i], total, ours, bare, rounds,
                                             Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
                 Bench::print(out, {QStringLiteral("SQL road, documents per second, %1 connection(s)").arg(threads[i]),
                                    Bench::Unit::PerSecond, rates[i].ours, rates[i].bare,
-                                   Bench::Goal::ratioAtLeast(road->rateGoal)});
+                                   Bench::Goal::ratioAtLeast(road->rateGoal), rates[i].spread});
             }
             // what 8 connections gain over 1, each side against itself
             const auto gain = [](double one, double eight) { return one > 0 && eight > 0 ? eight / one : -1; };

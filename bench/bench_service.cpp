@@ -263,7 +263,7 @@ bool benchInstallDispatch(const Bench::Options& options, const QString& database
     bool ran = true;
     int pass = 0;
     out << "installation dispatch, a printed five-line sales document to a department and two installers, " << perRun
-        << " documents per run, best of " << rounds << " runs\n";
+        << " documents per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(options, out, [&] {
         // every unit dispatches a document of its own
         const QString oursPrefix = QStringLiteral("AZBO%1-").arg(pass);
@@ -294,12 +294,12 @@ bool benchInstallDispatch(const Bench::Options& options, const QString& database
                            Bench::statementsPerUnit(database, 20, bare, Bench::Wrap::OwnTransaction),
                            Bench::Goal::oursAtMost(30)});
         for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(database, threads, perRun, ours, bare, rounds,
+            const Bench::Rates rates = Bench::medianRates(database, threads, perRun, ours, bare, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
             if (rates.ours < 0 || rates.bare < 0)
                 ran = false;
             Bench::print(out, {QStringLiteral("documents dispatched per second, %1 connection(s)").arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
         }
     });
     return ran;
@@ -390,7 +390,7 @@ bool benchServiceReceipts(const Bench::Options& options, const QString& database
     };
     bool ran = true;
     out << "service receipt of 1.00 in cash and bank, journal row, number and settlement, " << perRun
-        << " receipts per run over 64 orders, best of " << rounds << " runs\n";
+        << " receipts per run over 64 orders, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(options, out, [&] {
         Bench::printHead(out);
         Bench::print(out, {QStringLiteral("statements per receipt (BEGIN and COMMIT included)"), Bench::Unit::Statements,
@@ -398,12 +398,12 @@ bool benchServiceReceipts(const Bench::Options& options, const QString& database
                            Bench::statementsPerUnit(database, 20, bare, Bench::Wrap::OwnTransaction),
                            Bench::Goal::oursAtMost(12)});
         for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(database, threads, perRun, ours, bare, rounds,
+            const Bench::Rates rates = Bench::medianRates(database, threads, perRun, ours, bare, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
             if (rates.ours < 0 || rates.bare < 0)
                 ran = false;
             Bench::print(out, {QStringLiteral("service receipts per second, %1 connection(s)").arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
         }
     });
     return ran;
@@ -460,7 +460,7 @@ bool benchBatchDispatch(const Bench::Options& options, const QString& database, 
     bool ran = true;
     int pass = 0;
     out << "batch dispatch of " << Batch << " service orders to two technicians, " << perRun
-        << " batches per run, best of " << rounds << " runs\n";
+        << " batches per run, median of " << Bench::evenRounds(rounds) << " runs\n";
     Bench::forEachDurability(options, out, [&] {
         const QString oursPrefix = QStringLiteral("BDO%1-").arg(pass);
         const QString barePrefix = QStringLiteral("BDB%1-").arg(pass);
@@ -500,12 +500,12 @@ bool benchBatchDispatch(const Bench::Options& options, const QString& database, 
                            Bench::Unit::Statements, oursStatements < 0 ? -1 : oursStatements / Batch,
                            bareStatements < 0 ? -1 : bareStatements / Batch, Bench::Goal::oursAtMost(6)});
         for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(database, threads, perRun, ours, bare, rounds,
+            const Bench::Rates rates = Bench::medianRates(database, threads, perRun, ours, bare, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
             if (rates.ours < 0 || rates.bare < 0)
                 ran = false;
             Bench::print(out, {QStringLiteral("batches of %1 orders dispatched per second, %2 connection(s)").arg(Batch).arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.7)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.7), rates.spread});
         }
     });
     return ran;
@@ -536,7 +536,7 @@ int main(int argc, char** argv)
                        "run).  Then batches of 50 service orders dispatched to two technicians through\n"
                        "DispatchServiceOrders against the bare SQL of the same writes, on 1 and 8 connections\n"
                        "(orders-per-run / 100 batches per run, at least 8).  Defaults: 2000 orders and 200 prints\n"
-                       "per run, best of 3 runs.  Steps (--only): order saves, dispatch sheet print, installation\n"
+                       "per run, median of 4 runs.  Steps (--only): order saves, dispatch sheet print, installation\n"
                        "dispatch, service receipts, batch dispatch."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
@@ -556,7 +556,9 @@ int main(int argc, char** argv)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     const int total = options->number(2, 2000);
-    const int rounds = options->number(3, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(3, 3));
     const int prints = options->number(4, 200);
     if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
@@ -617,7 +619,7 @@ int main(int argc, char** argv)
 
     bool ran = true;
     if (options->runs(u"order saves")) {
-        out << "service order saves, " << total << " new orders per run, each saved twice, best of " << rounds << " runs\n";
+        out << "service order saves, " << total << " new orders per run, each saved twice, median of " << Bench::evenRounds(rounds) << " runs\n";
         Bench::forEachDurability(*options, out, [&] {
             Bench::printHead(out);
             // a unit is two saves
@@ -627,13 +629,13 @@ int main(int argc, char** argv)
                                oursStatements < 0 ? -1 : oursStatements / 2, bareStatements < 0 ? -1 : bareStatements / 2,
                                Bench::Goal::oursAtMost(30)});
             for (int threads : {1, 8}) {
-                const Bench::Rates rates = Bench::bestRates(database, threads, total, ours, bare, rounds,
+                const Bench::Rates rates = Bench::medianRates(database, threads, total, ours, bare, rounds,
                                                            Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
                 if (rates.ours < 0 || rates.bare < 0)
                     ran = false;
                 Bench::print(out, {QStringLiteral("new order saved and saved again, orders per second, %1 connection(s)")
                                        .arg(threads),
-                                   Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                                   Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
             }
         });
     }
@@ -660,21 +662,21 @@ int main(int argc, char** argv)
             Bench::printFailed(out, QStringLiteral("dispatch sheet print"), QStringLiteral("no goods or store to print"));
             ran = false;
         } else {
-            out << "dispatch sheet print, three technicians and five material lines, " << prints << " prints per run, best of "
-                << rounds << " runs\n";
+            out << "dispatch sheet print, three technicians and five material lines, " << prints << " prints per run, median of "
+                << Bench::evenRounds(rounds) << " runs\n";
             Bench::printSettings(out);
             Bench::printHead(out);
             const double oursStatements = Bench::statementsPerUnit(database, 20, oursPrint, Bench::Wrap::OwnTransaction);
             const double bareStatements = Bench::statementsPerUnit(database, 20, barePrintWork);
             Bench::print(out, {QStringLiteral("statements per print (BEGIN and COMMIT included)"), Bench::Unit::Statements,
                                oursStatements, bareStatements, Bench::Goal::oursAtMost(12)});
-            const Bench::Rates rates = Bench::bestRates(database, 1, prints, oursPrint, barePrintWork, rounds,
+            const Bench::Rates rates = Bench::medianRates(database, 1, prints, oursPrint, barePrintWork, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
             if (rates.ours <= 0 || rates.bare <= 0)
                 ran = false;
             Bench::print(out, {QStringLiteral("dispatch sheet printed to PDF and counted, time per print"),
                                Bench::Unit::Milliseconds, rates.ours > 0 ? 1 / rates.ours : -1,
-                               rates.bare > 0 ? 1 / rates.bare : -1, Bench::Goal::oursAtMost(0.25)});
+                               rates.bare > 0 ? 1 / rates.bare : -1, Bench::Goal::oursAtMost(0.25), rates.spread.inverted()});
         }
     }
     if (options->runs(u"installation dispatch")

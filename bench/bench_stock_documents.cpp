@@ -210,7 +210,7 @@ int main(int argc, char** argv)
                        "the triggers move the balances), with the statements of each.\n"
                        "(c) Eight connections saving, printing and approving one-piece issues of the last 500\n"
                        "pieces until the stock refuses them: documents per second, service against the bare road.\n"
-                       "Defaults: 2000 approvals per run, best of 3 runs."),
+                       "Defaults: 2000 approvals per run, median of 4 runs."),
         {QStringLiteral("(b) approvals per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("(c) the last 500 pieces, documents per second: rate ratio ours/bare >= 0.5")},
         true};
@@ -219,7 +219,9 @@ int main(int argc, char** argv)
     if (!options)
         return exitCode;
     const int total = options->number(1, 2000);
-    const int rounds = options->number(2, 3);
+    // an even number of alternating rounds, made even here so that what the
+    // runs prepare is made for every round
+    const int rounds = Bench::evenRounds(options->number(2, 3));
     constexpr int CountUnits = 50;
 
     if (!Bench::createDatabase(BenchDatabase))
@@ -245,7 +247,7 @@ int main(int argc, char** argv)
         return key > 0 && BareRoad::approve(db, key, QStringLiteral("ADMIN")) == BareRoad::Outcome::Done;
     };
 
-    out << "(b) approvals of printed five-line other issues, " << total << " per run, best of " << rounds
+    out << "(b) approvals of printed five-line other issues, " << total << " per run, median of " << Bench::evenRounds(rounds)
         << " runs; (c) eight issuers of the last 500 pieces\n";
     int pass = 0;
     Bench::forEachDurability(*options, out, [&] {
@@ -271,23 +273,20 @@ int main(int argc, char** argv)
                            Bench::statementsPerUnit(BenchDatabase, CountUnits, plain, Bench::Wrap::OwnTransaction),
                            Bench::Goal::none()});
         for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, service, plain, rounds,
+            const Bench::Rates rates = Bench::medianRates(BenchDatabase, threads, total, service, plain, rounds,
                                                         Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
             Bench::print(out, {QStringLiteral("(b) approvals per second, %1 connection(s)").arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5), rates.spread});
         }
         // a run that failed fails the figure, on either side
-        double best[2] = {0, 0};
-        for (int round = 0; round < rounds; ++round) {
-            const double rates[2] = {lastPieces(ourRoad, "ours"), lastPieces(bareRoad, "bare")};
-            for (int side = 0; side < 2; ++side)
-                best[side] = rates[side] < 0 || best[side] < 0 ? -1 : std::max(best[side], rates[side]);
-        }
+        const Bench::Readings pieces = Bench::alternate(
+            rounds, [&] { return lastPieces(ourRoad, "ours"); }, [&] { return lastPieces(bareRoad, "bare"); });
         const QString name = QStringLiteral("(c) the last 500 pieces by eight issuers, documents per second");
-        if (best[1] < 0)
-            Bench::printFailed(out, name, QStringLiteral("the bare road (see above)"));
+        if (pieces.bare() < 0)
+            Bench::printFailed(out, name, QStringLiteral("a road failed (see above)"));
         else
-            Bench::print(out, {name, Bench::Unit::PerSecond, best[0], best[1], Bench::Goal::ratioAtLeast(0.5)});
+            Bench::print(out, {name, Bench::Unit::PerSecond, pieces.ours(), pieces.bare(),
+                               Bench::Goal::ratioAtLeast(0.5), pieces.spread()});
     });
     Bench::dropDatabase(BenchDatabase);
     return 0;

@@ -28,7 +28,7 @@ struct StockKey
 };
 
 QString g_socketFolder;
-constexpr int Rounds = 15;
+constexpr int Rounds = 16;
 
 // Balance rows to ask for (each database its own, so both find a row).
 // For KD the lines of open documents, each asked with its own document left
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
         QStringLiteral("fn_StoreNumber_DQ and fn_StoreNumber_KD (a re-save's call, its own document left out),\n"
                        "one call per statement, on the generated company (bench_gen; velmora_stock by default:\n"
                        "\"ours\") against a company of 10^3 lines made each run (\"bare\").  Defaults: 2000\n"
-                       "calls, best of 15 alternating rounds."),
+                       "calls, median of 16 rounds alternating which company is read first."),
         {QStringLiteral("each figure: time ratio large/small <= 1.5")},
         false};
     int exitCode = 0;
@@ -111,9 +111,8 @@ int main(int argc, char** argv)
         QString database;
         QSqlDatabase db;
         QList<StockKey> keys[2];
-        double best[2];
     };
-    Side sides[2] = {{small, {}, {}, {1e9, 1e9}}, {large, {}, {}, {1e9, 1e9}}};
+    Side sides[2] = {{small, {}, {}}, {large, {}, {}}};
     for (Side& s : sides) {
         s.db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), s.database);
         s.db.setHostName(g_socketFolder);
@@ -132,29 +131,30 @@ int main(int argc, char** argv)
     }
     const QString statements[2] = {QStringLiteral("select fn_StoreNumber_DQ(?, ?, ?)"),
                                    QStringLiteral("select fn_StoreNumber_KD(?, ?, ?, 0, ?)")};
-    // Alternating rounds, best of each: the machine's noise hits both alike.
-    for (int round = 0; round < Rounds; ++round)
-        for (Side& s : sides)
-            for (int f = 0; f < 2; ++f) {
-                const double t = timeCalls(s.db, statements[f], f == 1, s.keys[f], calls);
-                if (t < 0)
-                    return 1;
-                s.best[f] = std::min(s.best[f], t);
-            }
+    // Rounds alternating which company is read first, the median of each:
+    // the machine's noise hits both alike, and neither order favours one.
+    Bench::Readings readings[2];
+    for (int f = 0; f < 2; ++f) {
+        readings[f] = Bench::alternate(
+            Rounds, [&] { return timeCalls(sides[1].db, statements[f], f == 1, sides[1].keys[f], calls); },
+            [&] { return timeCalls(sides[0].db, statements[f], f == 1, sides[0].keys[f], calls); });
+        if (readings[f].failed())
+            return 1;
+    }
 
     QSqlQuery lines(sides[1].db);
     lines.exec(QStringLiteral("select count(*) from StoreGoodsInOutDetail"));
     lines.next();
     Bench::printSettings(out);
-    out << "stock figures, " << calls << " calls each, best of " << Rounds << "; " << large << ": "
+    out << "stock figures, " << calls << " calls each, median of " << Bench::evenRounds(Rounds) << "; " << large << ": "
         << lines.value(0).toLongLong() << " lines; times per call\n";
     lines.finish();
     Bench::printHead(out);
     const char* names[2] = {"fn_StoreNumber_DQ", "fn_StoreNumber_KD"};
     for (int f = 0; f < 2; ++f)
         Bench::print(out, {QStringLiteral("%1, the large company (ours) against 10^3 lines (bare)").arg(QLatin1String(names[f])),
-                           Bench::Unit::Microseconds, sides[1].best[f] / calls, sides[0].best[f] / calls,
-                           Bench::Goal::ratioAtMost(1.5)});
+                           Bench::Unit::Microseconds, readings[f].ours() / calls, readings[f].bare() / calls,
+                           Bench::Goal::ratioAtMost(1.5), readings[f].spread()});
     for (Side& s : sides)
         s.db.close();
     return 0;

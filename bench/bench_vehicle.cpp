@@ -94,7 +94,7 @@ int main(int argc, char** argv)
                        "bare writes of the same steps (every statement prepared once; the bare print renders the\n"
                        "same template to a PDF file over the record it reads), each step on\n"
                        "its own and the whole road, by 1 and 8 connections; the statements of each step.\n"
-                       "Defaults: 200 records per run, best of 3 runs."),
+                       "Defaults: 200 records per run, median of 4 runs."),
         {QStringLiteral("each step and the road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
         true};
     return RunRegisterRoad(argc, argv, usage,

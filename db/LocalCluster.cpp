@@ -126,6 +126,17 @@ bool LocalCluster::stop(bool immediate)
                nullptr);
 }
 
+bool LocalCluster::restart(QString* error)
+{
+    // pg_ctl restart starts the server again with the options it recorded
+    // when it was started (postmaster.opts)
+    return run(QStringLiteral("pg_ctl"),
+               {QStringLiteral("restart"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
+                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-m"), QStringLiteral("fast"),
+                QStringLiteral("-l"), logFile()},
+               error);
+}
+
 bool LocalCluster::ensureRunning(QString* error, const QStringList& settings)
 {
     if (!isInitialised() && !initialise(error))

@@ -27,6 +27,9 @@ public:
     // Starts the server; extra server settings such as "fsync=off" for tests.
     bool start(QString* error, const QStringList& settings = {});
     bool stop(bool immediate = false);
+    // Stops the running server (fast: its sessions end) and starts it again
+    // with the settings it was started with.
+    bool restart(QString* error);
     // Initialises when needed and starts when not running.
     bool ensureRunning(QString* error, const QStringList& settings = {});
 

@@ -2,7 +2,8 @@
 # The documentation's own checks: every folder with code has its page, the
 # map (docs/architecture.md) stays short enough to read first, and the
 # generated tables of the folder pages match the code, and the script
-# numbers and names the pages cite exist; and the map's include rules hold
+# numbers, file paths, units and names the map and the folder pages cite
+# exist (scripts/docs-refs.py); and the map's include rules hold
 # (scripts/layer-check.sh), no form holds or runs a statement itself
 # (scripts/form-sql-check.sh), and no save by key writes a table outside the
 # declared record families and core/README.md's named saves

@@ -1,8 +1,14 @@
 #!/bin/sh
 # The map's dependency rules that an include shows (docs/architecture.md,
 # "Dependencies point one way"):
-# * no subsystem includes another subsystem's form header (`Unt*.h`): what
-#   they share is in widgets/, core/, or a non-form header of its owner;
+# * no subsystem includes another subsystem's form header: neither an
+#   `Unt*.h` nor any header that declares a form or widget class (a class
+#   derived from a widget or form base, read with the same pattern as
+#   scripts/form-sql-check.sh), unless that header is a family base the map
+#   lists under "Family bases a floor down" and its folder is a library the
+#   including subsystem links (its CMakeLists.txt names velmora_<folder>):
+#   what they share otherwise is in widgets/, core/, or a non-form header of
+#   its owner;
 # * the floors (platform/, core/, widgets/, db/) and shell/ include no
 #   subsystem at all;
 # * app/ includes a subsystem only through its Registrations.h.
@@ -11,20 +17,49 @@ set -eu
 cd "$(dirname "$0")/.."
 subsystems="masterdata warehouse customers sales purchasing production service delivery accounts assets personnel"
 alternation=$(echo $subsystems | tr ' ' '|')
+# the widget or form base pattern, kept in one place
+widget=$(sed -n "s/^widget='\(.*\)'\$/\1/p" scripts/form-sql-check.sh)
+if [ -z "$widget" ]; then
+    echo "layers: scripts/form-sql-check.sh no longer defines widget='…'"
+    exit 1
+fi
+# the family bases the map lists: the paragraph "**Family bases a floor
+# down.**" up to its blank line, each base as `<folder>/<name>.h`
+bases=$(awk '/^\*\*Family bases a floor down\.\*\*/ { on = 1 } on && /^$/ { exit } on' docs/architecture.md \
+    | grep -oE "\`($alternation)/[A-Za-z0-9_]+\.h\`" | tr -d '`' | sort -u)
+if [ -z "$bases" ]; then
+    echo "layers: docs/architecture.md lists no family bases under \"**Family bases a floor down.**\""
+    exit 1
+fi
 # tracked files and new ones not yet added
 sources() { git ls-files -co --exclude-standard -- "$1/*.h" "$1/*.cpp"; }
+# whether a header declares a form or widget class (declarations over
+# several lines read as one)
+declaresForm() { [ -f "$1" ] && tr '\n' ' ' < "$1" | grep -qE "$widget"; }
 found=$(mktemp)
 trap 'rm -f "$found"' EXIT
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
 for sub in $subsystems; do
     others=$(echo $subsystems | tr ' ' '\n' | grep -vx "$sub" | tr '\n' '|' | sed 's/|$//')
-    sources "$sub" | xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($others)/Unt[^/\"]*\.h\"" \
-        | sed 's/$/  (another subsystem'"'"'s form header)/' >> "$found" || true
+    sources "$sub" | xargs -r grep -nE "$include($others)/[^\"]*\.h\"" | while IFS= read -r hit; do
+        header=$(echo "$hit" | sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/')
+        owner=${header%%/*}
+        case "$(basename "$header")" in
+        Unt*) echo "$hit  (another subsystem's form header)"; continue ;;
+        esac
+        declaresForm "$header" || continue
+        if ! echo "$bases" | grep -qx "$header"; then
+            echo "$hit  (another subsystem's header declaring a form or widget class, not a family base the map lists)"
+        elif ! tr '\n' ' ' < "$sub/CMakeLists.txt" | grep -qE "DEPS[^)]*\bvelmora_$owner\b"; then
+            echo "$hit  (a family base of $owner/, which $sub/ does not link: not a floor below it)"
+        fi
+    done >> "$found"
 done
 for floor in platform core widgets db shell; do
-    sources "$floor" | xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($alternation)/" \
+    sources "$floor" | xargs -r grep -nE "$include($alternation)/" \
         | sed 's/$/  (a floor or the shell includes a subsystem)/' >> "$found" || true
 done
-sources app | xargs -r grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($alternation)/" \
+sources app | xargs -r grep -nE "$include($alternation)/" \
     | grep -vE "\"($alternation)/Registrations\.h\"" \
     | sed 's/$/  (app includes a subsystem beyond its Registrations.h)/' >> "$found" || true
 if [ -s "$found" ]; then
