@@ -22,10 +22,9 @@ cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'EOF'
 import os, re, subprocess, sys
 
-WIDGET = re.compile(
-    r'class\s+[A-Za-z_]+[^;{]*:\s*public\s+(QWidget|QDialog|QMainWindow|QFrame|QComboBox|QTableView|'
-    r'QTreeView|QTreeWidget|QTableWidget|QLineEdit|QScrollArea|QGroupBox|QTabWidget|QListWidget|'
-    r'ModuleForm|TFrm[A-Za-z_]*|MasterListForm|MasterEditDialog|[A-Za-z]*(Form|Dialog|Panel|Grid|ComboBox|Edit))\b')
+# a class derived from a widget or a form base (the pattern layer-check.sh
+# reads too)
+WIDGET = re.compile(open('scripts/form-class.ere', encoding='utf-8').read().strip())
 SKIP = re.compile(r'^(tests|bench|platform|db|core|app)/')
 # statement text: its first word, after an opening parenthesis at most
 STATEMENT = re.compile(r'^\s*\(?\s*(select|update|insert|delete|with)\b', re.I)

@@ -3,8 +3,8 @@
 # "Dependencies point one way"):
 # * no subsystem includes another subsystem's form header: neither an
 #   `Unt*.h` nor any header that declares a form or widget class (a class
-#   derived from a widget or form base, read with the same pattern as
-#   scripts/form-sql-check.sh), unless that header is a family base the map
+#   derived from a widget or form base: scripts/form-class.ere, which
+#   scripts/form-sql-check.sh reads too), unless that header is a family base the map
 #   lists under "Family bases a floor down" and its folder is a library the
 #   including subsystem links (its CMakeLists.txt names velmora_<folder>):
 #   what they share otherwise is in widgets/, core/, or a non-form header of
@@ -17,12 +17,9 @@ set -eu
 cd "$(dirname "$0")/.."
 subsystems="masterdata warehouse customers sales purchasing production service delivery accounts assets personnel"
 alternation=$(echo $subsystems | tr ' ' '|')
-# the widget or form base pattern, kept in one place
-widget=$(sed -n "s/^widget='\(.*\)'\$/\1/p" scripts/form-sql-check.sh)
-if [ -z "$widget" ]; then
-    echo "layers: scripts/form-sql-check.sh no longer defines widget='…'"
-    exit 1
-fi
+# the widget or form base pattern, kept in one place (form-sql-check.sh
+# reads it too; a GNU extended expression that Python reads alike)
+widget=$(cat scripts/form-class.ere)
 # the family bases the map lists: the paragraph "**Family bases a floor
 # down.**" up to its blank line, each base as `<folder>/<name>.h`
 bases=$(awk '/^\*\*Family bases a floor down\.\*\*/ { on = 1 } on && /^$/ { exit } on' docs/architecture.md \
