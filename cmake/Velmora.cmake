@@ -39,6 +39,23 @@ function(velmora_precompile target)
     target_link_libraries(${target} PRIVATE velmora_qt)
     target_precompile_headers(${target} REUSE_FROM velmora_pch)
   endif()
+  velmora_plain_mocs_compilation(${target})
+endfunction()
+
+# The file that gathers a target's header mocs is empty when no header of its
+# folder declares a Qt object (tests and benchmarks include their .moc files
+# in their sources).  Loading the precompiled header took seconds for that
+# empty file, so it is compiled without.
+function(velmora_plain_mocs_compilation target)
+  file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header IN LISTS headers)
+    file(STRINGS ${header} declares REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(declares)
+      return()
+    endif()
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # velmora_library(<name> [ENGINE] SOURCES ... DEPS ...)
@@ -162,7 +179,10 @@ function(velmora_test_binary)
   target_link_libraries(${binary} PRIVATE ${ARG_FIRST} velmora_testmain velmora_testsupport velmora_qttest)
   # Test files keep their helpers in anonymous namespaces; compiled in unity
   # batches, gcc would warn about the test classes that hold them.
-  target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS} -Wno-subobject-linkage)
+  # The tests' own code is compiled with -O1: the program's libraries they
+  # link keep -O2, and the test files, a third of the code, compile in
+  # two thirds of the time.
+  target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS} -Wno-subobject-linkage -O1)
   velmora_precompile(${binary})
 endfunction()
 
