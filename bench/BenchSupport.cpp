@@ -400,18 +400,25 @@ Spread Readings::spread() const
     return s;
 }
 
+namespace {
+// one round's two readings, the side that goes first alternating by round
+std::pair<double, double> oneRound(int round, const std::function<double()>& ours,
+                                   const std::function<double()>& bare)
+{
+    if (oursFirst(round)) {
+        const double a = ours();
+        return {a, bare()};
+    }
+    const double b = bare();
+    return {ours(), b};
+}
+} // namespace
+
 Readings alternate(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
 {
     Readings readings;
     for (int round = 0; round < evenRounds(rounds) && !readings.failed(); ++round) {
-        double a = -1, b = -1;
-        if (oursFirst(round)) {
-            a = ours();
-            b = bare();
-        } else {
-            b = bare();
-            a = ours();
-        }
+        const auto [a, b] = oneRound(round, ours, bare);
         readings.add(a, b);
     }
     return readings;
@@ -438,14 +445,7 @@ Times medianTimes(int rounds, const std::function<double()>& ours, const std::fu
     for (int round = 0; round < evenRounds(rounds) || (round % 2 != 0)
                         || (timed < shortReadings && round < mostRounds);
          ++round) {
-        double a = -1, b = -1;
-        if (oursFirst(round)) {
-            a = ours();
-            b = bare();
-        } else {
-            b = bare();
-            a = ours();
-        }
+        const auto [a, b] = oneRound(round, ours, bare);
         readings.add(a, b);
         if (readings.failed())
             return {};
