@@ -144,9 +144,25 @@ def declared_in(name, headers):
     return ''
 
 
+_words = {}
+
+
+def words(path):
+    """The identifiers a file holds, read once."""
+    if path not in _words:
+        _words[path] = set(re.findall(r'\w+', read(path)))
+    return _words[path]
+
+
 def tests_naming(names, test_files):
-    named = re.compile(r'\b(?:' + '|'.join(re.escape(n) for n in names if n) + r')\b')
-    return sorted({os.path.basename(path) for path in test_files if named.search(read(path))})
+    names = [n for n in names if n]
+    # a name of word characters is a whole word of the file when it is one
+    # of its identifiers; any other is searched for
+    plain = [n for n in names if re.fullmatch(r'\w+', n)]
+    other = [n for n in names if n not in plain]
+    named = re.compile(r'\b(?:' + '|'.join(re.escape(n) for n in other) + r')\b') if other else None
+    return sorted({os.path.basename(path) for path in test_files
+                   if any(n in words(path) for n in plain) or (named and named.search(read(path)))})
 
 
 def blocks():

@@ -34,24 +34,35 @@ sources() { git ls-files -co --exclude-standard -- "$1/*.h" "$1/*.cpp"; }
 # several lines read as one)
 declaresForm() { [ -f "$1" ] && tr '\n' ' ' < "$1" | grep -qE "$widget"; }
 found=$(mktemp)
-trap 'rm -f "$found"' EXIT
+hits=$(mktemp)
+forms=$(mktemp)
+trap 'rm -f "$found" "$hits" "$forms"' EXIT
 include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
+# every include of another subsystem's header, as "<including folder> <hit>"
 for sub in $subsystems; do
     others=$(echo $subsystems | tr ' ' '\n' | grep -vx "$sub" | tr '\n' '|' | sed 's/|$//')
-    sources "$sub" | xargs -r grep -nE "$include($others)/[^\"]*\.h\"" | while IFS= read -r hit; do
-        header=$(echo "$hit" | sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/')
-        owner=${header%%/*}
-        case "$(basename "$header")" in
-        Unt*) echo "$hit  (another subsystem's form header)"; continue ;;
-        esac
-        declaresForm "$header" || continue
-        if ! echo "$bases" | grep -qx "$header"; then
-            echo "$hit  (another subsystem's header declaring a form or widget class, not a family base the map lists)"
-        elif ! tr '\n' ' ' < "$sub/CMakeLists.txt" | grep -qE "DEPS[^)]*\bvelmora_$owner\b"; then
-            echo "$hit  (a family base of $owner/, which $sub/ does not link: not a floor below it)"
-        fi
-    done >> "$found"
+    sources "$sub" | xargs -r grep -nE "$include($others)/[^\"]*\.h\"" | sed "s|^|$sub |" >> "$hits" || true
 done
+# the included headers that declare a form or widget class, each read once
+sed -E 's/^[^"]*"([^"]*)".*/\1/' "$hits" | sort -u | while IFS= read -r header; do
+    if declaresForm "$header"; then echo "$header"; fi
+done > "$forms"
+while IFS= read -r line; do
+    sub=${line%% *}
+    hit=${line#* }
+    header=${hit#*\"}
+    header=${header%%\"*}
+    owner=${header%%/*}
+    case "${header##*/}" in
+    Unt*) echo "$hit  (another subsystem's form header)"; continue ;;
+    esac
+    grep -qxF "$header" "$forms" || continue
+    if ! echo "$bases" | grep -qx "$header"; then
+        echo "$hit  (another subsystem's header declaring a form or widget class, not a family base the map lists)"
+    elif ! tr '\n' ' ' < "$sub/CMakeLists.txt" | grep -qE "DEPS[^)]*\bvelmora_$owner\b"; then
+        echo "$hit  (a family base of $owner/, which $sub/ does not link: not a floor below it)"
+    fi
+done < "$hits" >> "$found"
 for floor in platform core widgets db shell; do
     sources "$floor" | xargs -r grep -nE "$include($alternation)/" \
         | sed 's/$/  (a floor or the shell includes a subsystem)/' >> "$found" || true
