@@ -278,8 +278,10 @@ int main(int argc, char** argv)
         Rounds,
         [&] {
             BenchLines lines;
+            // lines of one side, as the other issue imports them
+            const LineImport::Kind kind{QStringLiteral("其他出库明细导入")};
             return Bench::secondsOf([&] {
-                const ImportResult result = ImportLinesOfSheet(db, *sheet, fields, 2, ImportRows + 1, 1, lines);
+                const ImportResult result = ImportLinesOfSheet(db, *sheet, fields, 2, ImportRows + 1, kind, lines);
                 imported = lines.lines.size();
                 if (result.failed || !result.skipped.isEmpty())
                     QTextStream(stderr) << "the import refused rows: " << result.text().left(500) << "\n";

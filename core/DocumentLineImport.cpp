@@ -15,30 +15,6 @@
 #include <utility>
 
 namespace {
-struct LineImportKind
-{
-    const char16_t* caption;
-    const char16_t* noun;
-};
-
-// A negative quantity is refused on every kind: the returns take theirs
-// positive and store them negated (Quantities::StoredNegated).
-const LineImportKind LineImportKinds[LineImport::KindCount] = {
-    {u"其他入库明细导入", u"商品"},     {u"其他出库明细导入", u"商品"},   {u"调拨单明细导入", u"商品"},
-    {u"组装拆分单出库导入", u"商品"},   {u"组装拆分单入库导入", u"商品"}, {u"采购计划明细导入", u"商品"},
-    {u"采购入库明细导入", u"商品"},     {u"采购退货明细导入", u"商品"},   {u"销售订单明细导入", u"商品"},
-    {u"销售单明细导入", u"商品"},       {u"销售退货单明细导入", u"商品"}, {u"生产计划明细导入", u"商品"},
-    {u"生产辅料明细导入", u"辅料"},
-};
-
-constexpr int TransferKind = 2;
-
-QString lineImportNoun(int kind)
-{
-    return kind >= 0 && kind < LineImport::KindCount ? QString::fromUtf16(LineImportKinds[kind].noun)
-                                                     : QStringLiteral("商品");
-}
-
 GoodsLookup::Goods importedGoodsOfRow(const QSqlQuery& q)
 {
     GoodsLookup::Goods g;
@@ -89,11 +65,6 @@ const QString LineImport::LookupSql = QStringLiteral(
     "from GoodsInfoList where GoodsFlag & 1 = 0 "
     "and SelfCode = any (string_to_array(:codes, chr(10))::citext[])");
 
-QString LineImport::caption(int kind)
-{
-    return kind >= 0 && kind < KindCount ? QString::fromUtf16(LineImportKinds[kind].caption) : QString();
-}
-
 QList<ImportField> LineImport::fields()
 {
     auto field = [](const QString& key, const QString& caption, bool required) {
@@ -132,11 +103,10 @@ bool GoodMxFieldMapStore::load(QList<ImportField>& fields, QString* error)
     return IniFieldMapStore::load(fields, error);
 }
 
-DocumentLineImportSink::DocumentLineImportSink(int kind, const SpreadsheetReader& sheet,
+DocumentLineImportSink::DocumentLineImportSink(LineImport::Kind kind, const SpreadsheetReader& sheet,
                                                const QList<ImportField>& fields, int firstRow, int lastRow,
                                                LineImport::Quantities quantities)
-    : m_kind(kind), m_quantities(quantities), m_noun(lineImportNoun(kind)), m_sheet(sheet), m_firstRow(firstRow),
-      m_lastRow(lastRow)
+    : m_kind(std::move(kind)), m_quantities(quantities), m_sheet(sheet), m_firstRow(firstRow), m_lastRow(lastRow)
 {
     for (const ImportField& f : fields)
         if (f.key == LineImport::SelfCodeKey && f.isUsed())
@@ -196,7 +166,7 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
 
 bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
 {
-    const QString& noun = m_noun;
+    const QString& noun = m_kind.noun;
     const QString code = row.text(LineImport::SelfCodeKey);
     if (code.isEmpty()) {
         *reason = noun + QStringLiteral("编号为空");
@@ -225,6 +195,8 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
     }
     const std::optional<Decimal4> amount = importedFigure(amountCell, IsFloat);
     const bool comingBack = m_quantities == LineImport::Quantities::StoredNegated;
+    // A negative quantity is refused on every kind: the returns take theirs
+    // positive and store them negated (Quantities::StoredNegated).
     if (!amount || amount->isNegative()) {
         *reason = QStringLiteral("%1数量“%2”输入错误").arg(noun, row.text(LineImport::AmountKey));
         if (amount && comingBack)
@@ -265,8 +237,8 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
     line.amount = comingBack ? Decimal4() - *amount : *amount;
     line.salePrice = *price;
     line.notes = notes;
-    if (m_kind == TransferKind) {
-        // A transfer line receives what it issues, at the same price.
+    if (m_kind.receivesWhatItIssues) {
+        // A two-sided line receives what it issues, at the same price.
         line.inGoodsState = state;
         line.inSalePrice = *price;
     }
@@ -349,7 +321,7 @@ std::optional<GoodsLookup::Goods> DocumentLineImportSink::goodsOf(const QString&
 }
 
 ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
-                                int firstRow, int lastRow, int kind, LineSink& lines,
+                                int firstRow, int lastRow, const LineImport::Kind& kind, LineSink& lines,
                                 const std::function<void(int done, int total)>& progress,
                                 LineImport::Quantities quantities)
 {

@@ -12,11 +12,18 @@
 // The lines go into the document's in-memory lines (a LineSink); nothing
 // reaches the database before the document is saved.
 namespace LineImport {
-// The document kinds that import lines: 0 other receipt … 12 production
-// auxiliary materials.
-inline constexpr int KindCount = 13;
-// "其他出库明细导入" for kind 1; empty for a kind that imports no lines.
-QString caption(int kind);
+// A document form's line import as the form's owner declares it: the
+// import form's caption, what a line holds in the row messages, and whether
+// a line receives what it issues (two-sided lines: the in side takes the
+// state and price the out side was given).  A kind without a caption
+// imports no lines.
+struct Kind
+{
+    QString caption;  // "其他出库明细导入"
+    QString noun = QStringLiteral("商品");  // "辅料": "辅料编号为空"
+    bool receivesWhatItIssues = false;
+    bool imports() const { return !caption.isEmpty(); }
+};
 
 // The "SYS.INI" section that keeps the columns, one map for every kind.
 extern const QString Section;
@@ -58,7 +65,7 @@ class DocumentLineImportSink : public ImportSink
 public:
     // The goods numbers are read from `sheet` rows firstRow..lastRow (as
     // the sheet shows them) when the run prepares: one statement for all.
-    DocumentLineImportSink(int kind, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+    DocumentLineImportSink(LineImport::Kind kind, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                            int firstRow, int lastRow,
                            LineImport::Quantities quantities = LineImport::Quantities::AsGiven);
 
@@ -78,10 +85,9 @@ public:
     std::optional<GoodsLookup::Goods> goodsOf(const QString& selfCode) const;
 
 private:
-    int m_kind;
+    LineImport::Kind m_kind;
     LineImport::Quantities m_quantities;
     int m_notesLength = 0;
-    QString m_noun;  // "商品", "辅料" in the messages
     const SpreadsheetReader& m_sheet;
     int m_codeColumn = 0;
     int m_firstRow;
@@ -105,6 +111,6 @@ private:
 // The whole import into `lines`: the run over the rows, then the lines that
 // passed appended in sheet order (none when the run failed).
 ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
-                                int firstRow, int lastRow, int kind, LineSink& lines,
+                                int firstRow, int lastRow, const LineImport::Kind& kind, LineSink& lines,
                                 const std::function<void(int done, int total)>& progress = {},
                                 LineImport::Quantities quantities = LineImport::Quantities::AsGiven);

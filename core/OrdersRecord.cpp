@@ -39,7 +39,7 @@ const std::vector<OrderKindTraits>& orderKinds()
         plan.approveRight = 600200;
         plan.queryRight = 600300;
         plan.pendingRight = 920201;
-        plan.importKind = 5;
+        plan.lineImport = {QStringLiteral("采购计划明细导入")};
         plan.priceField = QStringLiteral("BuyPrice");
 
         OrderKindTraits order;
@@ -59,7 +59,7 @@ const std::vector<OrderKindTraits>& orderKinds()
         order.approveRight = 700200;
         order.queryRight = 700300;
         order.pendingRight = 920203;
-        order.importKind = 8;
+        order.lineImport = {QStringLiteral("销售订单明细导入")};
         order.priceField = QStringLiteral("SalePrice");
 
         OrderKindTraits production;
@@ -79,7 +79,7 @@ const std::vector<OrderKindTraits>& orderKinds()
         production.partnerRequired = false;
         production.linesRequired = false;
         production.plansGoods = true;
-        production.importKind = 11;
+        production.lineImport = {QStringLiteral("生产计划明细导入")};
         production.priceField = QStringLiteral("BuyPrice");
         production.lineNoun = QStringLiteral("辅料");
         production.reprintKeepsPrinter = true;

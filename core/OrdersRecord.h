@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
+#include "core/DocumentLineImport.h"
 #include "core/DocumentStep.h"
 #include "core/RecordVersion.h"
 #include "platform/report/ReportOutput.h"
@@ -52,7 +53,7 @@ struct OrderKindTraits
     bool linesRequired = true;    // "商品列表不能为空！"
     bool plansGoods = false;      // one planned product (PlanGoodscode) in the header
     int entryRight = 0, approveRight = 0, queryRight = 0, pendingRight = 0;
-    int importKind = 0;    // document-line import kind; 0: none
+    LineImport::Kind lineImport{};  // the entry's line import; without a caption: none
     QString priceField;    // the goods' price a new line starts from
     QString lineNoun = QStringLiteral("商品");  // what a line holds ("新增" + noun)
     bool reprintKeepsPrinter = false;  // a privileged print counts only PrintNum

@@ -5,6 +5,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "customers/CustomerSmsKinds.h"
 #include "customers/MemberAccount.h"
 #include "customers/UntFinSyInfo.h"
 #include "masterdata/SmsSendList.h"
@@ -19,8 +20,6 @@ namespace {
 // sms parameter (spMemberSms) and the receipt parameter (spTopUpReceipt)
 constexpr int ParamTopUpReceipt = 9;
 constexpr int ParamMemberSms = 19;
-constexpr int SmsExchangeKind = 7;
-constexpr int SmsTopUpKind = 8;
 
 Problem problem(const QString& message, Field field)
 {
@@ -300,7 +299,7 @@ bool queueSms(QSqlDatabase db, int mode, int recnum, QString* error)
     const bool queues = mode == Exchange ? (wanted == 1 || wanted == 3) : (wanted == 1 || wanted == 2);
     if (!queues)
         return true;
-    const int kindNumber = mode == Exchange ? SmsExchangeKind : SmsTopUpKind;
+    const int kindNumber = mode == Exchange ? SmsPointsExchangeKind : SmsTopUpKind;
     QString text;
     if (!ReadSmsTemplate(db, kindNumber, &text, error))
         return false;

@@ -1,6 +1,7 @@
 #include "customers/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "customers/CustomerSmsKinds.h"
 #include "customers/MemberAccount.h"
 #include "customers/UntCustomBrth.h"
 #include "customers/UntCustomList.h"
@@ -25,6 +26,7 @@
 
 void RegisterCustomersTargets()
 {
+    RegisterCustomerSmsKinds();
     // the money voucher members it owns (walked by the family's tests)
     MoneyVouchers::registerMember(QStringLiteral("收款"), &TFrmFinSyInfo::member);
     // the record families its dialogs save (core/RecordFamilies.h)

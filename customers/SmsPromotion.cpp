@@ -2,7 +2,7 @@
 
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
-#include "masterdata/SmsSendList.h"
+#include "customers/CustomerSmsKinds.h"
 
 #include <QRandomGenerator>
 #include <QSqlError>

@@ -76,7 +76,10 @@ QStringList kindFragments()
     QStringList known;
     for (int kind : SmsQueueKinds())
         known << QString::number(kind);
-    QStringList fragments{QStringLiteral(" and (a.dxlx is null or a.dxlx not in (%1)) ").arg(known.join(", "))};
+    // "手动添加": the rows of no kind the lists name (every row while none is registered)
+    QStringList fragments{known.isEmpty()
+                              ? QStringLiteral(" ")
+                              : QStringLiteral(" and (a.dxlx is null or a.dxlx not in (%1)) ").arg(known.join(", "))};
     for (const QString& kind : known)
         fragments << QStringLiteral(" and a.dxlx = %1 ").arg(kind);
     return fragments;

@@ -1,6 +1,7 @@
 #include "customers/UntCustomBrth.h"
 
 #include "customers/CustomerList.h"
+#include "customers/CustomerSmsKinds.h"
 #include "masterdata/BulkMessages.h"
 
 namespace {
@@ -26,7 +27,7 @@ DueListConfig CustomBrthConfig()
                  {QStringLiteral("Notes"), QStringLiteral("备注"), 150}};
     c.layoutKey = QStringLiteral("DBGrid1_CustomBrth");
     c.exportTitle = QStringLiteral("客户生日表");
-    c.sms = [](const GridModel& rows) { ShowSmsSendList(rows, 6, QString()); };
+    c.sms = [](const GridModel& rows) { ShowSmsSendList(rows, SmsCustomerMassKind, QString()); };
     return c;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Rights.h"
 #include "customers/CustomerService.h"
+#include "customers/CustomerSmsKinds.h"
 #include "customers/UntCustomListEdit.h"
 #include "masterdata/ImportSetup.h"
 #include "masterdata/Pickers.h"
@@ -55,7 +56,6 @@ constexpr int RightSms = 300108;
 constexpr int RightTopUp = 300300;
 constexpr int RightExchange = 300400;
 constexpr int RightClear = 300500;
-constexpr int SmsCustomerMass = 6;
 
 QueryListConfig CustomListConfig()
 {
@@ -316,7 +316,7 @@ void TFrmCustomList::BtnSmsClick()
 {
     updateRowButtons();
     if (BtnSms->isEnabled())
-        ShowSmsSendList(*DBGrid1->gridModel(), SmsCustomerMass, QString());
+        ShowSmsSendList(*DBGrid1->gridModel(), SmsCustomerMassKind, QString());
 }
 
 void TFrmCustomList::BtnSelectClick()

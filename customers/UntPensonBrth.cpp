@@ -2,6 +2,7 @@
 
 #include "customers/CustomerList.h"
 #include "masterdata/BulkMessages.h"
+#include "masterdata/PersonListService.h"
 
 namespace {
 DueListConfig PensonBrthConfig()
@@ -26,7 +27,7 @@ DueListConfig PensonBrthConfig()
                  {QStringLiteral("C_sremark"), QStringLiteral("备注"), 150}};
     c.layoutKey = QStringLiteral("DBGrid1_PensonBrth");
     c.exportTitle = QStringLiteral("员工生日表");
-    c.sms = [](const GridModel& rows) { ShowSmsSendList(rows, 9, QString()); };
+    c.sms = [](const GridModel& rows) { ShowSmsSendList(rows, SmsStaffKind, QString()); };
     return c;
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/Transaction.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/PersonService.h"
+#include "masterdata/SmsSendList.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -414,3 +415,25 @@ ImportSink::Outcome PersonImportSink::write(QSqlDatabase db, const QVariantMap& 
 }
 
 } // namespace PersonList
+
+void RegisterPersonSmsKinds()
+{
+    SmsKind staff;
+    staff.kind = SmsStaffKind;
+    staff.caption = QStringLiteral("员工短信");
+    staff.nameField = QStringLiteral("C_name");
+    staff.phoneField = QStringLiteral("C_addtel");
+    staff.ticks = SmsStartTicks::None;
+    staff.templateColumn = QStringLiteral("ZulinPensonDx");
+    staff.labelFields = {{QStringLiteral("员工姓名"), QStringLiteral("C_name")},
+                         {QStringLiteral("员工生日"), QStringLiteral("DT_birthday")}};
+    staff.listedInQueue = true;
+    RegisterSmsKind(staff);
+
+    SmsKind plain;
+    plain.kind = SmsPersonsPlainKind;
+    plain.caption = QStringLiteral("短信发送");
+    plain.nameField = QStringLiteral("C_name");
+    plain.phoneField = QStringLiteral("C_addtel");
+    RegisterSmsKind(plain);
+}

@@ -97,3 +97,12 @@ private:
 };
 
 } // namespace PersonList
+
+// The persons' messages of the SMS send list (dx.dxlx): the staff's (the
+// personnel list, the staff birthdays), listed in the queue, and the plain
+// list over the persons' fields.
+inline constexpr int SmsStaffKind = 9;
+inline constexpr int SmsPersonsPlainKind = 4;
+// Registers them with the send list (masterdata/SmsSendList.h); a second
+// call changes nothing.  RegisterMasterdataTargets() calls it.
+void RegisterPersonSmsKinds();

@@ -4,6 +4,7 @@
 #include "masterdata/CashAccounts.h"
 #include "masterdata/CatalogSpecs.h"
 #include "masterdata/GoodsService.h"
+#include "masterdata/PersonListService.h"
 #include "masterdata/UntBaseClient.h"
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
@@ -26,6 +27,7 @@
 
 void RegisterMasterdataTargets()
 {
+    RegisterPersonSmsKinds();
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("往来单位"), QStringLiteral("ClientInfo"), QStringLiteral("ClientID")});
     RecordFamilies::declare({QStringLiteral("商品资料"), QStringLiteral("GoodsInfoList"), QStringLiteral("GoodsCode")});

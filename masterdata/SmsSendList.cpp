@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,21 @@
 namespace {
 
 const QString CompanyNameLabel = QStringLiteral("公司名称");
+const QString ManualKindName = QStringLiteral("手动添加");
+
+// The kinds of the send list and the names of the queue's lists, by number,
+// as their owners registered them at start-up.
+QMap<int, SmsKind>& registeredKinds()
+{
+    static QMap<int, SmsKind> kinds;
+    return kinds;
+}
+
+QMap<int, QString>& queueNames()
+{
+    static QMap<int, QString> names;
+    return names;
+}
 const QString CompanyTelLabel = QStringLiteral("公司电话");
 
 QString placeholderValue(const QVariant& v)
@@ -26,83 +42,60 @@ QString placeholderValue(const QVariant& v)
 
 } // namespace
 
+void RegisterSmsKind(const SmsKind& kind)
+{
+    registeredKinds().insert(kind.kind, kind);
+    if (kind.listedInQueue)
+        queueNames().insert(kind.kind, kind.caption);
+}
+
+void RegisterSmsQueueName(int kind, const QString& name)
+{
+    queueNames().insert(kind, name);
+}
+
 SmsKind SmsKindOf(int kind)
 {
-    using T = SmsStartTicks;
-    struct Row
-    {
-        const char* caption;
-        const char* name;
-        const char* phone;
-        T ticks;
-        const char* column;
-    };
-    static const Row rows[] = {
-        {"短信发送", "khxm", "ketel", T::AsLeft, ""},
-        {"销售短信", "UserName", "UserTele", T::All, "ZulinUserDx"},
-        {"销售送货短信", "UserName", "UserTele", T::All, "ZulinSjDx"},
-        {"销售回访短信", "UserName", "UserTele", T::All, "ZulinJieSDx"},
-        {"短信发送", "C_name", "C_addtel", T::AsLeft, ""},
-        {"短信发送", "khxm", "ketel", T::AsLeft, ""},
-        {"客户群发短信", "CustomName", "CustomTel", T::None, "ZulinKehuDx"},
-        {"积分兑换短信", "CustomName", "CustomTel", T::All, "ZulinJifenDx"},
-        {"充值提现短信", "CustomName", "CustomTel", T::All, "ZulinTixianDx"},
-        {"员工短信", "C_name", "C_addtel", T::None, "ZulinPensonDx"},
-        {"安装派工短信", "C_name", "C_addtel", T::All, "FixPaigDx"},
-        {"安装用户短信", "UserName", "MobilePhone", T::All, "FixUserDx"},
-        {"售后派工短信", "C_name", "C_addtel", T::All, "ShouhouPgDx"},
-        {"售后用户短信", "UserName", "MobilePhone", T::All, "ShouhouUserDx"},
-        {"售后回访短信", "UserName", "MobilePhone", T::All, "FixHuifangDx"},
-    };
-    SmsKind k;
-    k.kind = kind;
-    const Row& r = (kind >= 0 && kind <= 14) ? rows[kind] : rows[0];
-    k.caption = QString::fromUtf8(r.caption);
-    k.nameField = QLatin1String(r.name);
-    k.phoneField = QLatin1String(r.phone);
-    k.ticks = r.ticks;
-    k.templateColumn = QLatin1String(r.column);
-    // The labels of the template editor that name the list's own fields.
-    if (kind >= 1 && kind <= 3) {
-        k.labelFields = {{"用户姓名", "UserName"}, {"联系电话", "UserTele"}};
-    } else if (kind == 6) {
-        k.labelFields = {{"客户名称", "CustomName"}};
-    } else if (kind == 7 || kind == 8) {
-        // the member transaction as read back after an exchange or a top-up
-        k.labelFields = {{"客户编号", "CustomCode"}, {"客户名称", "CustomName"}, {"原积分", "OldJifen"},
-                         {"充值积分", "Jifen"},      {"客户积分", "SumJifen"},    {"原余额", "OldCzMoneys"},
-                         {"充值金额", "CzMoneys"},   {"客户余额", "SumMoneys"},   {"兑换积分", "DhJifen"},
-                         {"兑换数量", "DhNumber"},   {"兑换商品", "DhGoodsName"}};
-    } else if (kind == 9) {
-        k.labelFields = {{"员工姓名", "C_name"}, {"员工生日", "DT_birthday"}};
-    } else if (kind == 11 || kind == 13 || kind == 14) {
-        k.labelFields = {{"客户姓名", "UserName"}, {"客户手机", "MobilePhone"}};
-    }
-    return k;
+    const auto found = registeredKinds().constFind(kind);
+    if (found != registeredKinds().cend())
+        return *found;
+    SmsKind plain;
+    plain.kind = kind;
+    plain.caption = QStringLiteral("短信发送");
+    plain.nameField = QStringLiteral("khxm");
+    plain.phoneField = QStringLiteral("ketel");
+    return plain;
+}
+
+QList<SmsKind> RegisteredSmsKinds()
+{
+    return registeredKinds().values();
 }
 
 QList<int> SmsQueueKinds()
 {
-    return {1, 2, 3, 6, 7, 8, 9, SmsPromotionKind};
+    return queueNames().keys();
 }
 
 QString SmsQueueKindName(const QVariant& kind)
 {
     bool ok = false;
     const int value = kind.toInt(&ok);
-    if (kind.isNull() || !ok || !SmsQueueKinds().contains(value))
-        return QStringLiteral("手动添加");
-    // the send list's installation kinds share the promotion's number; the
-    // queue names it after the promotion
-    return value == SmsPromotionKind ? QStringLiteral("短信促销") : SmsKindOf(value).caption;
+    if (kind.isNull() || !ok)
+        return ManualKindName;
+    return queueNames().value(value, ManualKindName);
 }
 
 QString SmsKindLabelSql(const QString& column)
 {
+    // the names are the owners' captions; quoted all the same
+    const auto literal = [](QString text) {
+        return QStringLiteral("'") + text.replace(QStringLiteral("'"), QStringLiteral("''")) + QStringLiteral("'");
+    };
     QString sql = QStringLiteral("(case ") + column;
-    for (int kind : SmsQueueKinds())
-        sql += QStringLiteral(" when %1 then '%2'").arg(kind).arg(SmsQueueKindName(kind));
-    return sql + QStringLiteral(" else '%1' end)").arg(SmsQueueKindName(QVariant()));
+    for (auto it = queueNames().cbegin(); it != queueNames().cend(); ++it)
+        sql += QStringLiteral(" when %1 then %2").arg(QString::number(it.key()), literal(it.value()));
+    return sql + QStringLiteral(" else %1 end)").arg(literal(ManualKindName));
 }
 
 bool ReadSmsTemplate(QSqlDatabase db, int kind, QString* text, QString* error)
@@ -112,7 +105,7 @@ bool ReadSmsTemplate(QSqlDatabase db, int kind, QString* text, QString* error)
     if (k.templateColumn.isEmpty())
         return true;
     QSqlQuery q(db);
-    // The column name comes from the kinds table above, never from input.
+    // The column name comes from the kind's registration, never from input.
     if (!q.exec(QStringLiteral("select ") + k.templateColumn + QStringLiteral(" from SysSetInfo where Infocode = 1"))) {
         *error = q.lastError().text();
         return false;

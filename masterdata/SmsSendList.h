@@ -7,7 +7,10 @@
 #include <QVariant>
 
 // The message kinds of the SMS send list and the queueing of its messages in
-// `dx`.  A transport outside the program sends the queued rows.
+// `dx`.  A transport outside the program sends the queued rows.  Each kind
+// (its number, `dx.dxlx`, and description) lives with the subsystem whose
+// lists send it, which registers it at start-up; the send list and the
+// queue's lists know a kind only through what is registered.
 
 enum class SmsStartTicks { AsLeft, All, None };
 
@@ -24,17 +27,28 @@ struct SmsKind
     // A recipient without a number is queued with an empty one (the member's
     // own message after a top-up or exchange) instead of being skipped.
     bool queuesWithoutNumber = false;
+    // The queue's lists name the kind's messages by its caption (a kind
+    // that is not listed shows there as "手动添加").
+    bool listedInQueue = false;
 };
 
-// The kind's description; kinds outside 0–14 are the plain "短信发送" list.
+// Records a kind of the send list as its owner describes it (a kind
+// recorded again keeps its last description).
+void RegisterSmsKind(const SmsKind& kind);
+// Records the name the queue's lists give the messages of a number that no
+// kind of the send list lists (the promotion's messages, queued without the
+// send list, carry the number of an installation kind).
+void RegisterSmsQueueName(int kind, const QString& name);
+// The registered kind's description; a number nobody registered is the
+// plain "短信发送" list (name `khxm`, phone `ketel`, ticks as left, no template).
 SmsKind SmsKindOf(int kind);
+// The registered kinds in number order.
+QList<SmsKind> RegisteredSmsKinds();
 
-// The kind of the messages of an SMS promotion.
-inline constexpr int SmsPromotionKind = 10;
-// The kinds the queue lists name, in their order (after "手动添加").
+// The kinds the queue lists name, in number order (after "手动添加").
 QList<int> SmsQueueKinds();
-// The name a queue list shows for a kind: the send list's caption, "短信促销"
-// for a promotion, "手动添加" for NULL and every other value.
+// The name a queue list shows for a kind: the name registered for it,
+// "手动添加" for NULL and every other value.
 QString SmsQueueKindName(const QVariant& kind);
 // The same names as an SQL expression over the kind column ("a.dxlx").
 QString SmsKindLabelSql(const QString& column);

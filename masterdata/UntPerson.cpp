@@ -307,7 +307,7 @@ void TFrmperson::BtnImportClick()
 void TFrmperson::BtnSmsClick()
 {
     if (DBGrid1->recordCount() > 0)
-        ShowSmsSendList(*DBGrid1->gridModel(), 9, QString());
+        ShowSmsSendList(*DBGrid1->gridModel(), SmsStaffKind, QString());
 }
 
 TFrmPensonPlEdit::TFrmPensonPlEdit(QStringList codes, QWidget* parent) : QDialog(parent), m_codes(std::move(codes))

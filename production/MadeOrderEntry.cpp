@@ -33,7 +33,6 @@ namespace {
 
 // The persons of a production order are of role 6.
 constexpr int MadePersonRole = 6;
-constexpr int MaterialImportKind = 12;
 
 QDateTime dateOf(const QLineEdit* edit)
 {
@@ -155,7 +154,8 @@ QList<OrderPage> AllOrderPages()
 DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits, const QString& layoutKey)
 {
     // rights: entry + 2 … 5
-    DocumentEntryConfig c = familyConfig(traits.caption, traits.kind, layoutKey, traits.entryRight, MaterialImportKind,
+    DocumentEntryConfig c = familyConfig(traits.caption, traits.kind, layoutKey, traits.entryRight,
+                                         {QStringLiteral("生产辅料明细导入"), QStringLiteral("辅料")},
                                          QStringLiteral("辅料"), QStringLiteral("MadeInfoMaster"),
                                          QStringLiteral("MadeInfo_Stuff"));
     c.steps |= StepApprove;

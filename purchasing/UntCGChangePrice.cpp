@@ -27,7 +27,7 @@ Decimal4 CellDecimal(const GridModel& m, int row, const QString& field)
 DocumentEntryConfig TFrmCGChangePrice::entryConfig()
 {
     using C = LineColumn;
-    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CGChangePrice"), -1);
+    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CGChangePrice"), {});
     c.headerColumns << QStringLiteral("SonghuoDate");
     c.caption = QStringLiteral("采购调价");
     c.enterRemark = QStringLiteral("进入采购调价");

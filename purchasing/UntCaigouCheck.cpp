@@ -8,7 +8,7 @@
 
 DocumentEntryConfig TFrmCaigouCheck::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CaigouInKd"), -1);
+    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CaigouInKd"), {});
     c.headerColumns << QStringLiteral("SonghuoDate");
     c.caption = QStringLiteral("入库审核");
     c.enterRemark = QStringLiteral("进入入库审核");

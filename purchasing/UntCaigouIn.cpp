@@ -25,7 +25,7 @@ const OneRowHeaderSpec ReceiptHeader{
 
 DocumentEntryConfig TFrmCaigouIn::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CaigouInKd"), 6);
+    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CaigouInKd"), {QStringLiteral("采购入库明细导入")});
     c.headerColumns << QStringLiteral("SonghuoDate");
     c.enterRemark = QStringLiteral("进入采购入库单");
     c.editRight = 600402;

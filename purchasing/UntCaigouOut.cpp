@@ -6,7 +6,7 @@
 
 DocumentEntryConfig TFrmCaigouOut::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdPurchaseReturn, QStringLiteral("DBGrid1_CaigouOutKd"), 7);
+    DocumentEntryConfig c = kindConfig(sdPurchaseReturn, QStringLiteral("DBGrid1_CaigouOutKd"), {QStringLiteral("采购退货明细导入")});
     c.headerColumns << QStringLiteral("SonghuoDate");
     c.enterRemark = QStringLiteral("进入采购退货单");
     c.editRight = 600502;

@@ -12,7 +12,7 @@
 
 DocumentEntryConfig TFrmCaigouUpdate::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CaigouUpdate"), -1);
+    DocumentEntryConfig c = kindConfig(sdPurchaseReceipt, QStringLiteral("DBGrid1_CaigouUpdate"), {});
     c.headerColumns << QStringLiteral("SonghuoDate");
     c.caption = QStringLiteral("采购特权修改");
     c.enterRemark = QStringLiteral("进入采购特权修改");

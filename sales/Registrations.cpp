@@ -37,6 +37,7 @@ void RegisterSalesTargets()
     RecordFamilies::declare({QStringLiteral("销售任务"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});
     // the kinds before any form that writes them
     RegisterSalesKinds();
+    RegisterSalesSmsKinds();
     Openers::registerDocked<TFrmSellTypeSet>("TFrmSellTypeSet");
     Openers::registerDocked<TFrmSellTypeSet_CX>("TFrmSellTypeSet_CX");
     Openers::registerDocked<TFrmSellTypeSet_TC>("TFrmSellTypeSet_TC");

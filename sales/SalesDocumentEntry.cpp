@@ -33,9 +33,10 @@ const OneRowHeaderSpec SalesHeader{
     .customerLabels = {QStringLiteral("用户姓名"), QStringLiteral("联系电话"), QStringLiteral("用户地址")}};
 } // namespace
 
-DocumentEntryConfig TFrmSalesDocumentEntry::salesConfig(TStockDocType kind, const QString& layoutKey, int importKind)
+DocumentEntryConfig TFrmSalesDocumentEntry::salesConfig(TStockDocType kind, const QString& layoutKey,
+                                                       const LineImport::Kind& lineImport)
 {
-    DocumentEntryConfig c = kindConfig(kind, layoutKey, importKind);
+    DocumentEntryConfig c = kindConfig(kind, layoutKey, lineImport);
     c.headerColumns << QStringLiteral("SonghuoDate");
     const QString quantity = QStringLiteral("数量：");
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},

@@ -26,7 +26,8 @@ public:
 
     // The config of a sales kind with the sales line columns (list price and
     // discount).
-    static DocumentEntryConfig salesConfig(TStockDocType kind, const QString& layoutKey, int importKind);
+    static DocumentEntryConfig salesConfig(TStockDocType kind, const QString& layoutKey,
+                                           const LineImport::Kind& lineImport);
 
     StockDocument document(int key) const override;
 

@@ -7,6 +7,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/system/SettingsFolder.h"
+#include "sales/SalesKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -178,7 +179,7 @@ SalesImportSink::SalesImportSink(SalesStepSettings settings, SalesImport::Scope 
       m_scope(std::move(scope)),
       m_storeId(storeId),
       m_grouped(fieldKeysOf(fields).contains(SalesImport::SourceKey)),
-      m_lines(9, sheet, lineFieldsOf(fields), firstRow, lastRow)
+      m_lines(SalesIssueLines(), sheet, lineFieldsOf(fields), firstRow, lastRow)
 {
 }
 

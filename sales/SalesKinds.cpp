@@ -1,6 +1,7 @@
 #include "sales/SalesKinds.h"
 
 #include "core/StockKindRoles.h"
+#include "masterdata/SmsSendList.h"
 
 namespace {
 
@@ -65,4 +66,34 @@ void RegisterSalesKinds()
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+LineImport::Kind SalesIssueLines()
+{
+    return {QStringLiteral("销售单明细导入")};
+}
+
+void RegisterSalesSmsKinds()
+{
+    const struct
+    {
+        int kind;
+        const char16_t* caption;
+        const char* templateColumn;
+    } kinds[] = {{SmsSaleKind, u"销售短信", "ZulinUserDx"},
+                 {SmsSaleDeliveryKind, u"销售送货短信", "ZulinSjDx"},
+                 {SmsSaleFollowUpKind, u"销售回访短信", "ZulinJieSDx"}};
+    for (const auto& k : kinds) {
+        SmsKind sms;
+        sms.kind = k.kind;
+        sms.caption = QString::fromUtf16(k.caption);
+        sms.nameField = QStringLiteral("UserName");
+        sms.phoneField = QStringLiteral("UserTele");
+        sms.ticks = SmsStartTicks::All;
+        sms.templateColumn = QLatin1String(k.templateColumn);
+        sms.labelFields = {{QStringLiteral("用户姓名"), QStringLiteral("UserName")},
+                           {QStringLiteral("联系电话"), QStringLiteral("UserTele")}};
+        sms.listedInQueue = true;
+        RegisterSmsKind(sms);
+    }
 }

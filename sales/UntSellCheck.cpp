@@ -14,7 +14,7 @@ const QString CheckCaption = QStringLiteral("出库审核");
 
 DocumentEntryConfig TFrmSellCheck::entryConfig()
 {
-    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellOutKd"), -1);
+    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellOutKd"), {});
     c.caption = CheckCaption;
     c.enterRemark = QStringLiteral("进入出库审核");
     c.readOnly = true;

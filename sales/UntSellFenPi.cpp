@@ -29,7 +29,7 @@ SplitPiece PieceOf(const QComboBox* store, const TickedDate* delivery, const Tic
 DocumentEntryConfig TFrmSellFenPi::entryConfig()
 {
     using C = LineColumn;
-    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellFenPiKd"), -1);
+    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellFenPiKd"), {});
     c.caption = QStringLiteral("分批单");
     c.enterRemark = QStringLiteral("进入分批单");
     c.readOnly = true;

@@ -39,7 +39,7 @@ void SetSalesOrderPicker(SalesOrderPicker picker)
 
 DocumentEntryConfig TFrmSellOut::entryConfig()
 {
-    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellOutKd"), 9);
+    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellOutKd"), SalesIssueLines());
     c.caption = QStringLiteral("销售单");
     c.enterRemark = QStringLiteral("进入销售单");
     c.editRight = 700402;

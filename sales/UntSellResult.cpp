@@ -3,6 +3,7 @@
 #include "customers/FollowUpService.h"
 #include "masterdata/Pickers.h"
 #include "masterdata/BulkMessages.h"
+#include "sales/SalesKinds.h"
 #include "sales/UntSellNoCheck.h"
 #include "warehouse/DocumentViewer.h"
 #include "warehouse/StockPendingLists.h"
@@ -14,8 +15,6 @@
 #include <QComboBox>
 
 namespace {
-constexpr int SmsSalesFollowUp = 3;
-
 QList<FilterControl> SellFollowUpFilters(bool notFollowedOnly)
 {
     using F = FilterControl;
@@ -158,7 +157,7 @@ PendingListConfig SellFollowUpConfig(bool notFollowedOnly)
                 }, 0, {}};
     c.commands = {{QStringLiteral("BtnSms"), QStringLiteral("短信"), [](TFrmPendingCheckList& list) {
                        if (list.DBGrid1->recordCount() > 0)
-                           ShowSmsSendList(*list.DBGrid1->gridModel(), SmsSalesFollowUp, QString());
+                           ShowSmsSendList(*list.DBGrid1->gridModel(), SmsSaleFollowUpKind, QString());
                    }, 0, {}}};
     c.memberConditions = SellFollowUpConditions;
     c.panelDefaults = [notFollowedOnly](TQueryFilterPanel& panel) {

@@ -10,7 +10,8 @@
 
 DocumentEntryConfig TFrmSellTuiDan::entryConfig()
 {
-    DocumentEntryConfig c = salesConfig(sdSalesReturn, QStringLiteral("DBGrid1_SellTuiDanKd"), 10);
+    DocumentEntryConfig c = salesConfig(sdSalesReturn, QStringLiteral("DBGrid1_SellTuiDanKd"),
+                                        {QStringLiteral("销售退货单明细导入")});
     c.caption = QStringLiteral("销售退货单");
     c.enterRemark = QStringLiteral("进入销售退货单");
     c.editRight = 700502;

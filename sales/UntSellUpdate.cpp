@@ -18,7 +18,7 @@ const QString UpdateCaption = QStringLiteral("销售特权修改");
 
 DocumentEntryConfig TFrmSellUpdate::entryConfig()
 {
-    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellUpdate"), -1);
+    DocumentEntryConfig c = salesConfig(sdSalesIssue, QStringLiteral("DBGrid1_SellUpdate"), {});
     c.caption = UpdateCaption;
     c.enterRemark = QStringLiteral("进入销售特权修改");
     c.readOnly = true;

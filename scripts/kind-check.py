@@ -26,6 +26,17 @@ inside a folder; only the last definition of each name counts, and one that
 a later script drops without defining it again counts not at all.
 
 Not read: tests/ and bench/ (their own documents of known kinds).
+
+SMS kinds (dx.dxlx) follow the same rule: a folder owns the numbers it
+declares in a header as `constexpr int Sms…Kind = N` (registered with the
+send list, masterdata/SmsSendList.h); outside its owners a number is named
+by the send list's calls given a literal kind (`ShowSmsSendList(rows, 9,
+…)`, `TFrmPlmsg(rows, 13, …)`, `SmsKindOf(6)`, `ReadSmsTemplate(db, 7, …)`,
+`SmsQueueKindName(1)`, `RegisterSmsQueueName(10, …)`), by a constant of
+another's number (`constexpr int SmsStaff = 9`) and by statement text
+comparing dxlx with numbers.  A document form's line import has no number
+at all (LineImport::Kind, declared by the form's owner): a number where one
+is asked for does not compile.
 """
 import re
 import subprocess
@@ -204,8 +215,64 @@ def live_sql_lines():
     return lines
 
 
+SMS_CONSTANT = re.compile(r'constexpr\s+int\s+(Sms\w*)\s*=\s*(\d+)')
+SMS_SQL = [
+    re.compile(r'dxlx\s*(?:=|<>|!=)\s*(\d+)', re.I),
+    re.compile(r'dxlx\s+(?:not\s+)?in\s*\(\s*' + NUMBERS + r'\s*\)', re.I),
+]
+# the send list's calls and the argument that is the kind (0-based)
+SMS_CALLS = {'ShowSmsSendList': 1, 'TFrmPlmsg': 1, 'SmsKindOf': 0, 'ReadSmsTemplate': 1,
+             'SmsQueueKindName': 0, 'RegisterSmsQueueName': 0}
+
+
+def sms_owners():
+    kinds = {}   # number -> folders declaring it
+    for path in tracked('*.h'):
+        folder = path.split('/')[0]
+        if folder in ('tests', 'bench'):
+            continue
+        for _, number in SMS_CONSTANT.findall((ROOT / path).read_text()):
+            kinds.setdefault(int(number), set()).add(folder)
+    return kinds
+
+
+def call_arguments(code, start):
+    """The top-level arguments of the call whose '(' is at `start`, as far
+    as the line holds them."""
+    args, depth, current = [], 0, ''
+    for c in code[start + 1:]:
+        if c in '([{<' and not (c == '<' and depth == 0 and current.strip() == ''):
+            depth += c in '([{'
+        if c in ')]}':
+            if depth == 0:
+                break
+            depth -= 1
+        if c == ',' and depth == 0:
+            args.append(current.strip())
+            current = ''
+            continue
+        current += c
+    args.append(current.strip())
+    return args
+
+
+def sms_numbers_in(code, literals):
+    found = []
+    for name, index in SMS_CALLS.items():
+        for m in re.finditer(r'\b' + name + r'\s*\(', code):
+            args = call_arguments(code, m.end() - 1)
+            if index < len(args) and re.fullmatch(r'\d+', args[index]):
+                found.append(int(args[index]))
+    found += [int(n) for _, n in SMS_CONSTANT.findall(code)]
+    for p in SMS_SQL:
+        for m in p.finditer(literals):
+            found += [int(n) for n in re.findall(r'\d+', m.group(1))]
+    return found
+
+
 def main():
     kinds, constants = owners()
+    sms_kinds = sms_owners()
     faults, excused = [], []
 
     def judge(path, number, text, named):
@@ -235,6 +302,11 @@ def main():
                 if name in constants and constants[name][0] not in (folder, 'warehouse'):
                     named.append(constants[name][1])
             judge(path, number, text, named)
+            others = sorted({n for n in sms_numbers_in(code, literals)
+                             if n in sms_kinds and folder not in sms_kinds[n]})
+            if others:
+                faults.append(f'{path}:{number}: SMS kind {", ".join(map(str, others))} named outside its owner: '
+                              f'{text.strip()}')
     for path, number, text in live_sql_lines():
         judge(path, number, text, numbers_in(text, SQL_KIND))
 

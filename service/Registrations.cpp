@@ -35,12 +35,14 @@
 #include "service/UntFixPaigong.h"
 #include "masterdata/MoneyVoucherService.h"
 #include "service/ServiceMoney.h"
+#include "service/ServiceSmsKinds.h"
 #include "service/Subcontracting.h"
 
 #include <QStringList>
 
 void RegisterServiceTargets()
 {
+    RegisterServiceSmsKinds();
     // the money voucher members it owns (walked by the family's tests)
     MoneyVouchers::registerMember(QStringLiteral("服务收款"), &ServiceReceiptMember);
     MoneyVouchers::registerMember(QStringLiteral("分包付款"), [] { return SubcontractPaymentMember(false); });

@@ -6,6 +6,7 @@
 #include "core/Rights.h"
 #include "masterdata/Pickers.h"
 #include "masterdata/BulkMessages.h"
+#include "service/ServiceSmsKinds.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntServiceOrderForm.h"
 #include "service/UntServicePickers.h"
@@ -516,7 +517,7 @@ void TFrmServiceOrderList::SmsClick()
     QList<SmsRecipient> recipients = SmsRecipientsOf(*model);
     for (int r = 0; r < recipients.size(); ++r)
         recipients[r].ticked = isMarked(r);
-    ShowSmsSendList(recipients, 13, QString());
+    ShowSmsSendList(recipients, SmsServiceCustomerKind, QString());
 }
 
 void TFrmServiceOrderList::RunBatchOperation(ServiceBatchMode mode)

@@ -7,6 +7,7 @@
 #include "core/QueryServices.h"
 #include "core/ServiceOrderStates.h"
 #include "masterdata/BulkMessages.h"
+#include "service/ServiceSmsKinds.h"
 #include "service/UntHuifangFix.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"
@@ -96,7 +97,7 @@ ServiceOrderListSpec TFrmFixRepInfoHFList::listSpec()
     return s;
 }
 
-TFrmFixRepInfoHFList::TFrmFixRepInfoHFList(QWidget* parent) : TFrmFixRepInfoHFList(listSpec(), 14, parent) {}
+TFrmFixRepInfoHFList::TFrmFixRepInfoHFList(QWidget* parent) : TFrmFixRepInfoHFList(listSpec(), SmsServiceFollowUpKind, parent) {}
 
 TFrmFixRepInfoHFList::TFrmFixRepInfoHFList(ServiceOrderListSpec spec, int smsKind, QWidget* parent)
     : TFrmServiceOrderList(std::move(spec), parent), m_smsKind(smsKind)
@@ -167,7 +168,7 @@ ServiceOrderListSpec TFrmFixRepInfoHFListTs::listSpec()
     return s;
 }
 
-TFrmFixRepInfoHFListTs::TFrmFixRepInfoHFListTs(QWidget* parent) : TFrmFixRepInfoHFList(listSpec(), 14, parent)
+TFrmFixRepInfoHFListTs::TFrmFixRepInfoHFListTs(QWidget* parent) : TFrmFixRepInfoHFList(listSpec(), SmsServiceFollowUpKind, parent)
 {
     CmbFollowedUp->hide();
 }
@@ -197,7 +198,7 @@ TFrmFixRepInfoDuoci::TFrmFixRepInfoDuoci(QWidget* parent) : TFrmServiceOrderList
     connect(BtnHandle, &QToolButton::clicked, this, &TFrmFixRepInfoDuoci::HandleClick);
     connect(BtnSms, &QToolButton::clicked, this, [this] {
         if (DBGrid1->recordCount() > 0)
-            ShowSmsSendList(*DBGrid1->gridModel(), 13, QString());
+            ShowSmsSendList(*DBGrid1->gridModel(), SmsServiceCustomerKind, QString());
     });
 }
 

@@ -12,6 +12,7 @@
 #include "masterdata/Pickers.h"
 #include "masterdata/BulkMessages.h"
 #include "service/ServiceOrderFilter.h"
+#include "service/ServiceSmsKinds.h"
 #include "service/UntFixCheck.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntServicePickers.h"
@@ -164,7 +165,7 @@ void TFrmServiceOrderForm::buildButtons(QGridLayout* grid)
                       r.values.insert(QStringLiteral("C_addtel"), m.phone);
                       rows << r;
                   }
-                  ShowSmsSendList(rows, 12, m_order.fixCode);
+                  ShowSmsSendList(rows, SmsServiceStaffKind, m_order.fixCode);
               }},
              {QStringLiteral("ActSmsUser"), QStringLiteral("给用户短信"), [this] {
                   if (!mayUse(right(6)))
@@ -175,7 +176,7 @@ void TFrmServiceOrderForm::buildButtons(QGridLayout* grid)
                   // the list names its fields as the table does
                   row.values.insert(QStringLiteral("UserName"), m_order.value(QStringLiteral("UserName")));
                   row.values.insert(QStringLiteral("MobilePhone"), m_order.value(QStringLiteral("MobilePhone")));
-                  ShowSmsSendList(QList<SmsRecipient>{row}, 13, m_order.fixCode);
+                  ShowSmsSendList(QList<SmsRecipient>{row}, SmsServiceCustomerKind, m_order.fixCode);
               }}});
     addButton(QStringLiteral("BtnPicture"), QStringLiteral("图片管理"), [this] {
         if (mayUse(right(7)))

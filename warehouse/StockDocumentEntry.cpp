@@ -19,10 +19,11 @@ TFrmStockDocumentEntry::TFrmStockDocumentEntry(const DocumentEntryConfig& config
 {
 }
 
-DocumentEntryConfig TFrmStockDocumentEntry::kindConfig(TStockDocType kind, const QString& layoutKey, int importKind)
+DocumentEntryConfig TFrmStockDocumentEntry::kindConfig(TStockDocType kind, const QString& layoutKey,
+                                                      const LineImport::Kind& lineImport)
 {
     const StockDocTraits& t = RegisteredStockDocTraits(kind);
-    DocumentEntryConfig c{t.caption, kind, layoutKey, t.deleteRight, t.printRight, t.approveRight, importKind};
+    DocumentEntryConfig c{t.caption, kind, layoutKey, t.deleteRight, t.printRight, t.approveRight, lineImport};
     c.steps = t.steps;
     if (t.quantities == LineQuantities::StoredNegated)
         c.importQuantities = LineImport::Quantities::StoredNegated;

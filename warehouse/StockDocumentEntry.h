@@ -22,7 +22,8 @@ public:
 
     // A kind's config: caption, rights, steps and declared columns from its
     // traits, with the member's grid layout and import kind.
-    static DocumentEntryConfig kindConfig(TStockDocType kind, const QString& layoutKey, int importKind);
+    static DocumentEntryConfig kindConfig(TStockDocType kind, const QString& layoutKey,
+                                          const LineImport::Kind& lineImport);
 
     // The document as typed, as its save writes it (key: the shown one's).
     virtual StockDocument document(int key) const;

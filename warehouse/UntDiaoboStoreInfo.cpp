@@ -26,7 +26,9 @@ QDateTime TransferPickupDate(const QString& text)
 
 DocumentEntryConfig TFrmDiaoboStoreInfo::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdTransfer, QStringLiteral("DBGrid1_DiaoboStoreInfoKd"), 2);
+    DocumentEntryConfig c = kindConfig(sdTransfer, QStringLiteral("DBGrid1_DiaoboStoreInfoKd"),
+                                      // a transfer line receives what it issues
+                                      {.caption = QStringLiteral("调拨单明细导入"), .receivesWhatItIssues = true});
     c.inColumns = true;
     return c;
 }

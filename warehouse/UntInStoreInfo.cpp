@@ -13,7 +13,7 @@ const OneRowHeaderSpec ReceiptHeader{QStringLiteral("供 应 商"), 0, QStringLi
 
 DocumentEntryConfig TFrmInStoreInfo::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdOtherReceipt, QStringLiteral("DBGrid1_InStoreInfoKd"), 0);
+    DocumentEntryConfig c = kindConfig(sdOtherReceipt, QStringLiteral("DBGrid1_InStoreInfoKd"), {QStringLiteral("其他入库明细导入")});
     c.enterRemark = QStringLiteral("进入其他入库单");
     return c;
 }

@@ -16,7 +16,7 @@ const OneRowHeaderSpec IssueHeader{QStringLiteral("往来单位"), 100, QStringL
 
 DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
 {
-    return kindConfig(sdOtherIssue, QStringLiteral("DBGrid1_OutStoreInfoKd"), 1);
+    return kindConfig(sdOtherIssue, QStringLiteral("DBGrid1_OutStoreInfoKd"), {QStringLiteral("其他出库明细导入")});
 }
 
 TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent)

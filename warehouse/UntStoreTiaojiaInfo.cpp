@@ -15,7 +15,7 @@
 
 DocumentEntryConfig TFrmStoreTiaojiaInfo::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdStockPriceAdjust, QStringLiteral("DBGrid1_StoreTiaojiaInfoKd"), -1);
+    DocumentEntryConfig c = kindConfig(sdStockPriceAdjust, QStringLiteral("DBGrid1_StoreTiaojiaInfoKd"), {});
     c.singleNewDocument = true;
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},

@@ -19,18 +19,19 @@
 
 DocumentEntryConfig TFrmZuCaiStoreInfo::entryConfig()
 {
-    DocumentEntryConfig c = kindConfig(sdAssembly, QStringLiteral("DBGrid2_ZuCaiStoreInfoKd"), 3);
+    const LineImport::Kind outLines{QStringLiteral("组装拆分单出库导入")};
+    DocumentEntryConfig c = kindConfig(sdAssembly, QStringLiteral("DBGrid2_ZuCaiStoreInfoKd"), outLines);
     LineGridSpec out;
     out.objectName = QStringLiteral("RzDBGrid2");
     out.group = QStringLiteral("出库明细");
     out.layoutKey = QStringLiteral("DBGrid2_ZuCaiStoreInfoKd");
-    out.importKind = 3;
+    out.lineImport = outLines;
     out.exportTitle = QStringLiteral("出库明细表");
     LineGridSpec in;
     in.objectName = QStringLiteral("RzDBGrid1");
     in.group = QStringLiteral("入库明细");
     in.layoutKey = QStringLiteral("DBGrid1_ZuCaiStoreInfoKd");
-    in.importKind = 4;
+    in.lineImport = {QStringLiteral("组装拆分单入库导入")};
     in.exportTitle = QStringLiteral("入库明细表");
     c.lineGrids = {out, in};
     return c;

@@ -236,7 +236,7 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     if (specs.isEmpty()) {
         LineGridSpec one;
         one.layoutKey = m_config.layoutKey;
-        one.importKind = m_config.importKind;
+        one.lineImport = m_config.lineImport;
         specs << one;
     }
     for (const LineGridSpec& spec : specs)
@@ -424,7 +424,7 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     action("ActDeleteLine", QStringLiteral("删除") + m_config.lineNoun, command(LineCommand::Delete));
     action("ActClearLines", QStringLiteral("清空明细"), command(LineCommand::Clear));
     g.popup->addSeparator();
-    if (spec.importKind >= 0)
+    if (spec.lineImport.imports())
         action("ActImportLines", QStringLiteral("导入明细"), command(LineCommand::Import));
     action("ActExportLines", QStringLiteral("导出明细"), command(LineCommand::Export));
     g.popup->addSeparator();
@@ -1349,12 +1349,12 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
         gridLines.clear();
         break;
     case LineCommand::Import:
-        if (spec.importKind < 0)
+        if (!spec.lineImport.imports())
             break;
         if (m_lineImporter)
             m_lineImporter(gridLines);
         else
-            ImportDocumentLines(gridLines, spec.importKind, m_config.importQuantities);
+            ImportDocumentLines(gridLines, spec.lineImport, m_config.importQuantities);
         break;
     case LineCommand::Export:
         // a read-only form's export names its document

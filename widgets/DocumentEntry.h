@@ -35,14 +35,14 @@ class QPushButton;
 class QTabWidget;
 class ScopedComboBox;
 
-// One line grid of a document form: its own lines, pop-up, layout, import
-// kind and export title.
+// One line grid of a document form: its own lines, pop-up, layout, line
+// import and export title.
 struct LineGridSpec
 {
     QString objectName = QStringLiteral("DBGrid1");
     QString group;        // a titled frame around the grid ("出库明细"); empty: none
     QString layoutKey;
-    int importKind = -1;  // -1: no import
+    LineImport::Kind lineImport{};  // without a caption: no import
     QString exportTitle = QStringLiteral("明细表");  // after the caption
 };
 
@@ -76,7 +76,7 @@ struct DocumentEntryConfig
     int inOutType = 0;      // the kind a key load reads
     QString layoutKey;      // the line grid's layout ("DBGrid1_OutStoreInfoKd")
     int deleteRight = 0, printRight = 0, approveRight = 0;  // 0: none
-    int importKind = -1;    // the line import's kind; -1: no import
+    LineImport::Kind lineImport{};  // the owner's line import; without a caption: none
     // How the import takes a sheet's quantities (the kind's lines stored
     // negated: given positive, stored negated).
     LineImport::Quantities importQuantities = LineImport::Quantities::AsGiven;
@@ -84,7 +84,7 @@ struct DocumentEntryConfig
     // columns (FamilyLineColumns(true)).
     bool inColumns = false;
     // The line grids from top to bottom, sharing the height (the assembly's
-    // out and in lines); empty: one grid "DBGrid1" of layoutKey and importKind.
+    // out and in lines); empty: one grid "DBGrid1" of layoutKey and lineImport.
     QList<LineGridSpec> lineGrids{};
     // The grids' columns; empty: the family's (with inColumns, the two sides).
     // A kind's line column is shown by listing it.

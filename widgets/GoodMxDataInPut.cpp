@@ -6,12 +6,12 @@
 
 #include <QApplication>
 
-TFrmGoodMxDataInPut::TFrmGoodMxDataInPut(int kind, LineSink& lines, LineImport::Quantities quantities,
+TFrmGoodMxDataInPut::TFrmGoodMxDataInPut(LineImport::Kind kind, LineSink& lines, LineImport::Quantities quantities,
                                          QWidget* parent)
-    : TFrmImportDialog(parent), m_kind(kind), m_quantities(quantities), m_lines(lines)
+    : TFrmImportDialog(parent), m_kind(std::move(kind)), m_quantities(quantities), m_lines(lines)
 {
     setObjectName(QStringLiteral("FrmGoodMxDataInPut"));
-    setCaption(LineImport::caption(kind));
+    setCaption(m_kind.caption);
     setFields(LineImport::fields());
     setFieldMapStore(std::make_unique<GoodMxFieldMapStore>());
     setHint(QStringLiteral("设置导入数据的对应,蓝色为必选项"));
@@ -42,7 +42,7 @@ void TFrmGoodMxDataInPut::imported(const ImportResult& result)
     m_sink = nullptr;
 }
 
-void ImportDocumentLines(LineSink& lines, int kind, LineImport::Quantities quantities)
+void ImportDocumentLines(LineSink& lines, const LineImport::Kind& kind, LineImport::Quantities quantities)
 {
     ModalHost::exec(new TFrmGoodMxDataInPut(kind, lines, quantities), QApplication::activeWindow());
 }

@@ -12,11 +12,11 @@ class TFrmGoodMxDataInPut : public TFrmImportDialog
 {
     Q_OBJECT
 public:
-    TFrmGoodMxDataInPut(int kind, LineSink& lines,
+    TFrmGoodMxDataInPut(LineImport::Kind kind, LineSink& lines,
                         LineImport::Quantities quantities = LineImport::Quantities::AsGiven,
                         QWidget* parent = nullptr);
 
-    int kind() const { return m_kind; }
+    const LineImport::Kind& kind() const { return m_kind; }
 
 protected:
     std::unique_ptr<ImportSink> createSink(const QList<ImportField>& fields) override;
@@ -24,13 +24,13 @@ protected:
     void imported(const ImportResult& result) override;
 
 private:
-    int m_kind;
+    LineImport::Kind m_kind;
     LineImport::Quantities m_quantities;
     LineSink& m_lines;
     DocumentLineImportSink* m_sink = nullptr;  // of the run in progress
 };
 
-// The import of a document form's lines: `kind` is the document's kind (0 to
-// 12, see LineImport::caption); modal.
-void ImportDocumentLines(LineSink& lines, int kind,
+// The import of a document form's lines, as the form's owner declares it
+// (the caption is the import form's); modal.
+void ImportDocumentLines(LineSink& lines, const LineImport::Kind& kind,
                          LineImport::Quantities quantities = LineImport::Quantities::AsGiven);

@@ -58,7 +58,8 @@ LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
 }
 
 DocumentEntryConfig TFrmOrderEntry::familyConfig(const QString& caption, int kind, const QString& layoutKey,
-                                                 int entryRight, int importKind, const QString& lineNoun,
+                                                 int entryRight, const LineImport::Kind& lineImport,
+                                                 const QString& lineNoun,
                                                  const QString& headerTable, const QString& linesTable)
 {
     DocumentEntryConfig c;
@@ -69,7 +70,7 @@ DocumentEntryConfig TFrmOrderEntry::familyConfig(const QString& caption, int kin
     c.deleteRight = entryRight + 3;
     c.printRight = entryRight + 4;
     c.approveRight = entryRight + 5;
-    c.importKind = importKind > 0 ? importKind : -1;
+    c.lineImport = lineImport;
     c.steps = StepSave | StepPrint | StepRemove;
     c.enterRemark = QStringLiteral("进入") + caption;
     c.lineNoun = lineNoun;
@@ -92,7 +93,7 @@ DocumentEntryConfig TFrmOrderEntry::familyConfig(const QString& caption, int kin
 
 DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, const QString& layoutKey)
 {
-    DocumentEntryConfig c = familyConfig(traits.caption, traits.kind, layoutKey, traits.entryRight, traits.importKind,
+    DocumentEntryConfig c = familyConfig(traits.caption, traits.kind, layoutKey, traits.entryRight, traits.lineImport,
                                          traits.lineNoun, QStringLiteral("OrderInOut"), QStringLiteral("OrderInOutDetail"));
     c.approveRight = 0;  // approved in their own form
     return c;

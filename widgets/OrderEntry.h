@@ -95,9 +95,10 @@ protected:
     // below; it offers the family's steps as its config says.
     TFrmOrderEntry(const DocumentEntryConfig& config, QWidget* parent);
     // The config every order form shares: caption, kind, rights (entry + 2,
-    // 3, 4, 5), import kind, the tables and the line columns named by the noun.
+    // 3, 4, 5), line import, the tables and the line columns named by the noun.
     static DocumentEntryConfig familyConfig(const QString& caption, int kind, const QString& layoutKey, int entryRight,
-                                            int importKind, const QString& lineNoun, const QString& headerTable,
+                                            const LineImport::Kind& lineImport, const QString& lineNoun,
+                                            const QString& headerTable,
                                             const QString& linesTable);
     QLineEdit* headerEdit(const char* name);
     // A header combo box with its picker button, which calls `pick`.

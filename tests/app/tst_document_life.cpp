@@ -17,6 +17,7 @@
 #include "masterdata/MoneyVoucherService.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "sales/SalesDocument.h"
+#include "sales/SalesKinds.h"
 #include "sales/SalesPrivilegedEdit.h"
 #include "sales/SalesSteps.h"
 #include "sales/UntShoukuanSell.h"
@@ -288,7 +289,7 @@ private slots:
             fields[i].ticked = i < columns.size();
         }
         ImportedLines imported;
-        const ImportResult run = ImportLinesOfSheet(db(), *reader, fields, 2, reader->rowCount(), 9, imported);
+        const ImportResult run = ImportLinesOfSheet(db(), *reader, fields, 2, reader->rowCount(), SalesIssueLines(), imported);
         QVERIFY2(!run.failed && run.skipped.isEmpty(), qPrintable(run.error));
         QCOMPARE(imported.lines.size(), 1);
         sale.key = s1;

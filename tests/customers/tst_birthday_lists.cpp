@@ -105,7 +105,7 @@ private slots:
         QVERIFY(FormDriver::click(form.get(), "BtnSms"));
         TFrmPlmsg* sms = openSmsList();
         QVERIFY(sms);
-        QCOMPARE(sms->caption(), SmsKindOf(6).caption);
+        QCOMPARE(sms->caption(), QStringLiteral("客户群发短信"));
         sms->close();
         QTRY_VERIFY(!openSmsList());
     }
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(FormDriver::click(form.get(), "BtnSms"));
         TFrmPlmsg* sms = openSmsList();
         QVERIFY(sms);
-        QCOMPARE(sms->caption(), SmsKindOf(9).caption);
+        QCOMPARE(sms->caption(), QStringLiteral("员工短信"));
         sms->close();
         QTRY_VERIFY(!openSmsList());
         QVERIFY(exec("delete from DepartPeson where C_code in ('P01', 'P02')"));

@@ -3,7 +3,6 @@
 
 #include "customers/Registrations.h"
 #include "customers/UntMsginfoSum.h"
-#include "masterdata/SmsSendList.h"
 #include "tests/customers/CustomerFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/PeriodCells.h"
@@ -63,7 +62,7 @@ private slots:
                             << QStringList{QStringLiteral("2026年4月"), QStringLiteral("2026年3月"), QStringLiteral("合计")}
                             << QStringLiteral("sumday=2|day5=1|day6=1");
         QTest::newRow("短信类别") << 2
-                              << QStringList{SmsQueueKindName(1), QStringLiteral("手动添加"), QStringLiteral("合计")}
+                              << QStringList{QStringLiteral("销售短信"), QStringLiteral("手动添加"), QStringLiteral("合计")}
                               << QStringLiteral("sumday=2|day2=1|day5=1");
     }
     // Group rows by count, largest first; the total row last; a day without

@@ -1,4 +1,8 @@
+#include "customers/CustomerSmsKinds.h"
+#include "masterdata/PersonListService.h"
 #include "masterdata/UntPlmsg.h"
+#include "sales/SalesKinds.h"
+#include "service/ServiceSmsKinds.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -73,9 +77,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QList<bool>>("ticked");
-        QTest::newRow("staff: none") << 9 << "员工短信" << QList<bool>{false, false, false};
-        QTest::newRow("service customer: all") << 13 << "售后用户短信" << QList<bool>{true, true, true};
-        QTest::newRow("plain: as left") << 4 << "短信发送" << QList<bool>{true, false, true};
+        QTest::newRow("staff: none") << SmsStaffKind << "员工短信" << QList<bool>{false, false, false};
+        QTest::newRow("service customer: all") << SmsServiceCustomerKind << "售后用户短信" << QList<bool>{true, true, true};
+        QTest::newRow("plain: as left") << SmsPersonsPlainKind << "短信发送" << QList<bool>{true, false, true};
     }
     void startTicks()
     {
@@ -103,7 +107,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(bool, shown);
         QFETCH(QString, text);
-        auto* form = new TFrmPlmsg(staff(), 9, number);
+        auto* form = new TFrmPlmsg(staff(), SmsStaffKind, number);
         form->show();
         QCOMPARE(form->LabNumber->isVisible(), shown);
         if (shown)
@@ -116,7 +120,7 @@ private slots:
         exec("update SysSetInfo set ZulinPensonDx = '&员工姓名&生日(&员工生日&)快乐！&公司名称&，电话&公司电话&，&未知&'");
         exec("delete from z_sys_log");
         MessageRecorder rec;
-        auto* form = new TFrmPlmsg(staff(), 9, QStringLiteral("D1"));
+        auto* form = new TFrmPlmsg(staff(), SmsStaffKind, QStringLiteral("D1"));
         form->show();
         QCOMPARE(form->MemoText->toPlainText(),
                  QStringLiteral("&员工姓名&生日(&员工生日&)快乐！&公司名称&，电话&公司电话&，&未知&"));
@@ -154,7 +158,7 @@ private slots:
             rows << r;
         }
         MessageRecorder rec;
-        auto* form = new TFrmPlmsg(rows, 13, QStringLiteral("SH1"));
+        auto* form = new TFrmPlmsg(rows, SmsServiceCustomerKind, QStringLiteral("SH1"));
         form->show();
         QVERIFY(FormDriver::click(form, "BtnSubmit"));
         QCOMPARE(rec.texts(), QStringList{"发送成功！"});
@@ -170,7 +174,7 @@ private slots:
         caller.setRows({{"C_name", QMetaType::QString, {}}, {"C_addtel", QMetaType::QString, {}}, {"msgflag", QMetaType::Int, {}}},
                        {{"张三", "1", 1}, {"李四", "2", 0}});
         MessageRecorder rec;
-        TFrmPlmsg* form = ShowSmsSendList(caller, 4, {});
+        TFrmPlmsg* form = ShowSmsSendList(caller, SmsPersonsPlainKind, {});
         QCOMPARE(ticks(form), (QList<bool>{true, false}));
         QVERIFY(FormDriver::click(form, "BtnAll"));
         QCOMPARE(ticks(form), (QList<bool>{true, true}));
@@ -195,7 +199,7 @@ private slots:
         r.values = {{"customname", QStringLiteral("O'Brien")}, {"customtel", QStringLiteral("13700000000")}};
         rows << r;
         MessageRecorder rec;
-        auto* form = new TFrmPlmsg(rows, 6, {});
+        auto* form = new TFrmPlmsg(rows, SmsCustomerMassKind, {});
         form->show();
         QCOMPARE(form->MemoText->toPlainText(), QString());
         QVERIFY(FormDriver::click(form, "BtnAll"));
@@ -215,13 +219,14 @@ private slots:
         QTest::addColumn<QVariant>("kind");
         QTest::addColumn<QString>("name");
         QTest::newRow("none") << QVariant() << "手动添加";
-        QTest::newRow("sales") << QVariant(1) << "销售短信";
-        QTest::newRow("delivery") << QVariant(2) << "销售送货短信";
-        QTest::newRow("customers") << QVariant(6) << "客户群发短信";
-        QTest::newRow("top-up") << QVariant(8) << "充值提现短信";
-        QTest::newRow("staff") << QVariant(9) << "员工短信";
-        QTest::newRow("promotion") << QVariant(10) << "短信促销";
-        QTest::newRow("installation") << QVariant(11) << "手动添加";
+        QTest::newRow("sales") << QVariant(SmsSaleKind) << "销售短信";
+        QTest::newRow("delivery") << QVariant(SmsSaleDeliveryKind) << "销售送货短信";
+        QTest::newRow("customers") << QVariant(SmsCustomerMassKind) << "客户群发短信";
+        QTest::newRow("top-up") << QVariant(SmsTopUpKind) << "充值提现短信";
+        QTest::newRow("staff") << QVariant(SmsStaffKind) << "员工短信";
+        // the promotion's number is the installation staff's: the queue names the promotion
+        QTest::newRow("promotion") << QVariant(SmsPromotionKind) << "短信促销";
+        QTest::newRow("installation") << QVariant(SmsInstallCustomerKind) << "手动添加";
         QTest::newRow("unknown") << QVariant(99) << "手动添加";
     }
     void queueKindNames()
@@ -248,7 +253,7 @@ private slots:
             rows << r;
         }
         MessageRecorder rec;
-        auto* form = new TFrmPlmsg(rows, 4, {});
+        auto* form = new TFrmPlmsg(rows, SmsPersonsPlainKind, {});
         form->show();
         form->MemoText->setPlainText(QStringLiteral("hi"));
         QVERIFY(FormDriver::click(form, "BtnSubmit"));

@@ -156,7 +156,7 @@ public:
     // the commission shown by listing it, with its sum
     static DocumentEntryConfig config()
     {
-        DocumentEntryConfig c = kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), -1);
+        DocumentEntryConfig c = kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), {});
         c.columns = FamilyLineColumns() << LineColumn{QStringLiteral("TcMoney"), QStringLiteral("提成"), 70,
                                                       LineColumn::Money, QStringLiteral("提成：")};
         return c;

@@ -35,6 +35,12 @@ public:
     void replaceCurrentLine(const DocumentLine& line) override { lines.append(line); }
 };
 
+// Kinds as their owners declare them: lines of one side, and two-sided
+// lines that receive what they issue.
+const LineImport::Kind OneSided{QStringLiteral("其他出库明细导入")};
+const LineImport::Kind OtherOneSided{QStringLiteral("采购退货明细导入")};
+const LineImport::Kind TwoSided{.caption = QStringLiteral("调拨单明细导入"), .receivesWhatItIssues = true};
+
 IniFile goodMxIni()
 {
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
@@ -91,25 +97,6 @@ private slots:
     }
     void cleanupTestCase() { session.reset(); }
 
-    void captions_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("other receipt") << 0 << QStringLiteral("其他入库明细导入");
-        QTest::newRow("other issue") << 1 << QStringLiteral("其他出库明细导入");
-        QTest::newRow("transfer") << 2 << QStringLiteral("调拨单明细导入");
-        QTest::newRow("sales return") << 10 << QStringLiteral("销售退货单明细导入");
-        QTest::newRow("auxiliary materials") << 12 << QStringLiteral("生产辅料明细导入");
-    }
-    void captions()
-    {
-        QFETCH(int, kind);
-        QFETCH(QString, caption);
-        GoodMxLineList lines;
-        TFrmGoodMxDataInPut form(kind, lines);
-        QCOMPARE(form.windowTitle(), caption);
-    }
-
     // A first use writes the five keys empty; "保存设置" saves only with
     // goods number, quantity and price set, and otherwise says nothing; a
     // map without a state column leaves "商品状态" unticked next time.
@@ -119,7 +106,7 @@ private slots:
         MessageRecorder messages;
         GoodMxLineList lines;
         {
-            TFrmGoodMxDataInPut form(1, lines);
+            TFrmGoodMxDataInPut form(OneSided, lines);
             form.show();
             IniFile ini = goodMxIni();
             QCOMPARE(ini.keys(LineImport::Section),
@@ -152,7 +139,7 @@ private slots:
         QCOMPARE(ini.readString(LineImport::Section, LineImport::NoteKey), QStringLiteral("E"));
 
         // The map is one for every kind.
-        TFrmGoodMxDataInPut again(7, lines);
+        TFrmGoodMxDataInPut again(OtherOneSided, lines);
         again.show();
         QVERIFY(FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkCMBSalePrice"))->isChecked());
         QCOMPARE(FormDriver::control<QComboBox>(&again, QStringLiteral("CmbCMBSalePrice"))->currentText(),
@@ -169,7 +156,7 @@ private slots:
         clearSection();
         MessageRecorder messages;
         GoodMxLineList lines;
-        TFrmGoodMxDataInPut form(1, lines);
+        TFrmGoodMxDataInPut form(OneSided, lines);
         form.show();
         open(&form, csv(QStringLiteral("lines.csv"),
                         "编号,数量,单价,说明\nA1,2,12.5,第一\nX9,1,3,\nb2,1.5,20,\nA1,3,12.5,再来\n"));
@@ -251,7 +238,7 @@ private slots:
         }
         GoodMxLineList lines;
         const ImportResult result =
-            ImportLinesOfSheet(session->dm().db(), *sheet, fields, 2, sheet->rowCount(), 2, lines);
+            ImportLinesOfSheet(session->dm().db(), *sheet, fields, 2, sheet->rowCount(), TwoSided, lines);
         QVERIFY2(!result.failed, qPrintable(result.error));
         QCOMPARE(lines.lines.size(), 2);
         QCOMPARE(lines.lines[0].selfCode, QStringLiteral("A1"));
@@ -271,6 +258,16 @@ private slots:
         QVERIFY(result.skipped[7].reason.contains(QStringLiteral("坏品")));
         QCOMPARE(result.skipped[8].reason, QStringLiteral("商品金额超出范围"));
         QCOMPARE(result.skipped[9].reason, QStringLiteral("说明超过255个字"));
+
+        // lines of one side leave the in side alone; the kind's noun names
+        // what a refused row holds
+        GoodMxLineList materials;
+        const ImportResult auxiliary =
+            ImportLinesOfSheet(session->dm().db(), *sheet, fields, 2, sheet->rowCount(),
+                               {QStringLiteral("生产辅料明细导入"), QStringLiteral("辅料")}, materials);
+        QCOMPARE(materials.lines.size(), 2);
+        QCOMPARE(materials.lines[0].inGoodsState, QString());
+        QCOMPARE(auxiliary.skipped[4].reason, QStringLiteral("辅料数量不能为零"));
     }
 };
 
