@@ -6,6 +6,7 @@
 #include "core/DocumentLine.h"
 #include "core/PrintCounters.h"
 #include "core/RecordVersion.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -13,20 +14,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-const QVariant NullInt = QVariant(QMetaType(QMetaType::Int));
-const QVariant NullText = QVariant(QMetaType(QMetaType::QString));
-
-QVariant textOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? NullText : QVariant(t);
-}
-
-QVariant idOrNull(int id)
-{
-    return id > 0 ? QVariant(id) : NullInt;
-}
 
 // The invoice as its step finds it under lock.
 struct LockedInvoice
@@ -206,13 +193,13 @@ QVariantMap valuesOf(const InvoiceInput& in, const QString& operatorId)
         {QStringLiteral(":date"), in.date},
         {QStringLiteral(":type"), in.type},
         {QStringLiteral(":direction"), in.direction},
-        {QStringLiteral(":summary"), textOrNull(in.summary)},
-        {QStringLiteral(":client"), idOrNull(in.clientId)},
-        {QStringLiteral(":yewu"), textOrNull(in.yewuCode)},
-        {QStringLiteral(":user"), textOrNull(in.userName)},
-        {QStringLiteral(":amount"), amount ? amount->toSql() : NullText},
-        {QStringLiteral(":notes"), textOrNull(in.notes)},
-        {QStringLiteral(":depart"), idOrNull(in.departId)},
+        {QStringLiteral(":summary"), NullableText(in.summary)},
+        {QStringLiteral(":client"), NullableId(in.clientId)},
+        {QStringLiteral(":yewu"), NullableText(in.yewuCode)},
+        {QStringLiteral(":user"), NullableText(in.userName)},
+        {QStringLiteral(":amount"), amount ? amount->toSql() : NullText()},
+        {QStringLiteral(":notes"), NullableText(in.notes)},
+        {QStringLiteral(":depart"), NullableId(in.departId)},
         // a 经办人 that names no person of the list stores the operator
         {QStringLiteral(":man"), in.inputMan.trimmed().isEmpty() ? operatorId : in.inputMan.trimmed()},
     };

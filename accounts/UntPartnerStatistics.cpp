@@ -49,7 +49,7 @@ private:
     std::function<void()> m_refill;
 };
 
-QLabel* pane(QWidget* parent, const char* name)
+QLabel* statisticsPane(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -193,11 +193,11 @@ TFrmPartnerStatistics::TFrmPartnerStatistics(const PartnerStatsTwin& twin, QWidg
     Toolbar->setButtons({Toolbar->BtnColumns, Toolbar->BtnSearch, Toolbar->BtnExport, BtnPrint, Toolbar->BtnExit});
     Toolbar->setExportEnabled(false);
 
-    RzStatusPane1 = pane(this, "RzStatusPane1");
-    RzStatusPane7 = pane(this, "RzStatusPane7");
-    RzStatusPane6 = pane(this, "RzStatusPane6");
-    RzStatusPane5 = pane(this, "RzStatusPane5");
-    RzStatusPane2 = pane(this, "RzStatusPane2");
+    RzStatusPane1 = statisticsPane(this, "RzStatusPane1");
+    RzStatusPane7 = statisticsPane(this, "RzStatusPane7");
+    RzStatusPane6 = statisticsPane(this, "RzStatusPane6");
+    RzStatusPane5 = statisticsPane(this, "RzStatusPane5");
+    RzStatusPane2 = statisticsPane(this, "RzStatusPane2");
     auto* status = new QHBoxLayout;
     for (QLabel* p : {RzStatusPane1, RzStatusPane7, RzStatusPane6, RzStatusPane5, RzStatusPane2})
         status->addWidget(p);

@@ -66,7 +66,7 @@ private:
     QString m_flagField;
 };
 
-QLabel* pane(QWidget* parent, const char* name)
+QLabel* settlementPane(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -183,12 +183,12 @@ TFrmSettlement::TFrmSettlement(const SettlementTwin& twin, QWidget* parent) : Mo
     Toolbar->setButtons({ButtonAll, ButtonNo, Toolbar->BtnSearch, Toolbar->BtnExport, RzToolButton1, Toolbar->BtnExit});
     Toolbar->setExportEnabled(false);
 
-    RzStatusPane1 = pane(this, "RzStatusPane1");
-    RzStatusPane2 = pane(this, "RzStatusPane2");
-    RzStatusPane3 = pane(this, "RzStatusPane3");
-    RzStatusPane4 = pane(this, "RzStatusPane4");
-    RzStatusPane5 = pane(this, "RzStatusPane5");
-    RzStatusPane6 = pane(this, "RzStatusPane6");
+    RzStatusPane1 = settlementPane(this, "RzStatusPane1");
+    RzStatusPane2 = settlementPane(this, "RzStatusPane2");
+    RzStatusPane3 = settlementPane(this, "RzStatusPane3");
+    RzStatusPane4 = settlementPane(this, "RzStatusPane4");
+    RzStatusPane5 = settlementPane(this, "RzStatusPane5");
+    RzStatusPane6 = settlementPane(this, "RzStatusPane6");
     RzStatusPane5->setText(twin.nowStatus);
     for (QLabel* red : {RzStatusPane5, RzStatusPane6})
         red->setStyleSheet(QStringLiteral("color: red"));

@@ -21,14 +21,14 @@
 #include <QPushButton>
 
 namespace {
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kChooserDateFormat = QStringLiteral("yyyy-MM-dd");
 const QStringList kDates{QStringLiteral("OutDate"), QStringLiteral("BuyDate"), QStringLiteral("InPutDate"),
                          QStringLiteral("BaoyangDate"), QStringLiteral("NextXunjianDate")};
-const QStringList kAmounts{QStringLiteral("SumMoneys"),      QStringLiteral("YiZheMoneys"), QStringLiteral("SyuMoneys"),
+const QStringList kChooserAmounts{QStringLiteral("SumMoneys"),      QStringLiteral("YiZheMoneys"), QStringLiteral("SyuMoneys"),
                            QStringLiteral("ZheLv"),          QStringLiteral("WorkValue"),   QStringLiteral("YiWorkValue"),
                            QStringLiteral("WorkMonthValue"), QStringLiteral("CanzhiMoney"), QStringLiteral("CanzhiLV")};
 
-QString amountText(const QVariant& v)
+QString chooserAmountText(const QVariant& v)
 {
     const auto d = Assets::AmountOf(v);
     return d ? d->toString(4, 2) : QString();
@@ -206,10 +206,10 @@ bool TAssetChooser::fillInfo(int id, QString* code, QString* version)
         if (kDates.contains(it.key())) {
             const bool none = v.isNull() || v.toDate() < QDate(1901, 1, 2);
             const bool todayWhenNone = it.key() == QStringLiteral("BuyDate") || it.key() == QStringLiteral("InPutDate");
-            e->setText(none ? (todayWhenNone ? QDate::currentDate().toString(kDateFormat) : QString())
-                            : v.toDate().toString(kDateFormat));
-        } else if (kAmounts.contains(it.key())) {
-            e->setText(amountText(v));
+            e->setText(none ? (todayWhenNone ? QDate::currentDate().toString(kChooserDateFormat) : QString())
+                            : v.toDate().toString(kChooserDateFormat));
+        } else if (kChooserAmounts.contains(it.key())) {
+            e->setText(chooserAmountText(v));
         } else {
             e->setText(v.toString().trimmed());
         }

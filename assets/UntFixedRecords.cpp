@@ -1,4 +1,5 @@
 #include "assets/UntFixedRecords.h"
+#include "widgets/GridLayout.h"
 
 #include "assets/AssetDisposal.h"
 #include "assets/InspectionItems.h"
@@ -130,63 +131,58 @@ QList<RecordText> recordTexts(T type)
     return {};
 }
 
-GridColumn column(const char* field, const char* title, int width)
-{
-    return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 QList<GridColumn> recordColumns(T type)
 {
-    const QList<GridColumn> asset{column("FixCode", "设备编号", 80), column("FixName", "设备名称", 100),
-                                  column("FixModel", "设备型号", 80)};
-    const QList<GridColumn> head{column("DepartName", "部门", 80), column("DanDate", "制单日期", 120),
-                                 column("Danhao", "单据编号", 100)};
+    const QList<GridColumn> asset{GridColumnOf("FixCode", "设备编号", 80), GridColumnOf("FixName", "设备名称", 100),
+                                  GridColumnOf("FixModel", "设备型号", 80)};
+    const QList<GridColumn> head{GridColumnOf("DepartName", "部门", 80), GridColumnOf("DanDate", "制单日期", 120),
+                                 GridColumnOf("Danhao", "单据编号", 100)};
     QList<GridColumn> c;
     switch (type) {
     case erAccident:
         c = head + asset
-            + QList<GridColumn>{column("BeginDate", "事故日期", 120), column("InfoAdder", "发生地点", 100),
-                                column("FixNote", "事故说明", 150),   column("DanLianxiName", "当事人", 70),
-                                column("ChuliInfo", "处理情况", 120), column("ChuliMan", "处理人", 70),
-                                column("ChuliResult", "处理结果", 100), column("EndDate", "处理日期", 80),
-                                column("DanPrice", "损失金额", 80),   column("DanLianxiAdder", "维修地址", 120)};
+            + QList<GridColumn>{GridColumnOf("BeginDate", "事故日期", 120), GridColumnOf("InfoAdder", "发生地点", 100),
+                                GridColumnOf("FixNote", "事故说明", 150),   GridColumnOf("DanLianxiName", "当事人", 70),
+                                GridColumnOf("ChuliInfo", "处理情况", 120), GridColumnOf("ChuliMan", "处理人", 70),
+                                GridColumnOf("ChuliResult", "处理结果", 100), GridColumnOf("EndDate", "处理日期", 80),
+                                GridColumnOf("DanPrice", "损失金额", 80),   GridColumnOf("DanLianxiAdder", "维修地址", 120)};
         break;
     case erRepair:
-        c = head + QList<GridColumn>{column("InfoCode", "维保单号", 80)} + asset
-            + QList<GridColumn>{column("RanyouTypeName", "维保类型", 70), column("FixNote", "维保内容", 150),
-                                column("BeginDate", "维保日期", 120),     column("EndDate", "完工日期", 80),
-                                column("DanPrice", "上门费", 70),         column("DanPrice2", "人工费", 70),
-                                column("DanPrice3", "材料费", 70),        column("DanPrice4", "其他费", 70),
-                                column("DanMoney", "总费用", 80),         column("ChuliInfo", "处理措施", 120),
-                                column("DanLianxiName", "维保公司", 100), column("DanLianxiTel", "联系电话", 90),
-                                column("DanLianxiAdder", "联系地址", 120), column("NextDate", "下次保养日期", 90)};
+        c = head + QList<GridColumn>{GridColumnOf("InfoCode", "维保单号", 80)} + asset
+            + QList<GridColumn>{GridColumnOf("RanyouTypeName", "维保类型", 70), GridColumnOf("FixNote", "维保内容", 150),
+                                GridColumnOf("BeginDate", "维保日期", 120),     GridColumnOf("EndDate", "完工日期", 80),
+                                GridColumnOf("DanPrice", "上门费", 70),         GridColumnOf("DanPrice2", "人工费", 70),
+                                GridColumnOf("DanPrice3", "材料费", 70),        GridColumnOf("DanPrice4", "其他费", 70),
+                                GridColumnOf("DanMoney", "总费用", 80),         GridColumnOf("ChuliInfo", "处理措施", 120),
+                                GridColumnOf("DanLianxiName", "维保公司", 100), GridColumnOf("DanLianxiTel", "联系电话", 90),
+                                GridColumnOf("DanLianxiAdder", "联系地址", 120), GridColumnOf("NextDate", "下次保养日期", 90)};
         break;
     case erEnergy:
         c = head + asset
-            + QList<GridColumn>{column("BeginDate", "能耗日期", 120), column("InfoCode", "能耗单号", 80),
-                                column("RanyouTypeName", "能耗类型", 70), column("DanPrice", "能耗单价", 70),
-                                column("DanNumber", "能耗量", 70),    column("DanMoney", "能耗金额", 80),
-                                column("FixNote", "能耗说明", 150)};
+            + QList<GridColumn>{GridColumnOf("BeginDate", "能耗日期", 120), GridColumnOf("InfoCode", "能耗单号", 80),
+                                GridColumnOf("RanyouTypeName", "能耗类型", 70), GridColumnOf("DanPrice", "能耗单价", 70),
+                                GridColumnOf("DanNumber", "能耗量", 70),    GridColumnOf("DanMoney", "能耗金额", 80),
+                                GridColumnOf("FixNote", "能耗说明", 150)};
         break;
     case erInspection:
         c = head + asset
-            + QList<GridColumn>{column("BeginDate", "巡检日期", 120),    column("InfoCode", "巡检单号", 80),
-                                column("RanyouTypeName", "巡检类型", 70), column("DanLianxiName", "巡检人员", 70),
-                                column("ChuliMan", "负责人", 70),        column("FixNote", "巡检说明", 150),
-                                column("ChuliResult", "巡检结果", 100)};
+            + QList<GridColumn>{GridColumnOf("BeginDate", "巡检日期", 120),    GridColumnOf("InfoCode", "巡检单号", 80),
+                                GridColumnOf("RanyouTypeName", "巡检类型", 70), GridColumnOf("DanLianxiName", "巡检人员", 70),
+                                GridColumnOf("ChuliMan", "负责人", 70),        GridColumnOf("FixNote", "巡检说明", 150),
+                                GridColumnOf("ChuliResult", "巡检结果", 100)};
         break;
     case erLending:
-        c = QList<GridColumn>{column("DanDate", "制单日期", 120), column("Danhao", "单据编号", 100)} + asset
-            + QList<GridColumn>{column("BeginDate", "租借日期", 120),  column("DepartName", "租借部门", 80),
-                                column("DanLianxiName", "租借人员", 70), column("InfoCode", "租借单号", 80),
-                                column("FixNote", "租借说明", 150),     column("NextDate", "归还日期", 80)};
+        c = QList<GridColumn>{GridColumnOf("DanDate", "制单日期", 120), GridColumnOf("Danhao", "单据编号", 100)} + asset
+            + QList<GridColumn>{GridColumnOf("BeginDate", "租借日期", 120),  GridColumnOf("DepartName", "租借部门", 80),
+                                GridColumnOf("DanLianxiName", "租借人员", 70), GridColumnOf("InfoCode", "租借单号", 80),
+                                GridColumnOf("FixNote", "租借说明", 150),     GridColumnOf("NextDate", "归还日期", 80)};
         break;
     }
-    return c + QList<GridColumn>{column("InoutName", "单据状态", 90),    column("InputManName", "制单人", 70),
-                                 column("JsManName", "经办人", 70),      column("CheckManName", "审核人", 70),
-                                 column("CheckDate", "审核日期", 120),   column("PrintManName", "打印人", 70),
-                                 column("PrintDate", "打印日期", 120),   column("PrintNum", "打印次数", 60),
-                                 column("Notes", "备注", 120)};
+    return c + QList<GridColumn>{GridColumnOf("InoutName", "单据状态", 90),    GridColumnOf("InputManName", "制单人", 70),
+                                 GridColumnOf("JsManName", "经办人", 70),      GridColumnOf("CheckManName", "审核人", 70),
+                                 GridColumnOf("CheckDate", "审核日期", 120),   GridColumnOf("PrintManName", "打印人", 70),
+                                 GridColumnOf("PrintDate", "打印日期", 120),   GridColumnOf("PrintNum", "打印次数", 60),
+                                 GridColumnOf("Notes", "备注", 120)};
 }
 
 void fillFirms(QComboBox* combo)

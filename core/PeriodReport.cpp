@@ -1,12 +1,11 @@
 #include "core/PeriodReport.h"
 
-namespace {
-// Non-blank text in a person column.
-QString present(const QString& column)
+QString NonBlankPerson(const QString& column)
 {
     return QStringLiteral("nullif(trim(%1), '') is not null").arg(column);
 }
 
+namespace {
 // The bucket sums over the derived rows k (bucket n, value v).
 QString bucketColumns(PeriodBucket bucket)
 {
@@ -120,15 +119,15 @@ SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, i
     } else {
         QStringList counted, present_;
         for (const QString& column : g.shares) {
-            counted << QStringLiteral("(case when %1 then 1 else 0 end)").arg(present(column));
-            present_ << present(column);
+            counted << QStringLiteral("(case when %1 then 1 else 0 end)").arg(NonBlankPerson(column));
+            present_ << NonBlankPerson(column);
         }
         const QString persons = counted.join(QStringLiteral(" + "));
         QStringList parts;
         for (const QString& column : g.shares)
             parts << QStringLiteral("select %1 as n, trim(%2) as g, (%3)::numeric / (%4) as v")
                              .arg(bucket, column, value, persons)
-                         + filtered + QStringLiteral(" and ") + present(column);
+                         + filtered + QStringLiteral(" and ") + NonBlankPerson(column);
         rows = parts.join(QStringLiteral("\nunion all\n"));
         totalCondition = QStringLiteral(" and (%1)").arg(present_.join(QStringLiteral(" or ")));
     }

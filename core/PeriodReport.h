@@ -9,6 +9,9 @@
 // The periods a cross-tab report spreads its rows over.
 enum class PeriodBucket { Day, Week, Month };
 
+// The condition that a person column holds non-blank text.
+QString NonBlankPerson(const QString& column);
+
 // The bucket number of a date column as SQL: day of the month, month, or week
 // of the year.  Week 1 holds 1 January and weeks begin on Sunday, the same on
 // every server whatever its settings.

@@ -3,12 +3,6 @@
 #include <algorithm>
 
 namespace {
-// Non-blank text in a person column.
-QString present(const QString& column)
-{
-    return QStringLiteral("nullif(trim(%1), '') is not null").arg(column);
-}
-
 // The group field of a dimension named after its shown field.
 QString groupField(const QString& nameField)
 {
@@ -58,7 +52,7 @@ RankingDimension RankingDimension::requiredText(const QString& field, const QStr
     RankingDimension d;
     d.groups = {{field, QStringLiteral("trim(%1)").arg(column)}};
     d.shown = {field};
-    d.requirement = QStringLiteral(" and ") + present(column);
+    d.requirement = QStringLiteral(" and ") + NonBlankPerson(column);
     return d;
 }
 
@@ -152,8 +146,8 @@ SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, con
     // One part of the source rows per sharing person (one part without sharing).
     QStringList presence, counted;
     for (const QString& column : shares) {
-        presence << present(column);
-        counted << QStringLiteral("(case when %1 then 1 else 0 end)").arg(present(column));
+        presence << NonBlankPerson(column);
+        counted << QStringLiteral("(case when %1 then 1 else 0 end)").arg(NonBlankPerson(column));
     }
     const QString persons = QStringLiteral("greatest(1, %1)").arg(counted.join(QStringLiteral(" + ")));
     QStringList parts;

@@ -37,7 +37,7 @@ constexpr int RightPictures = 300107;
 constexpr int OwnerCustomer = 2;
 
 // The exact stored number, shown without trailing zeros.
-QString amountText(const QVariant& v)
+QString storedAmountText(const QVariant& v)
 {
     if (v.isNull())
         return {};
@@ -297,9 +297,9 @@ void TFrmCustomListEdit::showRecord(const CustomerRecord& r)
     ComboShowStoredID(CmbType, r.customType, r.typeName);
     ComboShowStoredID(CmbDepart, r.departId, r.departName);
     DateBirth->setValue(r.birthDate);
-    EdtDisCount->setText(amountText(r.discount));
-    EdtInitJifen->setText(amountText(r.initPoints));
-    EdtInitMoneys->setText(amountText(r.initMoney));
+    EdtDisCount->setText(storedAmountText(r.discount));
+    EdtInitJifen->setText(storedAmountText(r.initPoints));
+    EdtInitMoneys->setText(storedAmountText(r.initMoney));
     ChkDisabled->setChecked(r.disabled);
     ChkBlacklist->setChecked(r.blacklisted);
     showBalances(r);
@@ -309,8 +309,8 @@ void TFrmCustomListEdit::showRecord(const CustomerRecord& r)
 // 当前金额 and 当前积分 as stored, and what the next save compares with.
 void TFrmCustomListEdit::showBalances(const CustomerRecord& r)
 {
-    EdtDanJifen->setText(amountText(r.points));
-    EdtDanMoneys->setText(amountText(r.money));
+    EdtDanJifen->setText(storedAmountText(r.points));
+    EdtDanMoneys->setText(storedAmountText(r.money));
     m_loadedMoney = r.money;
     m_loadedPoints = r.points;
     m_shownMoney = EdtDanMoneys->text();

@@ -1,4 +1,5 @@
 #include "personnel/UntWorkOffice.h"
+#include "widgets/GridLayout.h"
 
 #include "core/DataModule.h"
 #include "core/Rights.h"
@@ -155,63 +156,58 @@ QString subjectCode(K kind)
     return {};
 }
 
-GridColumn column(const char* field, const char* title, int width)
-{
-    return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 QList<GridColumn> officeColumns(K kind)
 {
     QList<GridColumn> c;
     switch (kind) {
     case K::Training:
-        c = {column("PxDate", "培训日期", 120),   column("Dancode", "培训单号", 100), column("PxCode", "培训编号", 80),
-             column("PxName", "培训主题", 150),   column("BeginDate", "开始日期", 120), column("EndDate", "结束日期", 120),
-             column("PxDanwei", "培训单位", 100), column("PxLaoshi", "培训老师", 70), column("PxAdder", "培训地址", 100),
-             column("SumPenson", "参与人数", 60), column("PensonList", "参与人员", 150), column("DepartName", "部门", 80),
-             column("PxManName", "责任人", 70)};
+        c = {GridColumnOf("PxDate", "培训日期", 120),   GridColumnOf("Dancode", "培训单号", 100), GridColumnOf("PxCode", "培训编号", 80),
+             GridColumnOf("PxName", "培训主题", 150),   GridColumnOf("BeginDate", "开始日期", 120), GridColumnOf("EndDate", "结束日期", 120),
+             GridColumnOf("PxDanwei", "培训单位", 100), GridColumnOf("PxLaoshi", "培训老师", 70), GridColumnOf("PxAdder", "培训地址", 100),
+             GridColumnOf("SumPenson", "参与人数", 60), GridColumnOf("PensonList", "参与人员", 150), GridColumnOf("DepartName", "部门", 80),
+             GridColumnOf("PxManName", "责任人", 70)};
         break;
     case K::Exam:
-        c = {column("KsDate", "考试日期", 120),          column("Dancode", "考试单号", 100),
-             column("KsCode", "考试编号", 80),           column("KsName", "考试主题", 150),
-             column("BeginDate", "开始日期", 120),       column("EndDate", "结束日期", 120),
-             column("KsLaoshi", "监考老师", 70),         column("KsAdder", "考试地点", 100),
-             column("SumPenson", "参考人数", 60),        column("SuccPenson", "合格人数", 60),
-             column("NoPenson", "不合格人数", 70),       column("PensonList", "参考人员", 150),
-             column("NoPensonList", "不合格人员", 120),  column("DepartName", "部门", 80),
-             column("KsManName", "责任人", 70),          column("KaoheManName", "处理人员", 70),
-             column("SjWanchengDate", "处理日期", 120)};
+        c = {GridColumnOf("KsDate", "考试日期", 120),          GridColumnOf("Dancode", "考试单号", 100),
+             GridColumnOf("KsCode", "考试编号", 80),           GridColumnOf("KsName", "考试主题", 150),
+             GridColumnOf("BeginDate", "开始日期", 120),       GridColumnOf("EndDate", "结束日期", 120),
+             GridColumnOf("KsLaoshi", "监考老师", 70),         GridColumnOf("KsAdder", "考试地点", 100),
+             GridColumnOf("SumPenson", "参考人数", 60),        GridColumnOf("SuccPenson", "合格人数", 60),
+             GridColumnOf("NoPenson", "不合格人数", 70),       GridColumnOf("PensonList", "参考人员", 150),
+             GridColumnOf("NoPensonList", "不合格人员", 120),  GridColumnOf("DepartName", "部门", 80),
+             GridColumnOf("KsManName", "责任人", 70),          GridColumnOf("KaoheManName", "处理人员", 70),
+             GridColumnOf("SjWanchengDate", "处理日期", 120)};
         break;
     case K::Document:
-        c = {column("GwDate", "公文日期", 120),     column("Dancode", "公文单号", 100), column("GwCode", "公文编号", 80),
-             column("GwName", "公文标题", 150),     column("BeginDate", "期限开始", 120), column("EndDate", "期限结束", 120),
-             column("GwNote", "公文内容", 200),     column("LingdaoNote", "领导意见", 120),
-             column("PensonList", "抄送单位", 120), column("DepartName", "部门", 80), column("GwManName", "责任人", 70)};
+        c = {GridColumnOf("GwDate", "公文日期", 120),     GridColumnOf("Dancode", "公文单号", 100), GridColumnOf("GwCode", "公文编号", 80),
+             GridColumnOf("GwName", "公文标题", 150),     GridColumnOf("BeginDate", "期限开始", 120), GridColumnOf("EndDate", "期限结束", 120),
+             GridColumnOf("GwNote", "公文内容", 200),     GridColumnOf("LingdaoNote", "领导意见", 120),
+             GridColumnOf("PensonList", "抄送单位", 120), GridColumnOf("DepartName", "部门", 80), GridColumnOf("GwManName", "责任人", 70)};
         break;
     case K::Meeting:
-        c = {column("KhDate", "会议日期", 120),      column("Dancode", "会议单号", 100), column("KhCode", "会议编号", 80),
-             column("KhName", "会议主题", 150),      column("BeginDate", "开始日期", 120), column("EndDate", "结束日期", 120),
-             column("KhLingdao", "到会领导", 80),    column("KhAdder", "会议地点", 100), column("SumPenson", "需到人数", 60),
-             column("SuccPenson", "实到人数", 60),   column("NoPenson", "未到人数", 60), column("PensonList", "需到人员", 150),
-             column("NoPensonList", "未到人员", 120), column("DepartName", "部门", 80), column("KhManName", "责任人", 70)};
+        c = {GridColumnOf("KhDate", "会议日期", 120),      GridColumnOf("Dancode", "会议单号", 100), GridColumnOf("KhCode", "会议编号", 80),
+             GridColumnOf("KhName", "会议主题", 150),      GridColumnOf("BeginDate", "开始日期", 120), GridColumnOf("EndDate", "结束日期", 120),
+             GridColumnOf("KhLingdao", "到会领导", 80),    GridColumnOf("KhAdder", "会议地点", 100), GridColumnOf("SumPenson", "需到人数", 60),
+             GridColumnOf("SuccPenson", "实到人数", 60),   GridColumnOf("NoPenson", "未到人数", 60), GridColumnOf("PensonList", "需到人员", 150),
+             GridColumnOf("NoPensonList", "未到人员", 120), GridColumnOf("DepartName", "部门", 80), GridColumnOf("KhManName", "责任人", 70)};
         break;
     case K::Recruitment:
-        c = {column("ZpDate", "招聘日期", 120),          column("Dancode", "招聘单号", 100),
-             column("GwCode", "岗位编号", 80),           column("GwName", "岗位名称", 120),
-             column("BeginDate", "开始日期", 120),       column("EndDate", "结束日期", 120),
-             column("ZpAdder", "招聘地点", 100),         column("SumPenson", "招聘人数", 60),
-             column("NanPenson", "招聘男性数", 70),      column("NvPenson", "招聘女性数", 70),
-             column("DaiyuInfo", "薪酬情况", 100),       column("JutiInfo", "招聘详情", 150),
-             column("SuccPensonList", "面试成功人员", 120), column("SuccPenson", "完成人数", 60),
-             column("SuccNanPenson", "男性完成数", 70),  column("SuccNvPenson", "女性完成数", 70),
-             column("DepartName", "部门", 80),           column("ZpManName", "责任人", 70),
-             column("KaoheManName", "处理人员", 70),     column("SjWanchengDate", "处理日期", 120)};
+        c = {GridColumnOf("ZpDate", "招聘日期", 120),          GridColumnOf("Dancode", "招聘单号", 100),
+             GridColumnOf("GwCode", "岗位编号", 80),           GridColumnOf("GwName", "岗位名称", 120),
+             GridColumnOf("BeginDate", "开始日期", 120),       GridColumnOf("EndDate", "结束日期", 120),
+             GridColumnOf("ZpAdder", "招聘地点", 100),         GridColumnOf("SumPenson", "招聘人数", 60),
+             GridColumnOf("NanPenson", "招聘男性数", 70),      GridColumnOf("NvPenson", "招聘女性数", 70),
+             GridColumnOf("DaiyuInfo", "薪酬情况", 100),       GridColumnOf("JutiInfo", "招聘详情", 150),
+             GridColumnOf("SuccPensonList", "面试成功人员", 120), GridColumnOf("SuccPenson", "完成人数", 60),
+             GridColumnOf("SuccNanPenson", "男性完成数", 70),  GridColumnOf("SuccNvPenson", "女性完成数", 70),
+             GridColumnOf("DepartName", "部门", 80),           GridColumnOf("ZpManName", "责任人", 70),
+             GridColumnOf("KaoheManName", "处理人员", 70),     GridColumnOf("SjWanchengDate", "处理日期", 120)};
         break;
     }
-    return c + QList<GridColumn>{column("InputManName", "制单人", 70), column("InputDate", "制单日期", 120),
-                                 column("PrintManName", "打印人", 70), column("PrintDate", "打印日期", 120),
-                                 column("PrintNum", "打印次数", 60),    column("CheckManName", "审核人", 70),
-                                 column("CheckDate", "审核日期", 120), column("Note", "备注", 120)};
+    return c + QList<GridColumn>{GridColumnOf("InputManName", "制单人", 70), GridColumnOf("InputDate", "制单日期", 120),
+                                 GridColumnOf("PrintManName", "打印人", 70), GridColumnOf("PrintDate", "打印日期", 120),
+                                 GridColumnOf("PrintNum", "打印次数", 60),    GridColumnOf("CheckManName", "审核人", 70),
+                                 GridColumnOf("CheckDate", "审核日期", 120), GridColumnOf("Note", "备注", 120)};
 }
 
 RegisterEditSpec officeEditSpec(K kind)

@@ -1,4 +1,5 @@
 #include "personnel/UntWorkPapersChList.h"
+#include "widgets/GridLayout.h"
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
@@ -13,11 +14,6 @@
 #include <QToolButton>
 
 namespace {
-GridColumn column(const char* field, const char* title, int width)
-{
-    return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 QueryListConfig borrowingListConfig(OfficeRegisterKind kind)
 {
     const OfficeRegisterInfo& r = OfficeRegisterOf(kind);
@@ -50,22 +46,22 @@ QueryListConfig borrowingListConfig(OfficeRegisterKind kind)
                               0, [](QComboBox* combo) { SelectPerson(combo); })};
     c.tickedAtShow = {QStringLiteral("CBZhidan")};
     const bool certificates = kind == OfficeRegisterKind::Certificates;
-    c.columns = {column("InputDate", "制单日期", 120),
-                 column("JYCode", "借用单号", 100),
-                 certificates ? column("ZJCode", "证件编号", 100) : column("ZlCode", "资料编号", 100),
-                 certificates ? column("ZJName", "证件名称", 120) : column("ZlName", "资料名称", 120),
-                 column("ChangeDate", "借用日期", 120),
-                 column("ChangeEndDate", "结束日期", 120),
-                 column("DepartName", "借用部门", 80),
-                 column("ChangeManName", "借用人", 70),
-                 column("ChNote", "借用备注", 120),
-                 column("InputManName", "制单人", 70),
-                 column("GhManName", "归还处理人", 70),
-                 column("GhDate", "归还日期", 120),
-                 column("GhNote", "归还说明", 120),
-                 column("PrintManName", "打印人", 70),
-                 column("PrintDate", "打印日期", 120),
-                 column("PrintNum", "打印次数", 60)};
+    c.columns = {GridColumnOf("InputDate", "制单日期", 120),
+                 GridColumnOf("JYCode", "借用单号", 100),
+                 certificates ? GridColumnOf("ZJCode", "证件编号", 100) : GridColumnOf("ZlCode", "资料编号", 100),
+                 certificates ? GridColumnOf("ZJName", "证件名称", 120) : GridColumnOf("ZlName", "资料名称", 120),
+                 GridColumnOf("ChangeDate", "借用日期", 120),
+                 GridColumnOf("ChangeEndDate", "结束日期", 120),
+                 GridColumnOf("DepartName", "借用部门", 80),
+                 GridColumnOf("ChangeManName", "借用人", 70),
+                 GridColumnOf("ChNote", "借用备注", 120),
+                 GridColumnOf("InputManName", "制单人", 70),
+                 GridColumnOf("GhManName", "归还处理人", 70),
+                 GridColumnOf("GhDate", "归还日期", 120),
+                 GridColumnOf("GhNote", "归还说明", 120),
+                 GridColumnOf("PrintManName", "打印人", 70),
+                 GridColumnOf("PrintDate", "打印日期", 120),
+                 GridColumnOf("PrintNum", "打印次数", 60)};
     c.layoutKey = b.layoutKey;
     c.exportTitle = b.exportTitle;
     return c;

@@ -1,4 +1,5 @@
 #include "production/ApprovedOrderPages.h"
+#include "widgets/GridLayout.h"
 
 #include "production/ProductionOrderRecord.h"
 
@@ -81,34 +82,29 @@ const QString StockRecordsSql = QStringLiteral(
                                     .arg(personName(QStringLiteral("a.ZDMan")), personName(QStringLiteral("a.SellMan")),
                                          departName(QStringLiteral("a.DepartID")));
 
-namespace {
-GridColumn column(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-} // namespace
-
 QList<GridColumn> materialColumns()
 {
-    return {column("SelfCode", "辅料编号", 100),  column("GoodsName", "辅料名称", 120), column("Model", "型号", 80),
-            column("Style", "规格", 80),          column("Unit", "单位", 40),           column("GoodsState", "状态", 50),
-            column("Amount", "数量", 60),         column("SalePrice", "价格", 70),      column("Moneys", "金额", 80),
-            column("ZBManName", "备件人", 60),    column("ZBDate", "备件日期", 90),     column("ZBAmount", "备件数量", 60),
-            column("LYManName", "领用人", 60),    column("LYDate", "领料日期", 90),     column("LYAmount", "领用数量", 60),
-            column("SYManName", "用料人", 60),    column("SYDate", "用料日期", 90),     column("SYAmount", "用料数量", 60),
-            column("TJManName", "退料人", 60),    column("TJDate", "退料日期", 90),     column("TJAmount", "退料数量", 60),
-            column("YuAmount", "剩余数量", 60),   column("Notes", "说明", 150)};
+    return {GridColumnOf("SelfCode", "辅料编号", 100),  GridColumnOf("GoodsName", "辅料名称", 120), GridColumnOf("Model", "型号", 80),
+            GridColumnOf("Style", "规格", 80),          GridColumnOf("Unit", "单位", 40),           GridColumnOf("GoodsState", "状态", 50),
+            GridColumnOf("Amount", "数量", 60),         GridColumnOf("SalePrice", "价格", 70),      GridColumnOf("Moneys", "金额", 80),
+            GridColumnOf("ZBManName", "备件人", 60),    GridColumnOf("ZBDate", "备件日期", 90),     GridColumnOf("ZBAmount", "备件数量", 60),
+            GridColumnOf("LYManName", "领用人", 60),    GridColumnOf("LYDate", "领料日期", 90),     GridColumnOf("LYAmount", "领用数量", 60),
+            GridColumnOf("SYManName", "用料人", 60),    GridColumnOf("SYDate", "用料日期", 90),     GridColumnOf("SYAmount", "用料数量", 60),
+            GridColumnOf("TJManName", "退料人", 60),    GridColumnOf("TJDate", "退料日期", 90),     GridColumnOf("TJAmount", "退料数量", 60),
+            GridColumnOf("YuAmount", "剩余数量", 60),   GridColumnOf("Notes", "说明", 150)};
 }
+
+const QStringList StockCostFields{QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
 
 QList<GridColumn> stockRecordColumns()
 {
-    return {column("InOutDate", "出入日期", 120), column("InOutNo", "出入单号", 110),
-            column("DepartName", "部门", 80),     column("GoodsState", "商品状态", 60),
-            column("Amount", "数量", 60),         column("Unit", "单位", 40),
-            column("SalePrice", "单价", 70),      column("Moneyes", "金额", 80),
-            column("CBPrice", "成本价", 70),      column("CBMoneyes", "成本金额", 80),
-            column("InOutTypeName", "单据类型", 80), column("ZDManName", "制单人", 60),
-            column("SellManName", "责任人", 60),  column("Note", "备注", 150)};
+    return {GridColumnOf("InOutDate", "出入日期", 120), GridColumnOf("InOutNo", "出入单号", 110),
+            GridColumnOf("DepartName", "部门", 80),     GridColumnOf("GoodsState", "商品状态", 60),
+            GridColumnOf("Amount", "数量", 60),         GridColumnOf("Unit", "单位", 40),
+            GridColumnOf("SalePrice", "单价", 70),      GridColumnOf("Moneyes", "金额", 80),
+            GridColumnOf("CBPrice", "成本价", 70),      GridColumnOf("CBMoneyes", "成本金额", 80),
+            GridColumnOf("InOutTypeName", "单据类型", 80), GridColumnOf("ZDManName", "制单人", 60),
+            GridColumnOf("SellManName", "责任人", 60),  GridColumnOf("Note", "备注", 150)};
 }
 
 }  // namespace ApprovedOrderPages

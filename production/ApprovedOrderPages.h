@@ -46,5 +46,7 @@ extern const QString StockRecordsSql;
 // of `StockRecordsSql`, for the order's view and the order query alike.
 QList<GridColumn> materialColumns();
 QList<GridColumn> stockRecordColumns();
+// The cost columns of `StockRecordsSql`, withheld without the cost right.
+extern const QStringList StockCostFields;
 
 }  // namespace ApprovedOrderPages

@@ -131,9 +131,6 @@ QList<GridColumn> pageColumns(OrderPage page)
     return {};
 }
 
-// The cost columns of the stock records, withheld without the cost right.
-const QStringList StockCostFields{QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
-
 // The routine that shows an inspection record read-only (id, view flag 1).
 QString inspectionRoutine(OrderPage page)
 {
@@ -358,7 +355,7 @@ void TFrmMadeOrderEntry::addPages(const QList<OrderPage>& pages)
         // the material items show their page first, which reads it
         exportItem(QString::fromUtf8(spec.title), grid, spec.changeFlag >= 0 ? index : -1);
         if (which == OrderPage::StockRecords && !(DM_data && DM_data->RightCostPrice))
-            grid->setWithheldFields(StockCostFields);
+            grid->setWithheldFields(ApprovedOrderPages::StockCostFields);
         if (which == OrderPage::QualityChecks || which == OrderPage::SafetyInspections)
             connect(grid, &DataGrid::doubleClicked, this,
                     [this, which](const QModelIndex& index) { openInspection(which, index); });

@@ -23,24 +23,24 @@ OrderBoundSpec specOf(const MaterialMoveTraits& t)
     return s;
 }
 
-GridColumn column(const char* field, const QString& title, int width)
+GridColumn movementColumn(const char* field, const QString& title, int width)
 {
     return {QString::fromLatin1(field), title, width};
 }
 
 QList<GridColumn> columnsOf(const MaterialMoveTraits& t)
 {
-    QList<GridColumn> c{column("SelfCode", QStringLiteral("辅料编号"), 100), column("GoodsName", QStringLiteral("辅料名称"), 120),
-                        column("Model", QStringLiteral("型号"), 80),         column("Style", QStringLiteral("规格"), 80),
-                        column("Unit", QStringLiteral("单位"), 40),          column("GoodsState", QStringLiteral("状态"), 50),
-                        column("Amount", QStringLiteral("需要数量"), 60),    column("ZBAmount", QStringLiteral("已备数量"), 60),
-                        column("LYAmount", QStringLiteral("已领数量"), 60),  column("SYAmount", QStringLiteral("已用数量"), 60),
-                        column("TJAmount", QStringLiteral("已退数量"), 60)};
+    QList<GridColumn> c{movementColumn("SelfCode", QStringLiteral("辅料编号"), 100), movementColumn("GoodsName", QStringLiteral("辅料名称"), 120),
+                        movementColumn("Model", QStringLiteral("型号"), 80),         movementColumn("Style", QStringLiteral("规格"), 80),
+                        movementColumn("Unit", QStringLiteral("单位"), 40),          movementColumn("GoodsState", QStringLiteral("状态"), 50),
+                        movementColumn("Amount", QStringLiteral("需要数量"), 60),    movementColumn("ZBAmount", QStringLiteral("已备数量"), 60),
+                        movementColumn("LYAmount", QStringLiteral("已领数量"), 60),  movementColumn("SYAmount", QStringLiteral("已用数量"), 60),
+                        movementColumn("TJAmount", QStringLiteral("已退数量"), 60)};
     if (t.showsHeld)
-        c << column("YuAmount", QStringLiteral("剩余数量"), 60);
-    c << column("CYAmount", t.openTitle, 60) << column("BCAmount", t.quantityTitle(), 70)
-      << column("Notes", QStringLiteral("说明"), 150) << column("SalePrice", QStringLiteral("价格"), 70)
-      << column("Moneys", QStringLiteral("金额"), 80);
+        c << movementColumn("YuAmount", QStringLiteral("剩余数量"), 60);
+    c << movementColumn("CYAmount", t.openTitle, 60) << movementColumn("BCAmount", t.quantityTitle(), 70)
+      << movementColumn("Notes", QStringLiteral("说明"), 150) << movementColumn("SalePrice", QStringLiteral("价格"), 70)
+      << movementColumn("Moneys", QStringLiteral("金额"), 80);
     return c;
 }
 

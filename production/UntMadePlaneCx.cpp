@@ -1,4 +1,5 @@
 #include "production/UntMadePlaneCx.h"
+#include "widgets/GridLayout.h"
 
 #include "masterdata/OrderPickers.h"
 #include "production/UntMadePlane.h"
@@ -41,22 +42,17 @@ QList<GridColumn> PlanGoodsColumns()
             {QStringLiteral("DepartName"), QStringLiteral("部门"), 80}};
 }
 
-GridColumn column(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
 QList<GridColumn> QueryColumns()
 {
-    QList<GridColumn> c{column("InOutDate", "计划日期", 120)};
+    QList<GridColumn> c{GridColumnOf("InOutDate", "计划日期", 120)};
     c << PlanGoodsColumns()
-      << QList<GridColumn>{column("UserName", "用户姓名", 80),        column("UserTele", "联系电话", 90),
-                           column("UserAddress", "联系地址", 150),    column("ZDManName", "制单人", 60),
-                           column("SellManName", "责任人", 60),       column("PrintManName", "打印人", 60),
-                           column("PrintDate", "打印日期", 120),      column("CheckManName", "审核人", 60),
-                           column("CheckDate", "审核日期", 120),      column("ReslutManName", "拒审人", 60),
-                           column("ReslutNote", "拒审说明", 150),     column("ReslutDate", "拒审日期", 120),
-                           column("DaohuoDate", "计划完成日期", 90), column("Note", "备注", 150)};
+      << QList<GridColumn>{GridColumnOf("UserName", "用户姓名", 80),        GridColumnOf("UserTele", "联系电话", 90),
+                           GridColumnOf("UserAddress", "联系地址", 150),    GridColumnOf("ZDManName", "制单人", 60),
+                           GridColumnOf("SellManName", "责任人", 60),       GridColumnOf("PrintManName", "打印人", 60),
+                           GridColumnOf("PrintDate", "打印日期", 120),      GridColumnOf("CheckManName", "审核人", 60),
+                           GridColumnOf("CheckDate", "审核日期", 120),      GridColumnOf("ReslutManName", "拒审人", 60),
+                           GridColumnOf("ReslutNote", "拒审说明", 150),     GridColumnOf("ReslutDate", "拒审日期", 120),
+                           GridColumnOf("DaohuoDate", "计划完成日期", 90), GridColumnOf("Note", "备注", 150)};
     return c;
 }
 
@@ -121,14 +117,14 @@ PendingListConfig ProductionPlanListConfig(const OrderPendingSpec& spec, const O
 
 QList<GridColumn> ProductionPlanPendingColumns()
 {
-    QList<GridColumn> c{column("InOutDate", "制单日期", 120)};
+    QList<GridColumn> c{GridColumnOf("InOutDate", "制单日期", 120)};
     c << PlanGoodsColumns()
-      << QList<GridColumn>{column("ZDManName", "制单人", 60),       column("SellManName", "责任人", 60),
-                           column("PrintManName", "打印人", 60),    column("PrintDate", "打印日期", 120),
-                           column("UserName", "用户姓名", 80),      column("UserTele", "联系电话", 90),
-                           column("UserAddress", "联系地址", 150),  column("ReslutManName", "拒审人", 60),
-                           column("ReslutNote", "拒审说明", 150),   column("ReslutDate", "拒审日期", 120),
-                           column("DaohuoDate", "计划完成日期", 90), column("Note", "备注", 150)};
+      << QList<GridColumn>{GridColumnOf("ZDManName", "制单人", 60),       GridColumnOf("SellManName", "责任人", 60),
+                           GridColumnOf("PrintManName", "打印人", 60),    GridColumnOf("PrintDate", "打印日期", 120),
+                           GridColumnOf("UserName", "用户姓名", 80),      GridColumnOf("UserTele", "联系电话", 90),
+                           GridColumnOf("UserAddress", "联系地址", 150),  GridColumnOf("ReslutManName", "拒审人", 60),
+                           GridColumnOf("ReslutNote", "拒审说明", 150),   GridColumnOf("ReslutDate", "拒审日期", 120),
+                           GridColumnOf("DaohuoDate", "计划完成日期", 90), GridColumnOf("Note", "备注", 150)};
     return c;
 }
 

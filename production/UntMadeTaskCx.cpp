@@ -1,4 +1,5 @@
 #include "production/UntMadeTaskCx.h"
+#include "widgets/GridLayout.h"
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
@@ -26,43 +27,37 @@ const int CostColumnsRight = 201402;
 const QStringList CostFields = {QStringLiteral("CBHSManName"), QStringLiteral("CBHSDate"), QStringLiteral("CBMoneys"),
                                 QStringLiteral("CLCB"),        QStringLiteral("GSCB"),     QStringLiteral("YSCB"),
                                 QStringLiteral("OTCB"),        QStringLiteral("OTCB2"),    QStringLiteral("OTCB3")};
-const QStringList StockCostFields = {QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
 
 const QString ProductionOrderRoutine = QStringLiteral("ShowProductionOrder");
 const QString OutsourcingOrderRoutine = QStringLiteral("ShowOutsourcingOrder");
 
-GridColumn column(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
 QList<GridColumn> OrderColumns()
 {
-    return {column("InOutDate", "制单日期", 120),      column("InOutNo", "生产单号", 110),
-            column("SelfCode", "商品编号", 100),       column("GoodsName", "商品名称", 120),
-            column("Model", "型号", 80),               column("Style", "规格", 80),
-            column("MadeNumber", "生产数量", 60),      column("SuccNumber", "已完成数", 60),
-            column("BanCengNumber", "半成品数", 60),   column("MadePrice", "生产单价", 70),
-            column("DJMoneys", "单据金额", 80),        column("SYmoneys", "已收金额", 80),
-            column("StoreName", "库房", 80),           column("ClientName", "门店|委托单位", 100),
-            column("DepartName", "部门", 80),          column("UserName", "用户姓名", 80),
-            column("UserTele", "联系电话", 90),        column("UserAddress", "联系地址", 150),
-            column("OldInOutNo", "计划单号", 110),     column("DesignCode", "设计单号", 110),
-            column("MadeBaoCode", "报价单号", 110),    column("BeginDate", "开始日期", 90),
-            column("EndDate", "结束日期", 90),         column("SellManName", "总负责人", 60),
-            column("SafeManName", "总安全员", 60),     column("MassManName", "总质检员", 60),
-            column("ZDManName", "制单人", 60),         column("PrintManName", "打印人", 60),
-            column("PrintDate", "打印日期", 120),      column("CheckManName", "审核人", 60),
-            column("CheckDate", "审核日期", 120),      column("Notes", "备注", 150),
-            column("SYDate", "全款日期", 90),          column("NextSkDate", "下次付款日期", 90),
-            column("NexCkeckDate", "下次巡检日期", 90), column("SuccEndDate", "完工日期", 120),
-            column("SuccEndManName", "完工人员", 60),  column("SHLV", "损坏数量", 60),
-            column("SuccEndNote", "完工说明", 150),    column("CBHSManName", "成本核算员", 60),
-            column("CBHSDate", "核算日期", 120),       column("CBMoneys", "总成本额", 80),
-            column("CLCB", "材料成本", 80),            column("GSCB", "人工成本", 80),
-            column("YSCB", "运输成本", 80),            column("OTCB", "损耗成本", 80),
-            column("OTCB2", "其他成本", 80),           column("OTCB3", "其他成本", 80),
-            column("CBNote", "成本说明", 150)};
+    return {GridColumnOf("InOutDate", "制单日期", 120),      GridColumnOf("InOutNo", "生产单号", 110),
+            GridColumnOf("SelfCode", "商品编号", 100),       GridColumnOf("GoodsName", "商品名称", 120),
+            GridColumnOf("Model", "型号", 80),               GridColumnOf("Style", "规格", 80),
+            GridColumnOf("MadeNumber", "生产数量", 60),      GridColumnOf("SuccNumber", "已完成数", 60),
+            GridColumnOf("BanCengNumber", "半成品数", 60),   GridColumnOf("MadePrice", "生产单价", 70),
+            GridColumnOf("DJMoneys", "单据金额", 80),        GridColumnOf("SYmoneys", "已收金额", 80),
+            GridColumnOf("StoreName", "库房", 80),           GridColumnOf("ClientName", "门店|委托单位", 100),
+            GridColumnOf("DepartName", "部门", 80),          GridColumnOf("UserName", "用户姓名", 80),
+            GridColumnOf("UserTele", "联系电话", 90),        GridColumnOf("UserAddress", "联系地址", 150),
+            GridColumnOf("OldInOutNo", "计划单号", 110),     GridColumnOf("DesignCode", "设计单号", 110),
+            GridColumnOf("MadeBaoCode", "报价单号", 110),    GridColumnOf("BeginDate", "开始日期", 90),
+            GridColumnOf("EndDate", "结束日期", 90),         GridColumnOf("SellManName", "总负责人", 60),
+            GridColumnOf("SafeManName", "总安全员", 60),     GridColumnOf("MassManName", "总质检员", 60),
+            GridColumnOf("ZDManName", "制单人", 60),         GridColumnOf("PrintManName", "打印人", 60),
+            GridColumnOf("PrintDate", "打印日期", 120),      GridColumnOf("CheckManName", "审核人", 60),
+            GridColumnOf("CheckDate", "审核日期", 120),      GridColumnOf("Notes", "备注", 150),
+            GridColumnOf("SYDate", "全款日期", 90),          GridColumnOf("NextSkDate", "下次付款日期", 90),
+            GridColumnOf("NexCkeckDate", "下次巡检日期", 90), GridColumnOf("SuccEndDate", "完工日期", 120),
+            GridColumnOf("SuccEndManName", "完工人员", 60),  GridColumnOf("SHLV", "损坏数量", 60),
+            GridColumnOf("SuccEndNote", "完工说明", 150),    GridColumnOf("CBHSManName", "成本核算员", 60),
+            GridColumnOf("CBHSDate", "核算日期", 120),       GridColumnOf("CBMoneys", "总成本额", 80),
+            GridColumnOf("CLCB", "材料成本", 80),            GridColumnOf("GSCB", "人工成本", 80),
+            GridColumnOf("YSCB", "运输成本", 80),            GridColumnOf("OTCB", "损耗成本", 80),
+            GridColumnOf("OTCB2", "其他成本", 80),           GridColumnOf("OTCB3", "其他成本", 80),
+            GridColumnOf("CBNote", "成本说明", 150)};
 }
 
 QueryListConfig TaskQueryConfig()
@@ -175,7 +170,7 @@ void TFrmMadeTaskCx::showEvent(QShowEvent* event)
             m_rights << item.right;
     // also after a column choice
     DBGrid1->setWithheldFields(HasRight(CostColumnsRight) ? QStringList() : CostFields);
-    DBGridStock->setWithheldFields(DM_data->RightCostPrice ? QStringList() : StockCostFields);
+    DBGridStock->setWithheldFields(DM_data->RightCostPrice ? QStringList() : ApprovedOrderPages::StockCostFields);
     if (m_pickerMode) {
         const int mode = *m_pickerMode;
         const auto fix = [this](const char* name, int item) {

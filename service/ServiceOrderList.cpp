@@ -1,4 +1,5 @@
 #include "service/ServiceOrderList.h"
+#include "widgets/GridLayout.h"
 
 #include "core/Common.h"
 #include "core/DataModule.h"
@@ -25,11 +26,6 @@
 #include <QToolButton>
 
 namespace {
-
-GridColumn column(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 
 template <class T>
 QList<T> chosenOf(const QList<T>& all, const QList<int>& positions)
@@ -113,36 +109,36 @@ QueryListConfig configOf(const ServiceOrderListSpec& spec)
 QList<GridColumn> ServiceOrderListColumns(const QStringList& without)
 {
     const QList<GridColumn> all = {
-        column("Mark", "选择", 30),                 column("FixDate", "制单日期", 120),
-        column("FixCode", "单号", 100),             column("ZDManName", "制单员", 60),
-        column("FixTypeName", "单据类型", 60),      column("ServiceTypeName", "服务性质", 70),
-        column("DepartName", "部门", 80),           column("FuwuListMan", "服务人员", 100),
-        column("UserType", "客户类型", 70),         column("UserName", "客户姓名", 70),
-        column("MobilePhone", "手机号", 90),        column("UserTele", "备用电话", 90),
-        column("UserAddress", "地址", 150),         column("SPModel", "商品型号", 100),
-        column("SPnumber", "数量", 40),             column("GoodCode", "商品编号", 80),
-        column("BuyDate", "购买日期", 80),          column("BuyStore", "购买商店", 100),
-        column("DanjuCode", "销售单号", 100),       column("BaoxiuDate", "保修期限", 80),
-        column("BaoxiuCode", "保修证号", 80),       column("FapiaoCode", "发票号", 80),
-        column("InitGuzhang", "售后故障", 120),     column("InfoCome", "信息来源", 70),
-        column("DayueQixian", "要求期限", 70),      column("QixianDate", "预约日期", 120),
-        column("Chulifangan", "处理方案", 120),     column("FenxiResult", "原因分析", 120),
-        column("FanganClassName", "方案类型", 80),  column("ChaoqiInfo", "超期情况", 100),
-        column("ChaoqiDate", "预计超期", 120),      column("BaoneiCL", "保内材料", 120),
-        column("BaowaiCL", "保外材料", 120),        column("DJMoneys", "总收费用", 70),
-        column("SKMoneys", "已收金额", 70),         column("QKMoney", "欠款金额", 70),
-        column("BaoneiClFee", "保材料费", 70),      column("BaoWaiClFee", "自材料费", 70),
-        column("FixTc", "服务提成", 70),            column("ShangMenTc", "上门补贴", 70),
-        column("CailiaoTc", "材料提成", 70),        column("OntherTc", "其他提成", 70),
-        column("PaidanManName", "派单员", 60),      column("CheckManName", "审核人", 60),
-        column("PaidanDate", "派单日期", 120),      column("WangongDate", "完工日期", 120),
-        column("JiaodanDate", "交单日期", 120),     column("CheckDate", "审核日期", 120),
-        column("PrintDate", "打印日期", 120),       column("PrintNum", "打印次数", 50),
-        column("TishiDay", "提示天数", 50),         column("JiaodanFlagName", "交单状态", 70),
-        column("Note", "备注", 150),                column("HuifangEnd", "回访结果", 100),
-        column("HuifangManName", "回访员", 60),     column("HuifangDate", "回访日期", 120),
-        column("ZhiliangManName", "质量员", 60),    column("ZhiliangDate", "质量检验日期", 120),
-        column("ZhiliangReult", "质量结果", 70),    column("ZhiliangNote", "质量检验说明", 150)};
+        GridColumnOf("Mark", "选择", 30),                 GridColumnOf("FixDate", "制单日期", 120),
+        GridColumnOf("FixCode", "单号", 100),             GridColumnOf("ZDManName", "制单员", 60),
+        GridColumnOf("FixTypeName", "单据类型", 60),      GridColumnOf("ServiceTypeName", "服务性质", 70),
+        GridColumnOf("DepartName", "部门", 80),           GridColumnOf("FuwuListMan", "服务人员", 100),
+        GridColumnOf("UserType", "客户类型", 70),         GridColumnOf("UserName", "客户姓名", 70),
+        GridColumnOf("MobilePhone", "手机号", 90),        GridColumnOf("UserTele", "备用电话", 90),
+        GridColumnOf("UserAddress", "地址", 150),         GridColumnOf("SPModel", "商品型号", 100),
+        GridColumnOf("SPnumber", "数量", 40),             GridColumnOf("GoodCode", "商品编号", 80),
+        GridColumnOf("BuyDate", "购买日期", 80),          GridColumnOf("BuyStore", "购买商店", 100),
+        GridColumnOf("DanjuCode", "销售单号", 100),       GridColumnOf("BaoxiuDate", "保修期限", 80),
+        GridColumnOf("BaoxiuCode", "保修证号", 80),       GridColumnOf("FapiaoCode", "发票号", 80),
+        GridColumnOf("InitGuzhang", "售后故障", 120),     GridColumnOf("InfoCome", "信息来源", 70),
+        GridColumnOf("DayueQixian", "要求期限", 70),      GridColumnOf("QixianDate", "预约日期", 120),
+        GridColumnOf("Chulifangan", "处理方案", 120),     GridColumnOf("FenxiResult", "原因分析", 120),
+        GridColumnOf("FanganClassName", "方案类型", 80),  GridColumnOf("ChaoqiInfo", "超期情况", 100),
+        GridColumnOf("ChaoqiDate", "预计超期", 120),      GridColumnOf("BaoneiCL", "保内材料", 120),
+        GridColumnOf("BaowaiCL", "保外材料", 120),        GridColumnOf("DJMoneys", "总收费用", 70),
+        GridColumnOf("SKMoneys", "已收金额", 70),         GridColumnOf("QKMoney", "欠款金额", 70),
+        GridColumnOf("BaoneiClFee", "保材料费", 70),      GridColumnOf("BaoWaiClFee", "自材料费", 70),
+        GridColumnOf("FixTc", "服务提成", 70),            GridColumnOf("ShangMenTc", "上门补贴", 70),
+        GridColumnOf("CailiaoTc", "材料提成", 70),        GridColumnOf("OntherTc", "其他提成", 70),
+        GridColumnOf("PaidanManName", "派单员", 60),      GridColumnOf("CheckManName", "审核人", 60),
+        GridColumnOf("PaidanDate", "派单日期", 120),      GridColumnOf("WangongDate", "完工日期", 120),
+        GridColumnOf("JiaodanDate", "交单日期", 120),     GridColumnOf("CheckDate", "审核日期", 120),
+        GridColumnOf("PrintDate", "打印日期", 120),       GridColumnOf("PrintNum", "打印次数", 50),
+        GridColumnOf("TishiDay", "提示天数", 50),         GridColumnOf("JiaodanFlagName", "交单状态", 70),
+        GridColumnOf("Note", "备注", 150),                GridColumnOf("HuifangEnd", "回访结果", 100),
+        GridColumnOf("HuifangManName", "回访员", 60),     GridColumnOf("HuifangDate", "回访日期", 120),
+        GridColumnOf("ZhiliangManName", "质量员", 60),    GridColumnOf("ZhiliangDate", "质量检验日期", 120),
+        GridColumnOf("ZhiliangReult", "质量结果", 70),    GridColumnOf("ZhiliangNote", "质量检验说明", 150)};
     QList<GridColumn> out;
     for (const GridColumn& c : all)
         if (!without.contains(c.field))

@@ -12,7 +12,7 @@
 
 namespace {
 
-TFrmDocumentVoucher::Documents orderDocuments()
+TFrmDocumentVoucher::Documents subcontractDocuments()
 {
     return {.kinds = {}, .outstandingLabel = QStringLiteral("应付余款："), .select = SubcontractOrderSelect};
 }
@@ -35,7 +35,7 @@ MoneyVoucherConfig paymentConfig(int kind)
 } // namespace
 
 TFrmFenbaoFkInfo::TFrmFenbaoFkInfo(int fixNum, int kind, bool fixedAmount, QWidget* parent)
-    : TFrmDocumentVoucher(paymentConfig(kind), orderDocuments(), SubcontractPaymentMember(fixedAmount), fixNum,
+    : TFrmDocumentVoucher(paymentConfig(kind), subcontractDocuments(), SubcontractPaymentMember(fixedAmount), fixNum,
                           parent)
 {
     setObjectName(QStringLiteral("TFrmFenbaoFkInfo"));

@@ -1,5 +1,6 @@
 #include "service/UntFixDataCheck.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("系统提示");
+const QString SubcontractTitle = QStringLiteral("系统提示");
 const QString MinuteFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 QLineEdit* amountBox(QWidget* parent, const char* name)
@@ -164,22 +164,22 @@ void TFrmSerWaibao::showOwed()
 void TFrmSerWaibao::BtnSaveClick()
 {
     if (EdtCode->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("请选择服务单后，才保存！"), Title, MsgIcon::Information);
+        ShowMessage(QStringLiteral("请选择服务单后，才保存！"), SubcontractTitle, MsgIcon::Information);
         return;
     }
     if (fixNum() < 1)
         return;
     if (ComboTextValue(CmbDanwei).isNull()) {
-        ShowMessage(QStringLiteral("请选择或手动输入分包单位！"), Title, MsgIcon::Information);
+        ShowMessage(QStringLiteral("请选择或手动输入分包单位！"), SubcontractTitle, MsgIcon::Information);
         return;
     }
     if (CmbMan->currentText().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("请选择分包人员！"), Title, MsgIcon::Information);
+        ShowMessage(QStringLiteral("请选择分包人员！"), SubcontractTitle, MsgIcon::Information);
         return;
     }
     const QDateTime when = MoneyVoucherDate(EdtDate->text());
     if (!when.isValid()) {
-        ShowMessage(QStringLiteral("请输入分包日期！"), Title, MsgIcon::Information);
+        ShowMessage(QStringLiteral("请输入分包日期！"), SubcontractTitle, MsgIcon::Information);
         return;
     }
     SubcontractOrder o;
@@ -200,25 +200,25 @@ void TFrmSerWaibao::BtnSaveClick()
     if (qAbs(o.paidNow.units()) >= 1) {
         payment = GatherSubcontractPayment(fixNum(), o.paidNow, QStringLiteral("分包付款"), o.subcontractor);
         if (!payment) {
-            ShowMessage(QStringLiteral("付款操作取消, 如需要调整数据请重新保存！"), Title, MsgIcon::Error);
+            ShowMessage(QStringLiteral("付款操作取消, 如需要调整数据请重新保存！"), SubcontractTitle, MsgIcon::Error);
             return;
         }
     }
     MoneyVoucherResult paid;
     const StepOutcome out = SaveSubcontract(DM_data->db(), DM_data->LoginUserID, GetTerminalName(), o, payment, &paid);
     if (out.status == StepOutcome::Refused) {
-        ShowMessage(out.message, Title, MsgIcon::Information);
+        ShowMessage(out.message, SubcontractTitle, MsgIcon::Information);
         return;
     }
     if (!out.done()) {
         if (out.error.isValid())
             LogError(out.error, objectName(), QStringLiteral("BtnSaveClick"), caption());
-        ShowMessage(QStringLiteral("保存出错, 请检查原因！"), Title, MsgIcon::Error);
+        ShowMessage(QStringLiteral("保存出错, 请检查原因！"), SubcontractTitle, MsgIcon::Error);
         return;
     }
     if (payment && paid.pages)
         PrintDocument(*paid.pages, payment->output);
-    ShowMessage(QStringLiteral("保存成功！"), Title, MsgIcon::Question);
+    ShowMessage(QStringLiteral("保存成功！"), SubcontractTitle, MsgIcon::Question);
     EdtPayNow->clear();
     loadOrder(fixNum());
 }
@@ -228,7 +228,7 @@ void TFrmSerWaibao::BtnPrintClick()
     if (fixNum() < 1)
         return;
     if (orderService().stepDate(fixNum(), QStringLiteral("WtDate")).isNull()) {
-        ShowMessage(QStringLiteral("未分包处理，不能打印！"), Title, MsgIcon::Information);
+        ShowMessage(QStringLiteral("未分包处理，不能打印！"), SubcontractTitle, MsgIcon::Information);
         return;
     }
     PrintServiceSheet(fixNum(), 4);

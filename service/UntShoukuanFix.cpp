@@ -4,7 +4,7 @@
 
 namespace {
 
-TFrmDocumentVoucher::Documents orderDocuments()
+TFrmDocumentVoucher::Documents serviceReceiptDocuments()
 {
     return {.kinds = {int(stServiceReceipt)},
             .outstandingLabel = QStringLiteral("应收余款："),
@@ -30,7 +30,7 @@ MoneyVoucherConfig receiptConfig(int kind)
 } // namespace
 
 TFrmShoukuanFix::TFrmShoukuanFix(int fixNum, int kind, QWidget* parent)
-    : TFrmDocumentVoucher(receiptConfig(kind), orderDocuments(), member(), fixNum, parent)
+    : TFrmDocumentVoucher(receiptConfig(kind), serviceReceiptDocuments(), member(), fixNum, parent)
 {
     setObjectName(QStringLiteral("TFrmShoukuanFix"));
 }

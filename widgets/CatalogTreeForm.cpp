@@ -14,7 +14,7 @@
 namespace {
 const QString NoteTitle = QStringLiteral("系统提示");
 
-void systemNote(const QString& text)
+void catalogNote(const QString& text)
 {
     ShowMessage(text, NoteTitle, MsgIcon::Information);
 }
@@ -110,7 +110,7 @@ void TFrmCatalogTreeForm::NNewChildClick()
 void TFrmCatalogTreeForm::NModifyClick()
 {
     if (!DM_data->RightModify) {
-        systemNote(QStringLiteral("没有修改基础资料权限！"));
+        catalogNote(QStringLiteral("没有修改基础资料权限！"));
         return;
     }
     const int id = CatalogTreeSelectedID(TreeView1);
@@ -121,7 +121,7 @@ void TFrmCatalogTreeForm::NModifyClick()
 void TFrmCatalogTreeForm::NDeleteClick()
 {
     if (!DM_data->RightDelete) {
-        systemNote(QStringLiteral("没有删除基础资料权限！"));
+        catalogNote(QStringLiteral("没有删除基础资料权限！"));
         return;
     }
     const int id = CatalogTreeSelectedID(TreeView1);
@@ -136,7 +136,7 @@ void TFrmCatalogTreeForm::NDeleteClick()
         return;
     case CatalogTree::DeleteOutcome::Failed:
         if (!m_spec.failedText.isEmpty())
-            systemNote(m_spec.failedText);
+            catalogNote(m_spec.failedText);
         return;
     case CatalogTree::DeleteOutcome::Deleted:
     case CatalogTree::DeleteOutcome::Missing:

@@ -6,6 +6,11 @@
 
 #include <QSet>
 
+GridColumn GridColumnOf(const char* field, const char* title, int width)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
+}
+
 namespace {
 constexpr int MaxColumns = 151;
 

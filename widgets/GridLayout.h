@@ -14,6 +14,9 @@ struct GridColumn
     bool visible = true;
 };
 
+// A column from the field's name and the title's text.
+GridColumn GridColumnOf(const char* field, const char* title, int width);
+
 // Column layouts of grids in "FieldData.ini" (settings folder).  A grid key K
 // owns two sections: K with "FieldName" + i = "n,v,w," (first number, shown
 // 1/0, width) and K + "_sx" with "FieldName" + i = "field,title,".  Positions

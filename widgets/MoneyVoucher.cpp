@@ -38,7 +38,7 @@ MoneyVoucherPickers& pickers()
     return installed;
 }
 
-const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString VoucherDateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 // role kind of the finance persons (ucFinance)
 constexpr int FinanceRole = 2;
 
@@ -680,7 +680,7 @@ void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* pe
     departments->setCurrentIndex(-1);
     if (DM_data && DM_data->LoginDepartID > 0)
         ComboSelectID(departments, DM_data->LoginDepartID);
-    date->setText(GetServerDateTime().toString(DateFormat));
+    date->setText(GetServerDateTime().toString(VoucherDateFormat));
     if (DM_data)
         ComboSelectCode(persons, DM_data->LoginUserID);
 }

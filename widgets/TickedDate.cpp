@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 namespace {
-const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString TickedDateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 } // namespace
 
 TickedDate::TickedDate(const QString& tickText, const QString& tickName, const QString& dateName, QWidget* parent)
@@ -33,14 +33,14 @@ QHBoxLayout* TickedDate::makeLayout() const
 
 QDateTime TickedDate::parse(const QString& text)
 {
-    return QDateTime::fromString(text.trimmed(), DateFormat);
+    return QDateTime::fromString(text.trimmed(), TickedDateFormat);
 }
 
 void TickedDate::show(bool ticked, const QVariant& stored)
 {
     tick->setChecked(ticked);
     const QDateTime time = stored.toDateTime();
-    date->setText(ticked && time.isValid() && time.date() >= QDate(1901, 1, 2) ? time.toString(DateFormat)
+    date->setText(ticked && time.isValid() && time.date() >= QDate(1901, 1, 2) ? time.toString(TickedDateFormat)
                                                                                  : QString());
 }
 
@@ -63,7 +63,7 @@ bool TickedDate::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:
             if (date->isEnabled() && !valid)
-                date->setText(GetServerDateTime().toString(DateFormat));
+                date->setText(GetServerDateTime().toString(TickedDateFormat));
             break;
         case QEvent::FocusIn:
             if (!QDateTime::fromString(date->text().trimmed() + QStringLiteral(":00"),

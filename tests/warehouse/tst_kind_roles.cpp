@@ -21,7 +21,7 @@
 
 namespace {
 // a number no real kind uses
-constexpr int TestKind = 91;
+constexpr int RoleTestKind = 91;
 constexpr unsigned TestRoles =
     skSalesGoods | skDispatchedFromStock | skInstalledFromStock | skShippedToCustomer | skInstalled;
 } // namespace
@@ -68,14 +68,14 @@ private slots:
 
         // the kind, as its owner would declare it: traits and its role row
         StockDocTraits t;
-        t.kind = static_cast<TStockDocType>(TestKind);
+        t.kind = static_cast<TStockDocType>(RoleTestKind);
         t.caption = QStringLiteral("测试销售单");
         t.outSide = true;
         t.roles = TestRoles;
         QString why;
         QVERIFY2(RegisterStockDocKind(t, &why), qPrintable(why));
         QVERIFY(value(QStringLiteral("insert into StockKindRole (InOutType, Roles) values (?, ?) returning InOutType"),
-                      {TestKind, int(TestRoles)})
+                      {RoleTestKind, int(TestRoles)})
                     .isValid());
     }
 
@@ -103,10 +103,10 @@ private slots:
     {
         const QList<std::pair<QString, int>> kinds = WorkListDocumentKinds();
         QVERIFY(!kinds.isEmpty());
-        QCOMPARE(kinds.last(), (std::pair<QString, int>{QStringLiteral("测试销售单"), TestKind}));
+        QCOMPARE(kinds.last(), (std::pair<QString, int>{QStringLiteral("测试销售单"), RoleTestKind}));
         QCOMPARE(kinds.first(), (std::pair<QString, int>{QStringLiteral("调拨单"), int(sdTransfer)}));
 
-        QVERIFY(doc(QStringLiteral("CS-1"), TestKind, dsOutSide, yfDelivery, 1));
+        QVERIFY(doc(QStringLiteral("CS-1"), RoleTestKind, dsOutSide, yfDelivery, 1));
         DocumentWorkListSpec spec;
         QSqlQuery q(db());
         QVERIFY(q.prepare(DocumentWorkListSelect(spec, 0) + QStringLiteral(" and a.InOutNo = ?")));
@@ -126,7 +126,7 @@ private slots:
     // kind's salesperson is no seller.
     void isCounted()
     {
-        QVERIFY(doc(QStringLiteral("CS-2"), TestKind, dsOutSide, 0, 1, QStringLiteral("S1"), QStringLiteral("S2")));
+        QVERIFY(doc(QStringLiteral("CS-2"), RoleTestKind, dsOutSide, 0, 1, QStringLiteral("S1"), QStringLiteral("S2")));
         QVERIFY(doc(QStringLiteral("QT-2"), sdOtherIssue, dsOutSide, 0, 1, QStringLiteral("S3")));
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("select C_code, Number from fn_RoleCounts_Stock('2026-03-10', '2026-03-11') "
@@ -146,12 +146,12 @@ private slots:
             return value(QStringLiteral("select fn_StoreNumber_AZ(1, 1, '成品')")).toDouble();
         };
         QCOMPARE(freeForInstallation(), 10.0);
-        QVERIFY(doc(QStringLiteral("CS-3"), TestKind, dsOutSide, yfInstallation | yfInstallDispatched, 3));
+        QVERIFY(doc(QStringLiteral("CS-3"), RoleTestKind, dsOutSide, yfInstallation | yfInstallDispatched, 3));
         QCOMPARE(freeForInstallation(), 7.0);
         QVERIFY(doc(QStringLiteral("QT-3"), sdOtherIssue, dsOutSide, yfInstallation | yfInstallDispatched, 2));
         QCOMPARE(freeForInstallation(), 7.0);
 
-        QVERIFY(doc(QStringLiteral("CS-4"), TestKind, dsOutSide, yfDelivery | yfInstallation, 20));
+        QVERIFY(doc(QStringLiteral("CS-4"), RoleTestKind, dsOutSide, yfDelivery | yfInstallation, 20));
         QVERIFY(doc(QStringLiteral("QT-4"), sdOtherIssue, dsOutSide, yfDelivery | yfInstallation, 20));
         for (const auto& check : {CheckDispatchStock, CheckInstallStock}) {
             QString message;
