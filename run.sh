@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 if [ ! -x build/bin/velmora ]; then
-    echo "Building Velmora for the first time: about 10 minutes on two cores (less on more);"
+    echo "Building Velmora for the first time: about 6 minutes on two cores (less on more);"
     echo "later starts build only what changed and take seconds."
 fi
 scripts/build.sh velmora velmora-db
