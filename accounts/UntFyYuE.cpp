@@ -2,6 +2,7 @@
 
 #include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 
@@ -30,16 +31,13 @@ QueryListConfig ExpenseBalanceConfig()
                           [](QComboBox* combo) { SelectPerson(combo); }),
     };
     c.panelHeight = 70;
-    const auto col = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    c.columns = {col("DepartName", "部门", 90),           col("C_code", "人员编号", 70),
-                 col("C_name", "人员姓名", 70),           col("C_addtel", "人员电话", 90),
-                 col("InitMoney", "上期期初", 80),        col("YwMoney", "申请金额", 80),
-                 col("SkMoney", "抵扣金额", 80),          col("Yue", "申请余额", 80),
-                 col("InitBxMoney", "上期报销", 80),      col("InitSjbxMoneys", "上期实报", 80),
-                 col("BxMoney", "报销金额", 80),          col("SjbxMoneys", "实报金额", 80),
-                 col("LJBxMoney", "累计报销", 80),        col("LJSjbxMoneys", "累计实报", 80)};
+    c.columns = {GridColumnOf("DepartName", "部门", 90),           GridColumnOf("C_code", "人员编号", 70),
+                 GridColumnOf("C_name", "人员姓名", 70),           GridColumnOf("C_addtel", "人员电话", 90),
+                 GridColumnOf("InitMoney", "上期期初", 80),        GridColumnOf("YwMoney", "申请金额", 80),
+                 GridColumnOf("SkMoney", "抵扣金额", 80),          GridColumnOf("Yue", "申请余额", 80),
+                 GridColumnOf("InitBxMoney", "上期报销", 80),      GridColumnOf("InitSjbxMoneys", "上期实报", 80),
+                 GridColumnOf("BxMoney", "报销金额", 80),          GridColumnOf("SjbxMoneys", "实报金额", 80),
+                 GridColumnOf("LJBxMoney", "累计报销", 80),        GridColumnOf("LJSjbxMoneys", "累计实报", 80)};
     c.layoutKey = QStringLiteral("DBGrid1_FeeYueSum");
     c.exportTitle = QStringLiteral("费用余额表");
     c.decimals = 0;

@@ -5,6 +5,7 @@
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "masterdata/Pickers.h"
+#include "widgets/GridLayout.h"
 #include "widgets/QueryFilterPanel.h"
 #include "widgets/ScopedCombo.h"
 
@@ -43,18 +44,15 @@ QueryListConfig FixedClearConfig()
         FilterControl::dictionary(QStringLiteral("ChuliFlag"), QStringLiteral("减少方式"), QStringLiteral("a.ChuliFlag"),
                                   19),
         FilterControl::text(QStringLiteral("ChuliNote"), QStringLiteral("减少说明"), QStringLiteral("a.ChuliNote"))};
-    auto col = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    c.columns = {col("DepartName", "部门", 80),          col("FixClassName", "资产类型", 80),
-                 col("FixCode", "资产编号", 80),          col("FixName", "资产名称", 100),
-                 col("FixModel", "资产型号", 80),         col("ShiyongType", "使用情况", 70),
-                 col("AddType", "增加方式", 70),          col("Baocundifang", "存放地点", 80),
-                 col("Cangjia", "厂家", 100),             col("BuyDate", "购买日期", 80),
-                 col("ChuliDate", "处理日期", 80),        col("ChuliName", "单位个人", 100),
-                 col("ChuliDepartIDName", "处理部门", 80), col("ChuliManName", "处理人", 60),
-                 col("ChuliMoneys", "处理金额", 80),      col("ChuliFlagName", "减少方式", 70),
-                 col("ChuliNote", "减少说明", 140)};
+    c.columns = {GridColumnOf("DepartName", "部门", 80),          GridColumnOf("FixClassName", "资产类型", 80),
+                 GridColumnOf("FixCode", "资产编号", 80),          GridColumnOf("FixName", "资产名称", 100),
+                 GridColumnOf("FixModel", "资产型号", 80),         GridColumnOf("ShiyongType", "使用情况", 70),
+                 GridColumnOf("AddType", "增加方式", 70),          GridColumnOf("Baocundifang", "存放地点", 80),
+                 GridColumnOf("Cangjia", "厂家", 100),             GridColumnOf("BuyDate", "购买日期", 80),
+                 GridColumnOf("ChuliDate", "处理日期", 80),        GridColumnOf("ChuliName", "单位个人", 100),
+                 GridColumnOf("ChuliDepartIDName", "处理部门", 80), GridColumnOf("ChuliManName", "处理人", 60),
+                 GridColumnOf("ChuliMoneys", "处理金额", 80),      GridColumnOf("ChuliFlagName", "减少方式", 70),
+                 GridColumnOf("ChuliNote", "减少说明", 140)};
     return c;
 }
 } // namespace

@@ -1,5 +1,4 @@
 #include "assets/UntFixedRecords.h"
-#include "widgets/GridLayout.h"
 
 #include "assets/AssetDisposal.h"
 #include "assets/InspectionItems.h"
@@ -16,6 +15,7 @@
 #include "widgets/CheckResultGrid.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
 #include "widgets/QueryFilterPanel.h"

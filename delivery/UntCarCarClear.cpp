@@ -13,6 +13,7 @@
 #include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
@@ -189,18 +190,15 @@ QueryListConfig CarCarClearConfig()
         FilterControl::dictionary(QStringLiteral("CmbFuel"), QStringLiteral("燃油类型"), QStringLiteral("a.RanyouType"), 6),
         FilterControl::dictionary(QStringLiteral("CmbMethod"), QStringLiteral("清理方式"), QStringLiteral("a.ChuliFlag"),
                                   19)};
-    auto col = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    c.columns = {col("DepartName", "部门", 80),         col("CarTypeName", "车辆类型", 70),
-                 col("CarCPH", "车牌号", 80),           col("CarName", "车辆名称", 100),
-                 col("CarYanse", "颜色", 50),           col("CarPailiang", "排量", 50),
-                 col("RanyouName", "燃油类型", 60),     col("Lichen", "里程", 60),
-                 col("CarPmtype", "厂家", 100),         col("BuyDate", "购买日期", 80),
-                 col("ChuliDate", "处理日期", 80),      col("ChuliName", "单位个人", 100),
-                 col("ChuliDepartIDName", "处理部门", 80), col("ChuliManName", "处理人", 60),
-                 col("ChuliMoneys", "处理金额", 80),    col("ChuliFlagName", "清理方式", 70),
-                 col("ChuliNote", "清理说明", 140)};
+    c.columns = {GridColumnOf("DepartName", "部门", 80),         GridColumnOf("CarTypeName", "车辆类型", 70),
+                 GridColumnOf("CarCPH", "车牌号", 80),           GridColumnOf("CarName", "车辆名称", 100),
+                 GridColumnOf("CarYanse", "颜色", 50),           GridColumnOf("CarPailiang", "排量", 50),
+                 GridColumnOf("RanyouName", "燃油类型", 60),     GridColumnOf("Lichen", "里程", 60),
+                 GridColumnOf("CarPmtype", "厂家", 100),         GridColumnOf("BuyDate", "购买日期", 80),
+                 GridColumnOf("ChuliDate", "处理日期", 80),      GridColumnOf("ChuliName", "单位个人", 100),
+                 GridColumnOf("ChuliDepartIDName", "处理部门", 80), GridColumnOf("ChuliManName", "处理人", 60),
+                 GridColumnOf("ChuliMoneys", "处理金额", 80),    GridColumnOf("ChuliFlagName", "清理方式", 70),
+                 GridColumnOf("ChuliNote", "清理说明", 140)};
     return c;
 }
 } // namespace

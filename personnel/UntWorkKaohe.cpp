@@ -4,6 +4,7 @@
 #include "personnel/OvertimeLeave.h"
 #include "personnel/UntWorkKaoheEdit.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 
 #include <QComboBox>
@@ -41,26 +42,23 @@ RegisterSpec TFrmWorkKaohe::listSpec()
                      {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
                      {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
                      {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
-    const auto c = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    s.columns = {c("DanDate", "发生日期", 120),          c("Danhao", "考核单号", 100),
-                 c("DepartName", "部门", 80),            c("C_codeName", "加班请假人", 80),
-                 c("InoutTypeName", "加班请假", 60),     c("WorkDayTypeName", "工作日类型", 80),
-                 c("WorkTimeDuanName", "工作日段", 70),  c("BeginDate", "开始日期", 120),
-                 c("EndDate", "结束日期", 120),          c("HourAmount", "发生小时", 70),
-                 c("BuZhuMoneys", "补助金额", 80),       c("KouMoneys", "扣款金额", 80),
-                 c("InputManName", "制单人", 70),        c("CheckManName", "审核人", 70),
-                 c("CheckDate", "审核日期", 120),        c("PrintManName", "打印人", 70),
-                 c("PrintDate", "打印日期", 120),        c("PrintNum", "打印次数", 60),
-                 c("Notes", "备注", 120)};
+    s.columns = {GridColumnOf("DanDate", "发生日期", 120),          GridColumnOf("Danhao", "考核单号", 100),
+                 GridColumnOf("DepartName", "部门", 80),            GridColumnOf("C_codeName", "加班请假人", 80),
+                 GridColumnOf("InoutTypeName", "加班请假", 60),     GridColumnOf("WorkDayTypeName", "工作日类型", 80),
+                 GridColumnOf("WorkTimeDuanName", "工作日段", 70),  GridColumnOf("BeginDate", "开始日期", 120),
+                 GridColumnOf("EndDate", "结束日期", 120),          GridColumnOf("HourAmount", "发生小时", 70),
+                 GridColumnOf("BuZhuMoneys", "补助金额", 80),       GridColumnOf("KouMoneys", "扣款金额", 80),
+                 GridColumnOf("InputManName", "制单人", 70),        GridColumnOf("CheckManName", "审核人", 70),
+                 GridColumnOf("CheckDate", "审核日期", 120),        GridColumnOf("PrintManName", "打印人", 70),
+                 GridColumnOf("PrintDate", "打印日期", 120),        GridColumnOf("PrintNum", "打印次数", 60),
+                 GridColumnOf("Notes", "备注", 120)};
     s.summarySelect = OvertimeLeaveSummarySelect();
     s.summaryTail = OvertimeLeaveSummaryTail();
-    s.summaryColumns = {c("DepartName", "部门", 80),      c("C_code", "人员编号", 80),
-                        c("C_name", "人员姓名", 80),      c("C_addtel", "联系电话", 100),
-                        c("JiabanHour", "加班小时", 70),  c("QingjiaHour", "请假小时", 70),
-                        c("ChayiHour", "差异小时", 70),   c("BuZhuMoneys", "补助金额", 80),
-                        c("KouMoneys", "扣款金额", 80),   c("ChayiMoneys", "差异金额", 80)};
+    s.summaryColumns = {GridColumnOf("DepartName", "部门", 80),      GridColumnOf("C_code", "人员编号", 80),
+                        GridColumnOf("C_name", "人员姓名", 80),      GridColumnOf("C_addtel", "联系电话", 100),
+                        GridColumnOf("JiabanHour", "加班小时", 70),  GridColumnOf("QingjiaHour", "请假小时", 70),
+                        GridColumnOf("ChayiHour", "差异小时", 70),   GridColumnOf("BuZhuMoneys", "补助金额", 80),
+                        GridColumnOf("KouMoneys", "扣款金额", 80),   GridColumnOf("ChayiMoneys", "差异金额", 80)};
     s.requeryKeepsTotals = true;
     s.panelHeight = 110;
     s.viewOnDoubleClick = false;

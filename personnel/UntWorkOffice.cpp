@@ -1,5 +1,4 @@
 #include "personnel/UntWorkOffice.h"
-#include "widgets/GridLayout.h"
 
 #include "core/DataModule.h"
 #include "core/Rights.h"
@@ -7,6 +6,7 @@
 #include "core/SqlFilters.h"
 #include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/QueryFilterPanel.h"

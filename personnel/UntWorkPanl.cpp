@@ -5,6 +5,7 @@
 #include "personnel/UntWorkPanlEdit.h"
 #include "personnel/WorkPlans.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 
@@ -44,15 +45,12 @@ RegisterSpec TFrmWorkPanl::listSpec()
                      {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
                      {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
                      {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
-    const auto c = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    s.columns = {c("PlanDate", "制单日期", 120),       c("JihuaCode", "计划单号", 100),   c("JihuaTypeName", "计划类型", 80),
-                 c("MailTile", "计划内容", 200),       c("BeginDate", "开始日期", 90),    c("EndDate", "到期日期", 90),
-                 c("DepartName", "部门", 80),          c("ZherenManName", "责任人", 70),  c("ResultFlagName", "处理状态", 70),
-                 c("SjWanchengDate", "完成日期", 90),  c("InputManName", "制单人", 70),   c("CheckManName", "审核人", 70),
-                 c("CheckDate", "审核日期", 120),      c("PrintManName", "打印人", 70),   c("PrintDate", "打印日期", 120),
-                 c("PrintNum", "打印次数", 60),        c("ResultNote", "处理说明", 120),  c("Notes", "备注", 120)};
+    s.columns = {GridColumnOf("PlanDate", "制单日期", 120),       GridColumnOf("JihuaCode", "计划单号", 100),   GridColumnOf("JihuaTypeName", "计划类型", 80),
+                 GridColumnOf("MailTile", "计划内容", 200),       GridColumnOf("BeginDate", "开始日期", 90),    GridColumnOf("EndDate", "到期日期", 90),
+                 GridColumnOf("DepartName", "部门", 80),          GridColumnOf("ZherenManName", "责任人", 70),  GridColumnOf("ResultFlagName", "处理状态", 70),
+                 GridColumnOf("SjWanchengDate", "完成日期", 90),  GridColumnOf("InputManName", "制单人", 70),   GridColumnOf("CheckManName", "审核人", 70),
+                 GridColumnOf("CheckDate", "审核日期", 120),      GridColumnOf("PrintManName", "打印人", 70),   GridColumnOf("PrintDate", "打印日期", 120),
+                 GridColumnOf("PrintNum", "打印次数", 60),        GridColumnOf("ResultNote", "处理说明", 120),  GridColumnOf("Notes", "备注", 120)};
     s.panelHeight = 110;
     s.viewOnDoubleClick = false;
     s.openEditor = [](int key, bool) { ShowWorkPlanEdit(key, 0); };

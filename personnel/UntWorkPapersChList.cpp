@@ -1,11 +1,11 @@
 #include "personnel/UntWorkPapersChList.h"
-#include "widgets/GridLayout.h"
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/PrintOutputChoice.h"

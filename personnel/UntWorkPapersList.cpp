@@ -13,6 +13,7 @@
 #include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ListToolbar.h"
@@ -43,29 +44,24 @@ bool certificates(RegKind kind)
     return kind == RegKind::Certificates;
 }
 
-GridColumn registerColumn(const char* field, const char* title, int width)
-{
-    return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-}
-
 QList<GridColumn> registerColumns(RegKind kind)
 {
     if (certificates(kind))
-        return {registerColumn("DepartName", "部门", 80),      registerColumn("Dancode", "证件单号", 100),
-                registerColumn("ZJType", "证件类型", 80),      registerColumn("PenName", "姓名", 60),
-                registerColumn("PenSex", "性别", 40),          registerColumn("PensfzCode", "身份证号", 130),
-                registerColumn("PensTel", "联系电话", 90),     registerColumn("FazDanwei", "发证单位", 100),
-                registerColumn("ZJCode", "证件编号", 100),     registerColumn("ZJName", "证件名称", 120),
-                registerColumn("RegCode", "注册编号", 90),     registerColumn("ZigeCode", "资格证书编号", 100),
-                registerColumn("ZyeType", "专业类型", 80),     registerColumn("EndDate", "有效期", 80),
-                registerColumn("CFAdder", "存放地点", 90),     registerColumn("BgyManName", "保管人员", 70),
-                registerColumn("ZJNote", "说明", 120),         registerColumn("ChangeDate", "借出日期", 120),
-                registerColumn("InputManName", "操作员", 70),  registerColumn("InputDate", "增加日期", 120)};
-    return {registerColumn("DepartName", "部门", 80),     registerColumn("Dancode", "资料单号", 100),  registerColumn("ZlCode", "资料编号", 100),
-            registerColumn("ZlName", "资料名称", 120),    registerColumn("BuyDate", "购买日期", 80),   registerColumn("BuyStore", "购买商店", 100),
-            registerColumn("BuyPrice", "购买单价", 80),   registerColumn("CFAdder", "存放地点", 90),   registerColumn("BgyManName", "保管人员", 70),
-            registerColumn("ZlNote", "说明", 120),        registerColumn("ChangeDate", "借出日期", 120),
-            registerColumn("InputManName", "操作员", 70), registerColumn("InputDate", "增加日期", 120)};
+        return {GridColumnOf("DepartName", "部门", 80),      GridColumnOf("Dancode", "证件单号", 100),
+                GridColumnOf("ZJType", "证件类型", 80),      GridColumnOf("PenName", "姓名", 60),
+                GridColumnOf("PenSex", "性别", 40),          GridColumnOf("PensfzCode", "身份证号", 130),
+                GridColumnOf("PensTel", "联系电话", 90),     GridColumnOf("FazDanwei", "发证单位", 100),
+                GridColumnOf("ZJCode", "证件编号", 100),     GridColumnOf("ZJName", "证件名称", 120),
+                GridColumnOf("RegCode", "注册编号", 90),     GridColumnOf("ZigeCode", "资格证书编号", 100),
+                GridColumnOf("ZyeType", "专业类型", 80),     GridColumnOf("EndDate", "有效期", 80),
+                GridColumnOf("CFAdder", "存放地点", 90),     GridColumnOf("BgyManName", "保管人员", 70),
+                GridColumnOf("ZJNote", "说明", 120),         GridColumnOf("ChangeDate", "借出日期", 120),
+                GridColumnOf("InputManName", "操作员", 70),  GridColumnOf("InputDate", "增加日期", 120)};
+    return {GridColumnOf("DepartName", "部门", 80),     GridColumnOf("Dancode", "资料单号", 100),  GridColumnOf("ZlCode", "资料编号", 100),
+            GridColumnOf("ZlName", "资料名称", 120),    GridColumnOf("BuyDate", "购买日期", 80),   GridColumnOf("BuyStore", "购买商店", 100),
+            GridColumnOf("BuyPrice", "购买单价", 80),   GridColumnOf("CFAdder", "存放地点", 90),   GridColumnOf("BgyManName", "保管人员", 70),
+            GridColumnOf("ZlNote", "说明", 120),        GridColumnOf("ChangeDate", "借出日期", 120),
+            GridColumnOf("InputManName", "操作员", 70), GridColumnOf("InputDate", "增加日期", 120)};
 }
 
 MasterListForm::RecordFields registerRecordFields(RegKind kind)

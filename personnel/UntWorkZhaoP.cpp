@@ -8,6 +8,7 @@
 #include "personnel/UntWorkZhaoPValuesEdit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 
@@ -19,15 +20,12 @@
 namespace {
 QList<GridColumn> interviewColumns()
 {
-    const auto c = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    return {c("MsDate", "面试日期", 120),     c("MsManName", "面试人员", 70),   c("GwName", "面试岗位", 100),
-            c("UserName", "姓名", 70),        c("Sex", "性别", 40),             c("MobilePhone", "电话", 100),
-            c("UserAddress", "联系地址", 120), c("Xuli", "学历", 60),           c("XixiInfo", "详细介绍", 150),
-            c("TsYaoqiu", "特殊要求", 100),   c("MsDate2", "面试日期2", 120),  c("MsManName2", "面试人员2", 70),
-            c("MsDate3", "面试日期3", 120),   c("MsManName3", "面试人员3", 70), c("MsReult", "面试结果", 60),
-            c("PingFen", "评分", 60),         c("DengType", "评定等级", 60),    c("Notes", "说明", 120)};
+    return {GridColumnOf("MsDate", "面试日期", 120),     GridColumnOf("MsManName", "面试人员", 70),   GridColumnOf("GwName", "面试岗位", 100),
+            GridColumnOf("UserName", "姓名", 70),        GridColumnOf("Sex", "性别", 40),             GridColumnOf("MobilePhone", "电话", 100),
+            GridColumnOf("UserAddress", "联系地址", 120), GridColumnOf("Xuli", "学历", 60),           GridColumnOf("XixiInfo", "详细介绍", 150),
+            GridColumnOf("TsYaoqiu", "特殊要求", 100),   GridColumnOf("MsDate2", "面试日期2", 120),  GridColumnOf("MsManName2", "面试人员2", 70),
+            GridColumnOf("MsDate3", "面试日期3", 120),   GridColumnOf("MsManName3", "面试人员3", 70), GridColumnOf("MsReult", "面试结果", 60),
+            GridColumnOf("PingFen", "评分", 60),         GridColumnOf("DengType", "评定等级", 60),    GridColumnOf("Notes", "说明", 120)};
 }
 } // namespace
 

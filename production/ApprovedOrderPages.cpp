@@ -1,7 +1,7 @@
 #include "production/ApprovedOrderPages.h"
-#include "widgets/GridLayout.h"
 
 #include "production/ProductionOrderRecord.h"
+#include "widgets/GridLayout.h"
 
 namespace ApprovedOrderPages {
 

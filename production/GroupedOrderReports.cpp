@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 
 #include <QLabel>
 
@@ -109,28 +110,25 @@ QueryListConfig CostConfig()
 {
     QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeCBMoneys"), QStringLiteral("生产成本分析"));
     c.exportTitle = QStringLiteral("生产成本分析");
-    const auto column = [](const char* field, const char* title, int width) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-    };
-    c.columns = {column("InOutDate", "生产日期", 80),        column("InOutNo", "单号", 100),
-                 column("SuccEndDate", "完成日期", 80),      column("CBHSDate", "成本核算日期", 90),
-                 column("ClientName", "门店|委托单位", 100), column("StoreName", "库房", 80),
-                 column("DepartName", "部门", 80),           column("SellManName", "负责人", 70),
-                 column("ZDManName", "制单人", 70),          column("CheckManName", "审核人", 70),
-                 column("SafeManName", "安全员", 70),        column("MassManName", "质量员", 70),
-                 column("SuccEndManName", "完工人员", 70),   column("CBHSManName", "成本核算员", 80),
-                 column("LDesignCode", "设计单号", 90),      column("LMadeBaoCode", "报价单号", 90),
-                 column("MuluName", "商品类别", 80),         column("LSelfCode", "商品编号", 90),
-                 column("LGoodsName", "商品名称", 120),      column("LModel", "型号", 70),
-                 column("LStyle", "规格", 70),               column("LUnit", "单位", 40),
-                 column("SumDan", "笔数", 50),               column("SumAmount", "总数量", 70),
-                 column("SuccNumber", "已入数量", 70),       column("BanCengNumber", "半成品数", 70),
-                 column("SHLV", "损坏数量", 70),             column("SumMoneyes", "总金额", 80),
-                 column("CBMoneys", "总成本", 80),           column("CLCB", "材料成本", 80),
-                 column("GSCB", "人工成本", 80),             column("YSCB", "运输成本", 80),
-                 column("OTCB", "损耗成本", 80),             column("OTCB2", "其他成本", 80),
-                 column("OTCB3", "其他成本2", 80),           column("CLCB2", "账面材料", 80),
-                 column("GSCB2", "账面工时", 80)};
+    c.columns = {GridColumnOf("InOutDate", "生产日期", 80),        GridColumnOf("InOutNo", "单号", 100),
+                 GridColumnOf("SuccEndDate", "完成日期", 80),      GridColumnOf("CBHSDate", "成本核算日期", 90),
+                 GridColumnOf("ClientName", "门店|委托单位", 100), GridColumnOf("StoreName", "库房", 80),
+                 GridColumnOf("DepartName", "部门", 80),           GridColumnOf("SellManName", "负责人", 70),
+                 GridColumnOf("ZDManName", "制单人", 70),          GridColumnOf("CheckManName", "审核人", 70),
+                 GridColumnOf("SafeManName", "安全员", 70),        GridColumnOf("MassManName", "质量员", 70),
+                 GridColumnOf("SuccEndManName", "完工人员", 70),   GridColumnOf("CBHSManName", "成本核算员", 80),
+                 GridColumnOf("LDesignCode", "设计单号", 90),      GridColumnOf("LMadeBaoCode", "报价单号", 90),
+                 GridColumnOf("MuluName", "商品类别", 80),         GridColumnOf("LSelfCode", "商品编号", 90),
+                 GridColumnOf("LGoodsName", "商品名称", 120),      GridColumnOf("LModel", "型号", 70),
+                 GridColumnOf("LStyle", "规格", 70),               GridColumnOf("LUnit", "单位", 40),
+                 GridColumnOf("SumDan", "笔数", 50),               GridColumnOf("SumAmount", "总数量", 70),
+                 GridColumnOf("SuccNumber", "已入数量", 70),       GridColumnOf("BanCengNumber", "半成品数", 70),
+                 GridColumnOf("SHLV", "损坏数量", 70),             GridColumnOf("SumMoneyes", "总金额", 80),
+                 GridColumnOf("CBMoneys", "总成本", 80),           GridColumnOf("CLCB", "材料成本", 80),
+                 GridColumnOf("GSCB", "人工成本", 80),             GridColumnOf("YSCB", "运输成本", 80),
+                 GridColumnOf("OTCB", "损耗成本", 80),             GridColumnOf("OTCB2", "其他成本", 80),
+                 GridColumnOf("OTCB3", "其他成本2", 80),           GridColumnOf("CLCB2", "账面材料", 80),
+                 GridColumnOf("GSCB2", "账面工时", 80)};
     return c;
 }
 

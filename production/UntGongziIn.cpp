@@ -8,6 +8,7 @@
 #include "core/DocumentPrint.h"
 #include "masterdata/Pickers.h"
 #include "production/ProductionRegisters.h"
+#include "widgets/GridLayout.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
 
@@ -51,19 +52,16 @@ RegisterSpec TFrmGongziIn::listSpec()
                      {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
                      {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
                      {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
-    const auto c = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    s.columns = {c("InputDate", "发生日期", 120),      c("Danhao", "业务单号", 100),      c("DepartName", "部门", 80),
-                 c("SellManName", "计件员", 70),        c("WorkTimeDuanName", "工作日段", 70), c("BeginDate", "开始日期", 120),
-                 c("EndDate", "结束日期", 120),         c("WorkValue", "工作量", 70),      c("WorkMoneys", "工资金额", 80),
-                 c("InputManName", "制单人", 70),       c("CheckManName", "审核人", 70),   c("CheckDate", "审核日期", 120),
-                 c("PrintManName", "打印人", 70),       c("PrintDate", "打印日期", 120),   c("PrintNum", "打印次数", 60),
-                 c("Notes", "备注", 120)};
+    s.columns = {GridColumnOf("InputDate", "发生日期", 120),      GridColumnOf("Danhao", "业务单号", 100),      GridColumnOf("DepartName", "部门", 80),
+                 GridColumnOf("SellManName", "计件员", 70),        GridColumnOf("WorkTimeDuanName", "工作日段", 70), GridColumnOf("BeginDate", "开始日期", 120),
+                 GridColumnOf("EndDate", "结束日期", 120),         GridColumnOf("WorkValue", "工作量", 70),      GridColumnOf("WorkMoneys", "工资金额", 80),
+                 GridColumnOf("InputManName", "制单人", 70),       GridColumnOf("CheckManName", "审核人", 70),   GridColumnOf("CheckDate", "审核日期", 120),
+                 GridColumnOf("PrintManName", "打印人", 70),       GridColumnOf("PrintDate", "打印日期", 120),   GridColumnOf("PrintNum", "打印次数", 60),
+                 GridColumnOf("Notes", "备注", 120)};
     s.summarySelect = PieceWageSummarySql();
     s.summaryTail = PieceWageSummaryTail();
-    s.summaryColumns = {c("DepartName", "部门", 80),     c("C_code", "人员编号", 80),    c("C_name", "人员姓名", 80),
-                        c("C_addtel", "联系电话", 100),  c("WorkValue", "工作量", 80),   c("WorkMoneys", "工资金额", 90)};
+    s.summaryColumns = {GridColumnOf("DepartName", "部门", 80),     GridColumnOf("C_code", "人员编号", 80),    GridColumnOf("C_name", "人员姓名", 80),
+                        GridColumnOf("C_addtel", "联系电话", 100),  GridColumnOf("WorkValue", "工作量", 80),   GridColumnOf("WorkMoneys", "工资金额", 90)};
     s.panelHeight = 110;
     s.viewOnDoubleClick = false;
     s.openEditor = [](int key, bool) { ShowPieceWageEditor(key); };

@@ -14,6 +14,7 @@
 #include "production/CheckRecords.h"
 #include "production/GoodsCodeBox.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/GridLayout.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/ScopedCombo.h"
@@ -64,18 +65,15 @@ RegisterSpec TFrmMadeBaoPrice::listSpec()
                      {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
                      {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
                      {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
-    const auto c = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    s.columns = {c("DepartName", "部门", 80),        c("SellManName", "报价人员", 70), c("DanDate", "制单日期", 120),
-                 c("BaoPriceDate", "报价日期", 120), c("MadeBaoCode", "报价单号", 100), c("SelfCode", "商品编号", 90),
-                 c("GoodsName", "商品名称", 120),    c("Model", "商品型号", 80),       c("ClientName", "门店", 100),
-                 c("UserName", "客户姓名", 80),      c("UserTele", "联系电话", 90),    c("UserAddress", "联系地址", 150),
-                 c("BaoPrice", "报价", 70),          c("BaoNumber", "报价数量", 70),   c("SuccPrice", "成交价", 70),
-                 c("SuccNumber", "成交数", 70),      c("SuccDate", "成交日期", 90),    c("SuccNote", "成交情况", 120),
-                 c("InputManName", "制单人", 70),    c("PrintManName", "打印人员", 70), c("PrintDate", "打印日期", 120),
-                 c("PrintNum", "打印次数", 60),      c("CheckManName", "审核人员", 70), c("CheckDate", "审核日期", 120),
-                 c("Notes", "备注", 120)};
+    s.columns = {GridColumnOf("DepartName", "部门", 80),        GridColumnOf("SellManName", "报价人员", 70), GridColumnOf("DanDate", "制单日期", 120),
+                 GridColumnOf("BaoPriceDate", "报价日期", 120), GridColumnOf("MadeBaoCode", "报价单号", 100), GridColumnOf("SelfCode", "商品编号", 90),
+                 GridColumnOf("GoodsName", "商品名称", 120),    GridColumnOf("Model", "商品型号", 80),       GridColumnOf("ClientName", "门店", 100),
+                 GridColumnOf("UserName", "客户姓名", 80),      GridColumnOf("UserTele", "联系电话", 90),    GridColumnOf("UserAddress", "联系地址", 150),
+                 GridColumnOf("BaoPrice", "报价", 70),          GridColumnOf("BaoNumber", "报价数量", 70),   GridColumnOf("SuccPrice", "成交价", 70),
+                 GridColumnOf("SuccNumber", "成交数", 70),      GridColumnOf("SuccDate", "成交日期", 90),    GridColumnOf("SuccNote", "成交情况", 120),
+                 GridColumnOf("InputManName", "制单人", 70),    GridColumnOf("PrintManName", "打印人员", 70), GridColumnOf("PrintDate", "打印日期", 120),
+                 GridColumnOf("PrintNum", "打印次数", 60),      GridColumnOf("CheckManName", "审核人员", 70), GridColumnOf("CheckDate", "审核日期", 120),
+                 GridColumnOf("Notes", "备注", 120)};
     s.goodsFilter = QStringLiteral("SelfCode");
     s.goodsPicker = PickGoodsCode;
     s.panelHeight = 130;

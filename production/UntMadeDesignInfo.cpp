@@ -13,6 +13,7 @@
 #include "production/CheckRecords.h"
 #include "production/GoodsCodeBox.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
@@ -47,14 +48,11 @@ RegisterSpec TFrmMadeDesignInfo::listSpec()
                                      QStringLiteral("a.DesignNote"))};
     s.personKinds = {{QStringLiteral("设计员"), QStringLiteral("a.SellMan")},
                      {QStringLiteral("制单员"), QStringLiteral("a.InputMan")}};
-    const auto c = [](const char* field, const char* title, int width) {
-        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
-    };
-    s.columns = {c("DepartName", "部门", 80),       c("SellManName", "设计人员", 70), c("DanDate", "制单日期", 120),
-                 c("DesignCode", "单据编号", 100),  c("SelfCode", "商品编号", 90),    c("GoodsName", "商品名称", 120),
-                 c("Model", "商品型号", 80),        c("DesignNote", "设计描述", 150), c("BeginDate", "开始日期", 120),
-                 c("EndDate", "结束日期", 90),      c("TuZiCode", "图纸编号", 100),   c("MadeCbPrice", "生产成本", 80),
-                 c("InputManName", "制单人", 70),   c("Notes", "备注", 120)};
+    s.columns = {GridColumnOf("DepartName", "部门", 80),       GridColumnOf("SellManName", "设计人员", 70), GridColumnOf("DanDate", "制单日期", 120),
+                 GridColumnOf("DesignCode", "单据编号", 100),  GridColumnOf("SelfCode", "商品编号", 90),    GridColumnOf("GoodsName", "商品名称", 120),
+                 GridColumnOf("Model", "商品型号", 80),        GridColumnOf("DesignNote", "设计描述", 150), GridColumnOf("BeginDate", "开始日期", 120),
+                 GridColumnOf("EndDate", "结束日期", 90),      GridColumnOf("TuZiCode", "图纸编号", 100),   GridColumnOf("MadeCbPrice", "生产成本", 80),
+                 GridColumnOf("InputManName", "制单人", 70),   GridColumnOf("Notes", "备注", 120)};
     s.goodsFilter = QStringLiteral("SelfCode");
     s.goodsPicker = PickGoodsCode;
     s.panelHeight = 110;

@@ -2,16 +2,12 @@
 
 #include "masterdata/Pickers.h"
 #include "warehouse/StockMovementQuery.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>
 
 namespace {
-
-GridColumn movementColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 
 MovementQuerySpec ProductionMovementSpec()
 {
@@ -60,18 +56,18 @@ MovementQuerySpec ProductionMovementSpec()
                   [](QComboBox* combo) { SelectPerson(combo); }),
     };
     c.panelHeight = 147;
-    c.columns = {movementColumn("InOutDate", "制单日期", 120),   movementColumn("InOutNo", "出入单号", 110),
-                 movementColumn("YewuCode", "生产单号", 110),    movementColumn("StoreName", "库房", 80),
-                 movementColumn("DepartName", "部门", 80),       movementColumn("MuluName", "商品类别", 80),
-                 movementColumn("SelfCode", "商品编号", 100),    movementColumn("GoodsName", "商品名称", 120),
-                 movementColumn("Model", "型号", 80),            movementColumn("Style", "规格", 80),
-                 movementColumn("Unit", "单位", 40),             movementColumn("GoodsState", "商品状态", 60),
-                 movementColumn("Amount", "数量", 60),           movementColumn("SalePrice", "单价", 70),
-                 movementColumn("Moneyes", "金额", 80),          movementColumn("CBPrice", "成本价", 70),
-                 movementColumn("CBMoneyes", "成本金额", 80),    movementColumn("InOutTypeName", "单据类型", 80),
-                 movementColumn("ZDManName", "制单人", 60),      movementColumn("SellManName", "责任人", 60),
-                 movementColumn("UserName", "客户姓名", 80),     movementColumn("UserTele", "客户电话", 90),
-                 movementColumn("UserAddress", "客户地址", 150), movementColumn("Note", "备注", 150)};
+    c.columns = {GridColumnOf("InOutDate", "制单日期", 120),   GridColumnOf("InOutNo", "出入单号", 110),
+                 GridColumnOf("YewuCode", "生产单号", 110),    GridColumnOf("StoreName", "库房", 80),
+                 GridColumnOf("DepartName", "部门", 80),       GridColumnOf("MuluName", "商品类别", 80),
+                 GridColumnOf("SelfCode", "商品编号", 100),    GridColumnOf("GoodsName", "商品名称", 120),
+                 GridColumnOf("Model", "型号", 80),            GridColumnOf("Style", "规格", 80),
+                 GridColumnOf("Unit", "单位", 40),             GridColumnOf("GoodsState", "商品状态", 60),
+                 GridColumnOf("Amount", "数量", 60),           GridColumnOf("SalePrice", "单价", 70),
+                 GridColumnOf("Moneyes", "金额", 80),          GridColumnOf("CBPrice", "成本价", 70),
+                 GridColumnOf("CBMoneyes", "成本金额", 80),    GridColumnOf("InOutTypeName", "单据类型", 80),
+                 GridColumnOf("ZDManName", "制单人", 60),      GridColumnOf("SellManName", "责任人", 60),
+                 GridColumnOf("UserName", "客户姓名", 80),     GridColumnOf("UserTele", "客户电话", 90),
+                 GridColumnOf("UserAddress", "客户地址", 150), GridColumnOf("Note", "备注", 150)};
     c.layoutKey = QStringLiteral("DBGrid1_MadeInoutInfoCX");
     c.exportTitle = QStringLiteral("生产出入库信息表");
     // a failed query says why and leaves the form as it was

@@ -1,8 +1,8 @@
 #include "production/UntMadePlaneCx.h"
-#include "widgets/GridLayout.h"
 
 #include "masterdata/OrderPickers.h"
 #include "production/UntMadePlane.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ModuleForm.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "production/ProductionOrderRecord.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
@@ -14,11 +15,6 @@
 #include <QToolButton>
 
 namespace {
-
-GridColumn reminderColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 
 QList<FilterOption> firstOptions(const QList<MadeOrderColumn>& columns, int count)
 {
@@ -82,26 +78,26 @@ QueryListConfig ReminderConfig(bool inspection)
                                0, [](QComboBox* combo) { SelectPerson(combo); }));
     c.panelHeight = inspection ? 146 : 168;
 
-    c.columns = {reminderColumn("InOutDate", "制单日期", 120),    reminderColumn("InOutNo", "生产单号", 110),
-                 reminderColumn("SelfCode", "商品编号", 100),     reminderColumn("GoodsName", "商品名称", 120),
-                 reminderColumn("Model", "型号", 80),             reminderColumn("Style", "规格", 80),
-                 reminderColumn("MadeNumber", "生产数量", 70),    reminderColumn("SuccNumber", "已完成数", 70),
-                 reminderColumn("BanCengNumber", "半成品数", 70), reminderColumn("MadePrice", "生产单价", 70),
-                 reminderColumn("DJMoneys", "单据金额", 80),      reminderColumn("StoreName", "库房", 80),
-                 reminderColumn("ClientName", "门店|委托单位", 120), reminderColumn("DepartName", "部门", 80),
-                 reminderColumn("UserName", "用户姓名", 80),      reminderColumn("UserTele", "联系电话", 90),
-                 reminderColumn("UserAddress", "联系地址", 150)};
+    c.columns = {GridColumnOf("InOutDate", "制单日期", 120),    GridColumnOf("InOutNo", "生产单号", 110),
+                 GridColumnOf("SelfCode", "商品编号", 100),     GridColumnOf("GoodsName", "商品名称", 120),
+                 GridColumnOf("Model", "型号", 80),             GridColumnOf("Style", "规格", 80),
+                 GridColumnOf("MadeNumber", "生产数量", 70),    GridColumnOf("SuccNumber", "已完成数", 70),
+                 GridColumnOf("BanCengNumber", "半成品数", 70), GridColumnOf("MadePrice", "生产单价", 70),
+                 GridColumnOf("DJMoneys", "单据金额", 80),      GridColumnOf("StoreName", "库房", 80),
+                 GridColumnOf("ClientName", "门店|委托单位", 120), GridColumnOf("DepartName", "部门", 80),
+                 GridColumnOf("UserName", "用户姓名", 80),      GridColumnOf("UserTele", "联系电话", 90),
+                 GridColumnOf("UserAddress", "联系地址", 150)};
     if (inspection)
-        c.columns += {reminderColumn("BeginDate", "开始日期", 90), reminderColumn("EndDate", "结束日期", 90),
-                      reminderColumn("NexCkeckDate", "计划巡检日期", 90)};
+        c.columns += {GridColumnOf("BeginDate", "开始日期", 90), GridColumnOf("EndDate", "结束日期", 90),
+                      GridColumnOf("NexCkeckDate", "计划巡检日期", 90)};
     else
-        c.columns += {reminderColumn("OldInOutNo", "计划单号", 110), reminderColumn("DesignCode", "设计单号", 110),
-                      reminderColumn("MadeBaoCode", "报价单号", 110), reminderColumn("BeginDate", "开始日期", 90),
-                      reminderColumn("EndDate", "结束日期", 90)};
-    c.columns += {reminderColumn("SellManName", "总负责人", 70), reminderColumn("SafeManName", "总安全员", 70),
-                  reminderColumn("MassManName", "总质检员", 70), reminderColumn("ZDManName", "制单人", 60),
-                  reminderColumn("CheckManName", "审核人", 60),  reminderColumn("CheckDate", "审核日期", 120),
-                  reminderColumn("Notes", "备注", 150)};
+        c.columns += {GridColumnOf("OldInOutNo", "计划单号", 110), GridColumnOf("DesignCode", "设计单号", 110),
+                      GridColumnOf("MadeBaoCode", "报价单号", 110), GridColumnOf("BeginDate", "开始日期", 90),
+                      GridColumnOf("EndDate", "结束日期", 90)};
+    c.columns += {GridColumnOf("SellManName", "总负责人", 70), GridColumnOf("SafeManName", "总安全员", 70),
+                  GridColumnOf("MassManName", "总质检员", 70), GridColumnOf("ZDManName", "制单人", 60),
+                  GridColumnOf("CheckManName", "审核人", 60),  GridColumnOf("CheckDate", "审核日期", 120),
+                  GridColumnOf("Notes", "备注", 150)};
     c.layoutKey = inspection ? QStringLiteral("DBGrid1_MadeSafeXunjian") : QStringLiteral("DBGrid1_MadeTaskChaoshi");
     c.exportTitle = inspection ? QStringLiteral("生产安全巡检表") : QStringLiteral("生产到期表");
     c.showDatabaseMessage = true;

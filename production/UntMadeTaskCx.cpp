@@ -1,5 +1,4 @@
 #include "production/UntMadeTaskCx.h"
-#include "widgets/GridLayout.h"
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
@@ -11,6 +10,7 @@
 #include "production/UntRepChangeEdit.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 
 namespace {
 
@@ -10,23 +11,20 @@ QueryListConfig WorkpieceConfig()
     QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeWorkpiece"), QStringLiteral("生产效率分析"));
     c.layoutKey = QStringLiteral("DBGrid1_MadeWorkpiece");
     c.exportTitle = QStringLiteral("生产效率分析");
-    const auto column = [](const char* field, const char* title, int width) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-    };
-    c.columns = {column("InOutDate", "生产日期", 120),     column("InOutNo", "单号", 100),
-                 column("ClientName", "门店|委托单位", 100), column("DepartName", "部门", 80),
-                 column("StoreName", "库房", 80),          column("SelfCode", "商品编号", 90),
-                 column("GoodsName", "商品名称", 120),     column("Model", "型号", 70),
-                 column("Style", "规格", 70),              column("MadeNumber", "生产数量", 70),
-                 column("BeginDate", "开始日期", 120),     column("EndDate", "结束日期", 120),
-                 column("SuccEndDate", "完成日期", 120),   column("QXDay", "期限天数", 70),
-                 column("SCDay", "生产天数", 70),          column("Chaoshi", "超时天数", 70),
-                 column("ChaoshiLV", "超时率(%)", 70),     column("SuccNumber", "入库数量", 70),
-                 column("SHLV", "损坏数量", 70),           column("SHL", "损坏率(%)", 70),
-                 column("CPL", "成品率(%)", 70),           column("CLSum", "材料总量", 70),
-                 column("CLLV", "材料生产率(%)", 90),      column("ManSum", "总劳动量", 70),
-                 column("GsLV", "劳动生产率(%)", 90),      column("InMoney", "入库金额", 80),
-                 column("CBMoneys", "成本金额", 80),       column("LRLV", "预计利润率(%)", 90)};
+    c.columns = {GridColumnOf("InOutDate", "生产日期", 120),     GridColumnOf("InOutNo", "单号", 100),
+                 GridColumnOf("ClientName", "门店|委托单位", 100), GridColumnOf("DepartName", "部门", 80),
+                 GridColumnOf("StoreName", "库房", 80),          GridColumnOf("SelfCode", "商品编号", 90),
+                 GridColumnOf("GoodsName", "商品名称", 120),     GridColumnOf("Model", "型号", 70),
+                 GridColumnOf("Style", "规格", 70),              GridColumnOf("MadeNumber", "生产数量", 70),
+                 GridColumnOf("BeginDate", "开始日期", 120),     GridColumnOf("EndDate", "结束日期", 120),
+                 GridColumnOf("SuccEndDate", "完成日期", 120),   GridColumnOf("QXDay", "期限天数", 70),
+                 GridColumnOf("SCDay", "生产天数", 70),          GridColumnOf("Chaoshi", "超时天数", 70),
+                 GridColumnOf("ChaoshiLV", "超时率(%)", 70),     GridColumnOf("SuccNumber", "入库数量", 70),
+                 GridColumnOf("SHLV", "损坏数量", 70),           GridColumnOf("SHL", "损坏率(%)", 70),
+                 GridColumnOf("CPL", "成品率(%)", 70),           GridColumnOf("CLSum", "材料总量", 70),
+                 GridColumnOf("CLLV", "材料生产率(%)", 90),      GridColumnOf("ManSum", "总劳动量", 70),
+                 GridColumnOf("GsLV", "劳动生产率(%)", 90),      GridColumnOf("InMoney", "入库金额", 80),
+                 GridColumnOf("CBMoneys", "成本金额", 80),       GridColumnOf("LRLV", "预计利润率(%)", 90)};
     return c;
 }
 

@@ -1,21 +1,18 @@
 #include "sales/UntSellTypeSet.h"
 
-namespace {
+#include "widgets/GridLayout.h"
 
-GridColumn col(const char* field, const char* title, int width)
-{
-    return {QLatin1String(field), QString::fromUtf8(title), width};
-}
+namespace {
 
 // 门店, then the dates when the kind has them, then the goods columns.
 QList<GridColumn> partnerColumns(bool dates)
 {
-    QList<GridColumn> c{col("ClientName", "门店", 100)};
+    QList<GridColumn> c{GridColumnOf("ClientName", "门店", 100)};
     if (dates)
-        c += {col("BeginDate", "开始日期", 80), col("EndDate", "结束日期", 80)};
-    c += {col("MuluName", "商品类型", 90), col("SelfCode", "商品编号", 90), col("ChucangCode", "出厂编码", 80),
-          col("GoodsName", "商品名称", 130), col("Model", "型号", 80), col("Style", "规格", 70),
-          col("Unit", "单位", 50)};
+        c += {GridColumnOf("BeginDate", "开始日期", 80), GridColumnOf("EndDate", "结束日期", 80)};
+    c += {GridColumnOf("MuluName", "商品类型", 90), GridColumnOf("SelfCode", "商品编号", 90), GridColumnOf("ChucangCode", "出厂编码", 80),
+          GridColumnOf("GoodsName", "商品名称", 130), GridColumnOf("Model", "型号", 80), GridColumnOf("Style", "规格", 70),
+          GridColumnOf("Unit", "单位", 50)};
     return c;
 }
 
@@ -82,8 +79,8 @@ SellSettingEditSpec SalesTargetEditSpec()
 
 TFrmSellTypeSet::TFrmSellTypeSet(QWidget* parent)
     : TFrmSellSettingList(listSpec(scQuotePrice, "FrmSellTypeSet", "报价设置",
-                                   partnerColumns(true) + QList<GridColumn>{col("SetValue", "单价", 80),
-                                                                            col("Notes", "说明", 160)},
+                                   partnerColumns(true) + QList<GridColumn>{GridColumnOf("SetValue", "单价", 80),
+                                                                            GridColumnOf("Notes", "说明", 160)},
                                    [](const QVariant& owner, int setId, DataGrid* list) {
                                        return EditQuotePrice(owner.toInt(), setId, list);
                                    }),
@@ -93,9 +90,9 @@ TFrmSellTypeSet::TFrmSellTypeSet(QWidget* parent)
 
 TFrmSellTypeSet_CX::TFrmSellTypeSet_CX(QWidget* parent)
     : TFrmSellSettingList(listSpec(scPromotion, "FrmSellTypeSet_CX", "促销活动",
-                                   partnerColumns(true) + QList<GridColumn>{col("SetNumber", "总数量", 70),
-                                                                            col("SetValue", "打折比例(%)", 80),
-                                                                            col("Notes", "说明", 160)},
+                                   partnerColumns(true) + QList<GridColumn>{GridColumnOf("SetNumber", "总数量", 70),
+                                                                            GridColumnOf("SetValue", "打折比例(%)", 80),
+                                                                            GridColumnOf("Notes", "说明", 160)},
                                    [](const QVariant& owner, int setId, DataGrid* list) {
                                        return EditPromotion(owner.toInt(), setId, list);
                                    }),
@@ -105,8 +102,8 @@ TFrmSellTypeSet_CX::TFrmSellTypeSet_CX(QWidget* parent)
 
 TFrmSellTypeSet_TC::TFrmSellTypeSet_TC(QWidget* parent)
     : TFrmSellSettingList(listSpec(scCommissionRate, "FrmSellTypeSet_TC", "销售提成",
-                                   partnerColumns(false) + QList<GridColumn>{col("SetValue", "提成比例(%)", 80),
-                                                                             col("Notes", "说明", 160)},
+                                   partnerColumns(false) + QList<GridColumn>{GridColumnOf("SetValue", "提成比例(%)", 80),
+                                                                             GridColumnOf("Notes", "说明", 160)},
                                    [](const QVariant& owner, int setId, DataGrid* list) {
                                        return EditCommissionRate(owner.toInt(), setId, list);
                                    }),
@@ -117,9 +114,9 @@ TFrmSellTypeSet_TC::TFrmSellTypeSet_TC(QWidget* parent)
 TFrmSellTypeSet_RW::TFrmSellTypeSet_RW(QWidget* parent)
     : TFrmSellSettingList(
           listSpec(scSalesTarget, "FrmSellTypeSet_RW", "销售任务",
-                   {col("SellMan", "人员编号", 80), col("ClientName", "姓名", 90), col("BeginDate", "开始日期", 80),
-                    col("EndDate", "结束日期", 80), col("SetNumber", "销售数量", 80), col("SetValue", "销售金额", 90),
-                    col("Notes", "说明", 160)},
+                   {GridColumnOf("SellMan", "人员编号", 80), GridColumnOf("ClientName", "姓名", 90), GridColumnOf("BeginDate", "开始日期", 80),
+                    GridColumnOf("EndDate", "结束日期", 80), GridColumnOf("SetNumber", "销售数量", 80), GridColumnOf("SetValue", "销售金额", 90),
+                    GridColumnOf("Notes", "说明", 160)},
                    [](const QVariant& owner, int setId, DataGrid* list) {
                        return EditSalesTarget(owner.toString(), setId, list);
                    }),

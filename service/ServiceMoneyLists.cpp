@@ -3,31 +3,27 @@
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/Openers.h"
 
 #include <QToolButton>
 
 namespace {
 
-GridColumn moneyColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
 // The receivable lists' columns, in their order.
 QList<GridColumn> receivableColumns()
 {
-    return {moneyColumn("FixDate", "制单日期", 120),     moneyColumn("FixCode", "单号", 100),
-            moneyColumn("ZDManName", "制单员", 60),      moneyColumn("FixTypeName", "单据类型", 60),
-            moneyColumn("ServiceTypeName", "服务性质", 70), moneyColumn("DepartName", "部门", 80),
-            moneyColumn("UserType", "客户类型", 70),     moneyColumn("UserName", "客户姓名", 70),
-            moneyColumn("MobilePhone", "手机号", 90),    moneyColumn("UserAddress", "地址", 150),
-            moneyColumn("SPModel", "商品型号", 100),     moneyColumn("SPnumber", "数量", 40),
-            moneyColumn("DanjuCode", "销售单号", 100),   moneyColumn("InitGuzhang", "售后故障", 120),
-            moneyColumn("InfoCome", "信息来源", 70),     moneyColumn("DJMoneys", "收款金额", 70),
-            moneyColumn("SKMoneys", "已收金额", 70),     moneyColumn("QKMoney", "未收金额", 70),
-            moneyColumn("NextSkDate", "下次收款日期", 120), moneyColumn("WangongDate", "完工日期", 120),
-            moneyColumn("Note", "备注", 150)};
+    return {GridColumnOf("FixDate", "制单日期", 120),     GridColumnOf("FixCode", "单号", 100),
+            GridColumnOf("ZDManName", "制单员", 60),      GridColumnOf("FixTypeName", "单据类型", 60),
+            GridColumnOf("ServiceTypeName", "服务性质", 70), GridColumnOf("DepartName", "部门", 80),
+            GridColumnOf("UserType", "客户类型", 70),     GridColumnOf("UserName", "客户姓名", 70),
+            GridColumnOf("MobilePhone", "手机号", 90),    GridColumnOf("UserAddress", "地址", 150),
+            GridColumnOf("SPModel", "商品型号", 100),     GridColumnOf("SPnumber", "数量", 40),
+            GridColumnOf("DanjuCode", "销售单号", 100),   GridColumnOf("InitGuzhang", "售后故障", 120),
+            GridColumnOf("InfoCome", "信息来源", 70),     GridColumnOf("DJMoneys", "收款金额", 70),
+            GridColumnOf("SKMoneys", "已收金额", 70),     GridColumnOf("QKMoney", "未收金额", 70),
+            GridColumnOf("NextSkDate", "下次收款日期", 120), GridColumnOf("WangongDate", "完工日期", 120),
+            GridColumnOf("Note", "备注", 150)};
 }
 
 ServiceMoneyListSpec receivableSpec(const char* objectName, const char* caption, const char* layoutKey,

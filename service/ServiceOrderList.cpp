@@ -1,5 +1,4 @@
 #include "service/ServiceOrderList.h"
-#include "widgets/GridLayout.h"
 
 #include "core/Common.h"
 #include "core/DataModule.h"
@@ -12,6 +11,7 @@
 #include "service/UntServiceOrderForm.h"
 #include "service/UntServicePickers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ScopedCombo.h"

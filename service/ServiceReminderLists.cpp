@@ -10,17 +10,13 @@
 #include "service/ServiceSmsKinds.h"
 #include "service/UntHuifangFix.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 
 #include <QComboBox>
 #include <QToolButton>
 
 namespace {
-
-GridColumn reminderColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 
 // The queries' columns of these fields, in this order, with other titles
 // where given.
@@ -70,9 +66,9 @@ QList<GridColumn> followUpColumns()
                                     QStringLiteral("ZhiliangNote")});
 }
 
-const QList<GridColumn> RepeatColumns = {reminderColumn("EndFuwuManName", "最后服务人", 70),
-                                         reminderColumn("EndFuwuDate", "最后服务日期", 120), reminderColumn("TishiDay", "提醒天数", 60),
-                                         reminderColumn("WtDate", "分包日期", 120), reminderColumn("WtDanwei", "分包单位", 100)};
+const QList<GridColumn> RepeatColumns = {GridColumnOf("EndFuwuManName", "最后服务人", 70),
+                                         GridColumnOf("EndFuwuDate", "最后服务日期", 120), GridColumnOf("TishiDay", "提醒天数", 60),
+                                         GridColumnOf("WtDate", "分包日期", 120), GridColumnOf("WtDanwei", "分包单位", 100)};
 
 const QStringList RepeatFields = {"FixDate", "FixCode", "ZDManName", "FixTypeName", "ServiceTypeName",
                                   "EndFuwuManName", "EndFuwuDate", "TishiDay", "DepartName", "FuwuListMan",

@@ -2,31 +2,27 @@
 
 #include "core/ServiceOrderStates.h"
 #include "masterdata/Journal.h"
+#include "widgets/GridLayout.h"
 
 #include <QComboBox>
 
 namespace {
 
-GridColumn listColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
 QList<GridColumn> subcontractColumns()
 {
-    return {listColumn("FixDate", "制单日期", 120),     listColumn("FixCode", "单号", 100),
-            listColumn("ZDManName", "制单员", 60),      listColumn("FixTypeName", "单据类型", 60),
-            listColumn("ServiceTypeName", "服务性质", 70), listColumn("DepartName", "部门", 80),
-            listColumn("UserType", "客户类型", 70),     listColumn("UserName", "客户姓名", 70),
-            listColumn("MobilePhone", "手机号", 90),    listColumn("UserAddress", "地址", 150),
-            listColumn("SPModel", "商品型号", 100),     listColumn("SPnumber", "数量", 40),
-            listColumn("DanjuCode", "销售单号", 100),   listColumn("InitGuzhang", "售后故障", 120),
-            listColumn("InfoCome", "信息来源", 70),     listColumn("WtDate", "分包日期", 120),
-            listColumn("WtDanwei", "分包单位", 100),    listColumn("WtMoneys", "分包金额", 70),
-            listColumn("WtFkMoneys", "已付金额", 70),   listColumn("WtQKMoney", "未付金额", 70),
-            listColumn("WtManName", "分包人员", 60),    listColumn("WtNote", "分包说明", 150),
-            listColumn("WtNextDate", "下次付款日期", 120), listColumn("WangongDate", "完工日期", 120),
-            listColumn("Note", "备注", 150)};
+    return {GridColumnOf("FixDate", "制单日期", 120),     GridColumnOf("FixCode", "单号", 100),
+            GridColumnOf("ZDManName", "制单员", 60),      GridColumnOf("FixTypeName", "单据类型", 60),
+            GridColumnOf("ServiceTypeName", "服务性质", 70), GridColumnOf("DepartName", "部门", 80),
+            GridColumnOf("UserType", "客户类型", 70),     GridColumnOf("UserName", "客户姓名", 70),
+            GridColumnOf("MobilePhone", "手机号", 90),    GridColumnOf("UserAddress", "地址", 150),
+            GridColumnOf("SPModel", "商品型号", 100),     GridColumnOf("SPnumber", "数量", 40),
+            GridColumnOf("DanjuCode", "销售单号", 100),   GridColumnOf("InitGuzhang", "售后故障", 120),
+            GridColumnOf("InfoCome", "信息来源", 70),     GridColumnOf("WtDate", "分包日期", 120),
+            GridColumnOf("WtDanwei", "分包单位", 100),    GridColumnOf("WtMoneys", "分包金额", 70),
+            GridColumnOf("WtFkMoneys", "已付金额", 70),   GridColumnOf("WtQKMoney", "未付金额", 70),
+            GridColumnOf("WtManName", "分包人员", 60),    GridColumnOf("WtNote", "分包说明", 150),
+            GridColumnOf("WtNextDate", "下次付款日期", 120), GridColumnOf("WangongDate", "完工日期", 120),
+            GridColumnOf("Note", "备注", 150)};
 }
 
 ServiceMoneyListSpec subcontractSpec(const char* objectName, const char* caption, const char* exportTitle)

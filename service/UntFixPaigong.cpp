@@ -6,6 +6,7 @@
 #include "service/BatchDispatch.h"
 #include "service/UntServicePickers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 
 #include <QComboBox>
@@ -17,9 +18,6 @@
 
 ServiceOrderListSpec TFrmFixFixPaigong::listSpec()
 {
-    const auto col = [](const char* field, const char* title, int width) {
-        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-    };
     ServiceOrderListSpec s;
     s.objectName = QStringLiteral("FrmFixFixPaigong");
     s.caption = QStringLiteral("批量派工");
@@ -36,17 +34,17 @@ ServiceOrderListSpec TFrmFixFixPaigong::listSpec()
                         QStringLiteral("EditOnther")};
     s.paleMarks = false;
     s.moneySums = false;
-    s.columns = {col("FixDate", "制单日期", 120),      col("FixCode", "单号", 100),
-                 col("ZDManName", "制单员", 60),       col("FixTypeName", "单据类型", 60),
-                 col("ServiceTypeName", "服务性质", 70), col("DepartName", "部门", 80),
-                 col("UserType", "客户类型", 70),      col("UserName", "客户姓名", 70),
-                 col("MobilePhone", "手机号", 90),     col("UserAddress", "地址", 150),
-                 col("Mark", "选择", 30),              col("SPModel", "型号", 100),
-                 col("SPnumber", "数量", 40),          col("DanjuCode", "销售单号", 100),
-                 col("BuyDate", "购买日期", 80),       col("BuyStore", "购买商店", 100),
-                 col("InitGuzhang", "售后故障", 120),  col("InfoCome", "信息来源", 70),
-                 col("DayueQixian", "要求期限", 70),   col("QixianDate", "预约日期", 120),
-                 col("Note", "备注", 150)};
+    s.columns = {GridColumnOf("FixDate", "制单日期", 120),      GridColumnOf("FixCode", "单号", 100),
+                 GridColumnOf("ZDManName", "制单员", 60),       GridColumnOf("FixTypeName", "单据类型", 60),
+                 GridColumnOf("ServiceTypeName", "服务性质", 70), GridColumnOf("DepartName", "部门", 80),
+                 GridColumnOf("UserType", "客户类型", 70),      GridColumnOf("UserName", "客户姓名", 70),
+                 GridColumnOf("MobilePhone", "手机号", 90),     GridColumnOf("UserAddress", "地址", 150),
+                 GridColumnOf("Mark", "选择", 30),              GridColumnOf("SPModel", "型号", 100),
+                 GridColumnOf("SPnumber", "数量", 40),          GridColumnOf("DanjuCode", "销售单号", 100),
+                 GridColumnOf("BuyDate", "购买日期", 80),       GridColumnOf("BuyStore", "购买商店", 100),
+                 GridColumnOf("InitGuzhang", "售后故障", 120),  GridColumnOf("InfoCome", "信息来源", 70),
+                 GridColumnOf("DayueQixian", "要求期限", 70),   GridColumnOf("QixianDate", "预约日期", 120),
+                 GridColumnOf("Note", "备注", 150)};
     return s;
 }
 

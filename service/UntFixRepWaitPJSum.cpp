@@ -4,17 +4,13 @@
 #include "masterdata/Pickers.h"
 #include "service/ServiceOrderService.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 
 #include <QComboBox>
 
 namespace {
-
-GridColumn requestQueryColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 
 QueryListConfig requestQueryConfig()
 {
@@ -40,20 +36,20 @@ QueryListConfig requestQueryConfig()
                  F::text(QStringLiteral("Notes"), QStringLiteral("说明"), QStringLiteral("a.Notes")),
                  F::labelledPerson(QStringLiteral("ZDMan"), QStringLiteral("申请人"), QStringLiteral("a.ZDman"),
                                    [](QComboBox* combo) { SelectPerson(combo); })};
-    c.columns = {requestQueryColumn("AddTime", "申请时间", 120), requestQueryColumn("FixCode", "服务单号", 100),
-                 requestQueryColumn("SelfCode", "商品编号", 90), requestQueryColumn("ChucangCode", "出厂编码", 90),
-                 requestQueryColumn("GoodsName", "商品名称", 120), requestQueryColumn("Model", "型号", 80),
-                 requestQueryColumn("Style", "规格", 80), requestQueryColumn("Unit", "单位", 40),
-                 requestQueryColumn("Number", "数量", 50), requestQueryColumn("DaohuoDate", "到货日期", 120),
-                 requestQueryColumn("ZDManName", "申请人", 60), requestQueryColumn("Notes", "说明", 150)};
+    c.columns = {GridColumnOf("AddTime", "申请时间", 120), GridColumnOf("FixCode", "服务单号", 100),
+                 GridColumnOf("SelfCode", "商品编号", 90), GridColumnOf("ChucangCode", "出厂编码", 90),
+                 GridColumnOf("GoodsName", "商品名称", 120), GridColumnOf("Model", "型号", 80),
+                 GridColumnOf("Style", "规格", 80), GridColumnOf("Unit", "单位", 40),
+                 GridColumnOf("Number", "数量", 50), GridColumnOf("DaohuoDate", "到货日期", 120),
+                 GridColumnOf("ZDManName", "申请人", 60), GridColumnOf("Notes", "说明", 150)};
     c.summaryPageTitle = QStringLiteral("汇总表");
     c.summaryLayoutKey = QStringLiteral("DBGrid2_FixWaitPJInfoCX");
     c.summaryExportTitle = QStringLiteral("材料申请查询表(汇总)");
-    c.summaryColumns = {requestQueryColumn("SelfCode", "商品编号", 90), requestQueryColumn("ChucangCode", "出厂编码", 90),
-                        requestQueryColumn("GoodsName", "商品名称", 120), requestQueryColumn("Model", "型号", 80),
-                        requestQueryColumn("Style", "规格", 80), requestQueryColumn("Unit", "单位", 40),
-                        requestQueryColumn("Number", "申请数量", 70), requestQueryColumn("DHNumber", "已到数量", 70),
-                        requestQueryColumn("WDNumber", "未到数量", 70)};
+    c.summaryColumns = {GridColumnOf("SelfCode", "商品编号", 90), GridColumnOf("ChucangCode", "出厂编码", 90),
+                        GridColumnOf("GoodsName", "商品名称", 120), GridColumnOf("Model", "型号", 80),
+                        GridColumnOf("Style", "规格", 80), GridColumnOf("Unit", "单位", 40),
+                        GridColumnOf("Number", "申请数量", 70), GridColumnOf("DHNumber", "已到数量", 70),
+                        GridColumnOf("WDNumber", "未到数量", 70)};
     return c;
 }
 

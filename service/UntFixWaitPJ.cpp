@@ -9,6 +9,7 @@
 #include "service/ServiceOrderService.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsDropDown.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/OptionalDateBox.h"
 
@@ -24,10 +25,6 @@ const int RequestModifyRight = 150603;
 const int RequestDeleteRight = 150604;
 const QString RequestTitle = QStringLiteral("系统提示");
 
-GridColumn requestColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 } // namespace
 
 QList<int> TFrmFixWaitpj::rightsAsked() const
@@ -80,19 +77,19 @@ TFrmFixWaitpj::TFrmFixWaitpj(QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setColumns({requestColumn("SelfCode", "商品编号", 90), requestColumn("ChucangCode", "出厂编码", 90),
-                         requestColumn("GoodsName", "商品名称", 120), requestColumn("Model", "型号", 80), requestColumn("Number", "数量", 50),
-                         requestColumn("AddTime", "申请时间", 120), requestColumn("DaohuoDate", "到货日期", 120),
-                         requestColumn("EndEditDate", "最近修改", 120), requestColumn("Notes", "说明", 150)});
+    DBGrid1->setColumns({GridColumnOf("SelfCode", "商品编号", 90), GridColumnOf("ChucangCode", "出厂编码", 90),
+                         GridColumnOf("GoodsName", "商品名称", 120), GridColumnOf("Model", "型号", 80), GridColumnOf("Number", "数量", 50),
+                         GridColumnOf("AddTime", "申请时间", 120), GridColumnOf("DaohuoDate", "到货日期", 120),
+                         GridColumnOf("EndEditDate", "最近修改", 120), GridColumnOf("Notes", "说明", 150)});
     grid->addWidget(DBGrid1, 2, 0, 1, 6);
     StatusText = new QLabel(part);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     grid->addWidget(StatusText, 3, 0, 1, 6);
     setLowerPart(part);
     GoodsList = new GoodsDropDown(EDSelfCode, this);
-    GoodsList->setColumns({requestColumn("SelfCode", "商品编号", 90), requestColumn("GoodsName", "商品名称", 120),
-                           requestColumn("Model", "型号", 80), requestColumn("Style", "规格", 80), requestColumn("Unit", "单位", 40),
-                           requestColumn("ChucangCode", "出厂编码", 90)});
+    GoodsList->setColumns({GridColumnOf("SelfCode", "商品编号", 90), GridColumnOf("GoodsName", "商品名称", 120),
+                           GridColumnOf("Model", "型号", 80), GridColumnOf("Style", "规格", 80), GridColumnOf("Unit", "单位", 40),
+                           GridColumnOf("ChucangCode", "出厂编码", 90)});
     setWindowFlag(Qt::Window);
     resize(820, 480);
 

@@ -7,6 +7,7 @@
 #include "service/ServiceOrderFilter.h"
 #include "service/ServiceOrderService.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,13 +16,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-GridColumn historyColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-} // namespace
 
 TFrmHuifangFix::TFrmHuifangFix(QWidget* parent)
     : TFrmServiceOrderDialog({QStringLiteral("FrmHuifangFix"),
@@ -41,10 +35,10 @@ TFrmHuifangFix::TFrmHuifangFix(QWidget* parent)
     DBGridHistory = new DataGrid(part);
     DBGridHistory->setObjectName(QStringLiteral("DBGridHistory"));
     DBGridHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridHistory->setColumns({historyColumn("HuifangDate", "回访日期", 90), historyColumn("HuifangManName", "回访人员", 70),
-                               historyColumn("YewuHuifangResult", "回访结果", 80), historyColumn("HuifangNote1", "好评情况", 120),
-                               historyColumn("HuifangNote2", "差评情况", 120), historyColumn("HuifangNote3", "建议情况", 120),
-                               historyColumn("Notes", "回访说明", 150)});
+    DBGridHistory->setColumns({GridColumnOf("HuifangDate", "回访日期", 90), GridColumnOf("HuifangManName", "回访人员", 70),
+                               GridColumnOf("YewuHuifangResult", "回访结果", 80), GridColumnOf("HuifangNote1", "好评情况", 120),
+                               GridColumnOf("HuifangNote2", "差评情况", 120), GridColumnOf("HuifangNote3", "建议情况", 120),
+                               GridColumnOf("Notes", "回访说明", 150)});
     ListOptions = new QListWidget(part);
     ListOptions->setObjectName(QStringLiteral("ListOptions"));
     CmbResult = new QComboBox(part);

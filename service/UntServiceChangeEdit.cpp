@@ -7,6 +7,7 @@
 #include "service/ServiceOrderService.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 
@@ -23,10 +24,6 @@ const int TrackingModifyRight = 150402;
 const int TrackingDeleteRight = 150403;
 const QString TrackingTitle = QStringLiteral("系统提示");
 
-GridColumn trackingColumn(const char* field, const char* title, int width)
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
 } // namespace
 
 QList<int> TFrmServiceChangeEdit::rightsAsked() const
@@ -69,14 +66,14 @@ TFrmServiceChangeEdit::TFrmServiceChangeEdit(int fixNum, const QString& code, in
             w->hide();
         MemoNotes->setMaximumHeight(114);
         MemoNotes->setReadOnly(true);
-        DBGrid1->setColumns({trackingColumn("ZdManName", "制单人", 70), trackingColumn("ZDdate", "制单日期", 130),
-                             trackingColumn("PcName", "操作电脑", 100), trackingColumn("Notes", "具体内容", 420)});
+        DBGrid1->setColumns({GridColumnOf("ZdManName", "制单人", 70), GridColumnOf("ZDdate", "制单日期", 130),
+                             GridColumnOf("PcName", "操作电脑", 100), GridColumnOf("Notes", "具体内容", 420)});
     } else {
         grid->addWidget(typeLabel, 0, 0);
         grid->addWidget(CmbType, 0, 1);
-        DBGrid1->setColumns({trackingColumn("ZdManName", "制单人", 70), trackingColumn("ZDdate", "制单日期", 130),
-                             trackingColumn("GenTite", "跟踪类型", 90), trackingColumn("PcName", "操作电脑", 100),
-                             trackingColumn("EndEditDate", "最近修改", 130), trackingColumn("Notes", "具体内容", 250)});
+        DBGrid1->setColumns({GridColumnOf("ZdManName", "制单人", 70), GridColumnOf("ZDdate", "制单日期", 130),
+                             GridColumnOf("GenTite", "跟踪类型", 90), GridColumnOf("PcName", "操作电脑", 100),
+                             GridColumnOf("EndEditDate", "最近修改", 130), GridColumnOf("Notes", "具体内容", 250)});
     }
     grid->addWidget(new QLabel(QStringLiteral("具体内容"), part), 1, 0);
     grid->addWidget(MemoNotes, 1, 1);
