@@ -33,14 +33,16 @@ bool finish(std::optional<Transaction>& own, QSqlError* error)
     return !own || own->commit() || Failed(error, own->lastError());
 }
 
-// The stock test of a dispatch road (delivery, installation): its
-// free-stock function and whether the function takes the document to leave
-// out of what it holds back.  Only rows not yet approved are tested: an
-// approved one's goods have already left the balance the function starts
-// from.  Their balance rows stay locked until the dispatch commits, taken in
-// the order every stock test takes them.
-bool checkStock(QSqlDatabase db, const QString& stockFunction, bool leavesOutDocument, const QString& inOutNo,
-                QString& message, QSqlError* error)
+} // namespace
+
+// The stock test of every dispatch road (delivery, installation): the
+// document's quantities, summed per store, goods and state, against the
+// stock free for dispatch (fn_StoreNumber_SH: the balance less every hold of
+// goods on their way out, the document's own left out).  Only rows not yet
+// approved are tested: an approved one's goods have already left the balance.
+// Their balance rows stay locked until the dispatch commits, taken in the
+// order every stock test takes them.
+bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
 {
     message.clear();
     QSqlError failure;
@@ -55,12 +57,14 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, bool leavesOutDoc
         return Failed(error, failure);
     const QString sql =
         QStringLiteral("select c.GoodsName, c.Model, c.Style"
+                       " from (select a.StoreID, b.GoodsCode, b.GoodsState,"
+                       " sum(stock_line_held(a.InOutFlags, b.Amount)) as taken"
                        " from StoreGoodsInOut a join StoreGoodsInOutDetail b on a.InOutRecnum = b.InOutRecnum"
-                       " join GoodsInfoList c on b.GoodsCode = c.GoodsCode"
-                       " where %1"
-                       " and coalesce(%2(a.StoreID, b.GoodsCode, b.GoodsState%3), 0) - abs(b.Amount) < 0"
+                       " where %1 group by a.StoreID, b.GoodsCode, b.GoodsState) t"
+                       " join GoodsInfoList c on t.GoodsCode = c.GoodsCode"
+                       " where coalesce(fn_StoreNumber_SH(t.StoreID, t.GoodsCode, t.GoodsState, :no), 0) - t.taken < 0"
                        " order by c.SelfCode")
-            .arg(rows, stockFunction, leavesOutDocument ? QStringLiteral(", a.InOutNo") : QString());
+            .arg(rows);
     QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
         return Failed(error, failure);
@@ -73,7 +77,6 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, bool leavesOutDoc
                   + QStringLiteral("），不能派单！");
     return true;
 }
-} // namespace
 
 // The one update of the shipped quantities is the server's
 // add_shipped_amounts (core/sql/0007_shipped_amounts.sql).
@@ -130,14 +133,9 @@ bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, in
     return true;
 }
 
-bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
-{
-    return checkStock(db, QStringLiteral("fn_StoreNumber_SH"), true, inOutNo, message, error);
-}
-
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
 {
-    return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), false, inOutNo, message, error);
+    return CheckDispatchStock(db, inOutNo, message, error);
 }
 
 bool AddProductionLog(int scRecNum, const QString& note)

@@ -36,13 +36,14 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
 bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, int sign = 1,
                              QSqlError* error = nullptr);
 
-// `message` stays empty when every line of the stock document may be
-// dispatched for delivery (installation); otherwise it names the goods short
-// of stock.  The balance rows tested are locked first (call it inside the
-// dispatch's transaction, so that they stay locked until it commits).  The
-// installation test passes an approved document (its stock has already
-// left the balance) and counts what dispatched, unapproved installations
-// hold (fn_StoreNumber_AZ).
+// `message` stays empty when the stock document may be dispatched for
+// delivery or installation; otherwise it names the goods short of stock.
+// Both roads test one free stock: the balance less every hold of goods on
+// their way out, whichever road made it (fn_StoreNumber_SH), against the
+// document's quantities summed per store, goods and state.  The balance rows
+// tested are locked first (call it inside the dispatch's transaction, so
+// that they stay locked until it commits).  An approved document passes:
+// its goods have already left the balance.
 bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message,
                         QSqlError* error = nullptr);
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message,

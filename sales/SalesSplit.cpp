@@ -16,6 +16,7 @@ namespace SalesSplit {
 namespace {
 
 const QString NotFound = QStringLiteral("该单号不存在或已经分批！");
+const QString RemainderEmptyRefusal = QStringLiteral("剩余数量不能为0！本次分批数量应小于原数量。");
 
 // A piece: the source's header with the piece's own number, marks, store,
 // wishes, dates, remark and amount; made by the operator.
@@ -85,8 +86,10 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
             return false;
         };
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, InOutFlags, coalesce(DJMoneys, 0)::text from StoreGoodsInOut "
-                                                "where InOutRecnum = :key and InOutType = :kind for update"),
+                                 QStringLiteral("select InOutNo, InOutFlags, coalesce(DJMoneys, 0)::text, ")
+                                     + OnItsWayValue()
+                                     + QStringLiteral(" from StoreGoodsInOut "
+                                                      "where InOutRecnum = :key and InOutType = :kind for update"),
                                  {{QStringLiteral(":key"), r.key}, {QStringLiteral(":kind"), int(sdSalesIssue)}}, &failure);
         if (!q)
             return false;
@@ -95,11 +98,16 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
         const QString number = q->value(0).toString().trimmed();
         const int flags = q->value(1).toInt();
         const Decimal4 sourceMoney = Decimal4::parse(q->value(2).toString()).value_or(Decimal4());
+        const bool onItsWay = q->value(3).toBool();
         q->finish();
         if (flags & dsChecked)
             return refuse(QStringLiteral("该单已审核，不能再分批操作!"));
         if ((flags & (dsSplit | dsSuperseded)) || !(flags & dsPrinted) || number.isEmpty())
             return refuse(NotFound);
+        // its goods are held by the dispatch as one document: pieces would
+        // free them while they are on the road
+        if (onItsWay)
+            return refuse(OnItsWayRefusal(QStringLiteral("分批")));
 
         q = RunCached(db,
                       QStringLiteral("select a.MXRecNum, a.Amount::text, a.SalePrice::text, b.SelfCode "
@@ -117,7 +125,7 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
         if (lines.size() != batch.size())
             return refuse(NotFound);
         // every line's batch within 0 and its own quantity, else nothing is written
-        Decimal4 batchMoney;
+        Decimal4 batchMoney, restCount;
         QList<int> keys;
         QStringList batchAmounts, restAmounts, notes;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -126,11 +134,15 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
                 return refuse(QStringLiteral("第%1行（%2）本次分批数量应在0和%3之间！")
                                   .arg(QString::number(i + 1), l.selfCode, l.amount.toString(2)));
             batchMoney += batch.at(i) * l.price;
+            restCount += l.amount - batch.at(i);
             keys << l.key;
             batchAmounts << batch.at(i).toString();
             restAmounts << (l.amount - batch.at(i)).toString();
             notes << r.notes.value(i);
         }
+        // a piece takes only lines above 0: the remainder would have none
+        if (restCount.isZero())
+            return refuse(RemainderEmptyRefusal);
         const Decimal4 restMoney = sourceMoney - batchMoney;
         if (!batchMoney.isValid() || !restMoney.isValid()) {
             failure = QSqlError(QString(), AmountOutOfRangeText, QSqlError::UnknownError);

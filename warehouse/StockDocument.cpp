@@ -27,6 +27,19 @@ QString SupersededRefusal(const QString& operation)
     return QStringLiteral("该单已分批，已由分批单代替，不能%1！").arg(operation);
 }
 
+QString OnItsWayRefusal(const QString& operation)
+{
+    return QStringLiteral("该单已派工，货物在途，请先取消派工再%1！").arg(operation);
+}
+
+QString OnItsWayValue(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("stock_row_on_its_way(%1InOutType, %1InOutFlags, %1YewuFlag, %1SongHuoPdDate, "
+                          "%1SongDaoDate, %1QueRenDate)")
+        .arg(a);
+}
+
 QString SplitPieceRemovalRefusal()
 {
     return QStringLiteral("该单是分批单，货款和订单发货记在分批原单上，不能删除！");

@@ -236,6 +236,7 @@ struct StockDocumentService::Rows
         int storeId = 0;
         int clientId = 0;
         QString version;  // the row's version (RowVersion) as locked
+        bool onItsWay = false; // its goods are on their way out (dispatched, not approved)
     };
     QList<Row> rows;  // in key order
     QString number;
@@ -243,6 +244,13 @@ struct StockDocumentService::Rows
     QString shortage; // the approval test's refusal, when it ran and failed
 
     bool found() const { return !rows.isEmpty(); }
+    bool onItsWay() const
+    {
+        for (const Row& r : rows)
+            if (r.onItsWay)
+                return true;
+        return false;
+    }
     bool any(int bit) const
     {
         for (const Row& r : rows)
@@ -335,17 +343,16 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
 {
     rows = Rows();
     // two texts for the rows, so that each keeps a plan on its index
+    const QString columns = QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, "
+                                           "InOutNo, xmin::text as RowVersion, ")
+                            + OnItsWayValue() + QStringLiteral(" as OnItsWay from StoreGoodsInOut ");
     const QString documentRows =
-        m_traits->twoRows
-            ? QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo, "
-                             "xmin::text as RowVersion "
-                             "from StoreGoodsInOut where InOutType = :type and (InOutRecnum = :key "
-                             "or InOutNo = (select x.InOutNo from StoreGoodsInOut x "
-                             "where x.InOutRecnum = :key and x.InOutType = :type)) "
-                             "order by InOutRecnum for update")
-            : QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo, "
-                             "xmin::text as RowVersion "
-                             "from StoreGoodsInOut where InOutRecnum = :key and InOutType = :type for update");
+        columns
+        + (m_traits->twoRows ? QStringLiteral("where InOutType = :type and (InOutRecnum = :key "
+                                              "or InOutNo = (select x.InOutNo from StoreGoodsInOut x "
+                                              "where x.InOutRecnum = :key and x.InOutType = :type)) "
+                                              "order by InOutRecnum for update")
+                             : QStringLiteral("where InOutRecnum = :key and InOutType = :type for update"));
     QVariantMap values{{QStringLiteral(":type"), int(m_traits->kind)}, {QStringLiteral(":key"), key}};
     QString sql = documentRows;
     if (balances != Balances::None) {
@@ -364,13 +371,13 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
         return false;
     while (q->next()) {
         Rows::Row r{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt(),
-                    q->value(5).toString()};
+                    q->value(5).toString(), q->value(6).toBool()};
         rows.rows << r;
         if (r.key == key)
             rows.number = q->value(4).toString();
-        if (balances == Balances::LockAndTest && !q->value(6).isNull() && rows.shortage.isEmpty())
+        if (balances == Balances::LockAndTest && !q->value(7).isNull() && rows.shortage.isEmpty())
             rows.shortage =
-                shortageText(q->value(6).toString(), q->value(7).toString(), QStringLiteral("是负库不允许审核！"));
+                shortageText(q->value(7).toString(), q->value(8).toString(), QStringLiteral("是负库不允许审核！"));
     }
     for (const Rows::Row& r : rows.rows)
         if (r.key == key)
@@ -553,6 +560,11 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             if (stored.any(dsPrinted) || stored.any(dsChecked)) {
                 out.status = StepOutcome::Refused;
                 out.message = KindPrintedRefusal;
+                return false;
+            }
+            if (stored.onItsWay()) {
+                out.status = StepOutcome::Refused;
+                out.message = OnItsWayRefusal(QStringLiteral("修改"));
                 return false;
             }
             // another workstation saved it since the form read it
@@ -895,6 +907,13 @@ StepOutcome StockDocumentService::remove(const ShownRecord& doc, const StepWrite
         if (rows.any(dsChecked)) {
             out.status = StepOutcome::Refused;
             out.message = QStringLiteral("该单已经审核不能删除!");
+            return false;
+        }
+        // its dispatch's job or installation order would be left for a
+        // document that is gone, and its goods freed while on the road
+        if (rows.onItsWay()) {
+            out.status = StepOutcome::Refused;
+            out.message = OnItsWayRefusal(QStringLiteral("删除"));
             return false;
         }
         if (rows.any(dsSplitPiece)) {

@@ -41,7 +41,8 @@ struct StockDocSettings
 // outcome carries the text for the form.
 // A split source (bit 16) is neither printed, approved nor removed
 // (`SupersededRefusal`), and a split piece (bit 64) is not removed
-// (`SplitPieceRemovalRefusal`), whichever road asks.
+// (`SplitPieceRemovalRefusal`), whichever road asks; a document whose goods
+// are on their way out is neither modified nor removed (`OnItsWayRefusal`).
 // A document the caller read at a version (`StockDocument::version`, the
 // `ShownRecord` of a step) that another save or step has moved since is
 // refused with `RecordChangedText` after the state refusals (a document

@@ -6,11 +6,21 @@
 // sale sent out in two cars, one failed and the other cancelled, whose
 // failed car is corrected to delivered after six other sales took the six
 // pieces, repeated by two racing stations, never sends out a seventh.
+// Goods on their way out are held in one place: what the delivery and the
+// installation roads hold counts against both, a document is tested on its
+// quantities summed per goods, an approval leaves what others hold, and a
+// document on its way stays as it went (no modify, split or delete) until
+// its dispatch is cancelled.
 
 #include "delivery/DeliveryWorkflow.h"
+#include "sales/SalesKinds.h"
+#include "sales/SalesSplit.h"
+#include "service/InstallationWorkflow.h"
+#include "warehouse/StockDocumentService.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -87,6 +97,138 @@ private:
             return row(1, 1, 1) && row(0, 2, 1);
         return kind == 12 ? row(0, 1, -1) : row(1, 1, 1);
     }
+    // A sales issue of `amounts` (one line each) of one goods in store 1 that
+    // asks for delivery and installation; printed unless told otherwise.
+    int sale(const QString& number, int goods, const QList<int>& amounts, bool printed = true)
+    {
+        const int key = session
+                            ->value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                                   "InOutDate, ZDMan, YewuFlag, UserName, PrintDate, SonghuoDate) "
+                                                   "values (?, 16, ?, 1, localtimestamp, 'ADMIN', 3, '林晓', "
+                                                   "case when ? then localtimestamp end, '2026-03-01 10:00') "
+                                                   "returning InOutRecnum"),
+                                    {number, printed ? 3 : 1, printed})
+                            .toInt();
+        for (int amount : amounts)
+            if (!exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice) "
+                                     "values (?, ?, ?, 100)"),
+                      {key, goods, amount}))
+                return 0;
+        return key;
+    }
+    int keyOf(const QString& number)
+    {
+        return session->value(QStringLiteral("select InOutRecnum from StoreGoodsInOut where InOutNo = ? and InOutType = 16"),
+                              {number})
+            .toInt();
+    }
+    // Pieces on their way out of store 1 beyond its balance, per goods, as
+    // the documents give them: none, whatever the roads did.
+    QString piecesOutBeyondStock()
+    {
+        return text(QStringLiteral(
+            "select coalesce(string_agg(g || ':' || held || '>' || stock, ' '), '') from ("
+            "select b.GoodsCode as g, sum(greatest(case when a.InOutFlags & 1 = 1 then b.Amount else -b.Amount end, 0)) "
+            "as held, (select coalesce(sum(CurrNumber), 0) from StoreGoodsShu s where s.StoreID = 1 "
+            "and s.GoodsCode = b.GoodsCode) as stock "
+            "from StoreGoodsInOut a join StoreGoodsInOutDetail b using (InOutRecnum) "
+            "where a.StoreID = 1 and a.InOutFlags & 20 = 0 and (a.SongHuoPdDate is not null "
+            "or a.SongDaoDate is not null or a.QueRenDate is not null or a.YewuFlag & 128 = 128) "
+            "group by b.GoodsCode) t where held > stock"));
+    }
+    // Everything a step may write about the sales of one goods: their rows,
+    // lines, jobs and installation orders.
+    QString salesOf(int goods)
+    {
+        return text(QStringLiteral(
+                        "select coalesce(string_agg(concat_ws('|', a.InOutRecnum, a.InOutNo, a.InOutFlags, a.YewuFlag, "
+                        "a.xmin, (select string_agg(concat_ws(',', b.MXRecNum, b.Amount, b.xmin), ';' order by b.MXRecNum) "
+                        "from StoreGoodsInOutDetail b where b.InOutRecnum = a.InOutRecnum), "
+                        "(select count(*) from CarDelivery j where j.InOutNo = a.InOutNo), "
+                        "(select count(*) from FixRepInfo f where f.DanjuCode = a.InOutNo)), ' ' order by a.InOutRecnum), '') "
+                        "from StoreGoodsInOut a where a.InOutType = 16 and exists (select 1 from StoreGoodsInOutDetail b "
+                        "where b.InOutRecnum = a.InOutRecnum and b.GoodsCode = ?)"),
+                    {goods});
+    }
+    StockDocumentService sales(QSqlDatabase conn)
+    {
+        StockDocSettings settings;
+        settings.operatorId = QStringLiteral("ADMIN");
+        return StockDocumentService(conn, sdSalesIssue, settings);
+    }
+    static InstallationRules installRules()
+    {
+        InstallationRules r;
+        r.target = 3;       // neither department nor installers asked for
+        r.needsChecked = 2; // the stock test of sales issues
+        return r;
+    }
+    // The steps of the sale itself: "install" (安装分派), "install-cancel"
+    // (分派取消), "modify" (its quantity raised by one), "split" (one piece
+    // now, the rest later), "approve", "delete".  Empty when done.
+    QString saleStep(QSqlDatabase conn, const QString& number, const QString& action)
+    {
+        const int key = keyOf(number);
+        const QList<InstallDocumentRef> docs{{number, 16, key}};
+        InstallationWorkflow installation(conn, QStringLiteral("ADMIN"), QStringLiteral("T1"), installRules());
+        if (action == QLatin1String("install")) {
+            const InstallStepResult r = installation.dispatch(docs, -1, {});
+            return r.allDone() ? QString() : InstallationWorkflow::dispatchMessage(r);
+        }
+        if (action == QLatin1String("install-cancel")) {
+            const InstallStepResult r = installation.cancel(docs);
+            return r.allDone() ? QString() : QStringLiteral("not cancelled");
+        }
+        StepOutcome out;
+        if (action == QLatin1String("modify")) {
+            StockDocument doc;
+            doc.key = key;
+            doc.number = number;
+            doc.storeId = 1;
+            doc.clientId = 1;
+            doc.sellMan = QStringLiteral("P1");
+            doc.yewuFlag = 3;
+            QSqlQuery q(conn);
+            q.prepare(QStringLiteral("select GoodsCode, Amount::text from StoreGoodsInOutDetail where InOutRecnum = ? "
+                                     "order by MXRecNum"));
+            q.addBindValue(key);
+            if (!q.exec())
+                return q.lastError().text();
+            while (q.next()) {
+                DocumentLine line;
+                line.goodsCode = q.value(0).toInt();
+                line.amount = *Decimal4::parse(q.value(1).toString()) + Decimal4::parse(QStringLiteral("1")).value();
+                line.salePrice = Decimal4::parse(QStringLiteral("100")).value();
+                doc.lines << line;
+            }
+            out = sales(conn).save(doc);
+        } else if (action == QLatin1String("split")) {
+            SplitRequest r;
+            r.key = key;
+            r.batch.storeId = 1;
+            r.remainder.storeId = 1;
+            r.quantities = {QStringLiteral("1")};
+            out = SalesSplit::split(conn, r, QStringLiteral("ADMIN"));
+        } else if (action == QLatin1String("approve")) {
+            out = sales(conn).approve({key});
+        } else if (action == QLatin1String("delete")) {
+            out = sales(conn).remove({key});
+        } else {
+            return QStringLiteral("no such step ") + action;
+        }
+        if (out.status == StepOutcome::Failed)
+            return out.message + QLatin1Char(' ') + out.error.text();
+        return out.done() ? QString() : out.message;
+    }
+    // A step of either family: the sale's own or the delivery road's.
+    QString anyStep(const QString& number, const QString& action)
+    {
+        static const QStringList own{QStringLiteral("install"), QStringLiteral("install-cancel"),
+                                     QStringLiteral("modify"), QStringLiteral("split"),
+                                     QStringLiteral("approve"), QStringLiteral("delete")};
+        return own.contains(action) ? saleStep(db(), number, action) : step(number, action);
+    }
+
     static QList<int> jobsOf(QSqlDatabase conn, const QString& number)
     {
         QList<int> jobs;
@@ -176,6 +318,8 @@ private slots:
                                     "('P1', '张三', 32, 1), ('D1', '钱七', 1, 1), ('U1', '操作员一', 0, 1)")));
         QVERIFY(exec(QStringLiteral("insert into CarListInfo (CarCPH, CarName, JsyMan, CarFlag) values "
                                     "('闽A001', '厢式货车', 'D1', 0), ('闽A002', '平板车', 'D1', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                                    "overriding system value values (1, 'C1', '一号门店', 1)")));
     }
 
     void init()
@@ -185,6 +329,7 @@ private slots:
             session->dm().SysParams[size_t(id)] = 0;
         // a sales issue is tested at dispatch (a pick-up always)
         session->dm().SysParams[36] = 2;
+        RegisterSalesKinds();
     }
 
     void cleanupTestCase() { session.reset(); }
@@ -309,6 +454,143 @@ private slots:
                            {QStringLiteral("S%1-%").arg(goods)}),
                      6);
         }
+    }
+
+    // One free stock for every road: sale A goes out first (when it has
+    // lines), then sale B of the same goods on one piece or two; what the
+    // delivery and installation roads hold counts against both, a
+    // document's lines count as their sum, and a document on both roads
+    // holds its piece once.
+    void oneFreeStock_data()
+    {
+        QTest::addColumn<int>("stock");
+        QTest::addColumn<QList<int>>("first");
+        QTest::addColumn<QStringList>("firstRoads");
+        QTest::addColumn<QList<int>>("second");
+        QTest::addColumn<QString>("secondRoad");
+        QTest::addColumn<bool>("secondGoes");
+        const QStringList delivered{QStringLiteral("dispatch")}, installed{QStringLiteral("install")};
+        QTest::newRow("delivered, then installed") << 1 << QList<int>{1} << delivered << QList<int>{1}
+                                                   << QStringLiteral("install") << false;
+        QTest::newRow("installed, then delivered") << 1 << QList<int>{1} << installed << QList<int>{1}
+                                                   << QStringLiteral("dispatch") << false;
+        QTest::newRow("installed twice") << 1 << QList<int>{1} << installed << QList<int>{1}
+                                         << QStringLiteral("install") << false;
+        QTest::newRow("installed, then delivered, on two pieces") << 2 << QList<int>{1} << installed << QList<int>{1}
+                                                                  << QStringLiteral("dispatch") << true;
+        QTest::newRow("two lines on one piece, delivered") << 1 << QList<int>{} << QStringList{} << QList<int>{1, 1}
+                                                           << QStringLiteral("dispatch") << false;
+        QTest::newRow("two lines on one piece, installed") << 1 << QList<int>{} << QStringList{} << QList<int>{1, 1}
+                                                           << QStringLiteral("install") << false;
+        QTest::newRow("two lines on two pieces, delivered") << 2 << QList<int>{} << QStringList{} << QList<int>{1, 1}
+                                                            << QStringLiteral("dispatch") << true;
+        QTest::newRow("one sale delivered and installed") << 1 << QList<int>{} << QStringList{} << QList<int>{1}
+                                                          << QStringLiteral("dispatch install") << true;
+    }
+    void oneFreeStock()
+    {
+        QFETCH(int, stock);
+        QFETCH(QList<int>, first);
+        QFETCH(QStringList, firstRoads);
+        QFETCH(QList<int>, second);
+        QFETCH(QString, secondRoad);
+        QFETCH(bool, secondGoes);
+        session->dm().SysParams[50] = 2;
+        const int goods = goodsWithStock(stock);
+        QVERIFY(goods > 0);
+        const QString a = QStringLiteral("A%1").arg(goods), b = QStringLiteral("B%1").arg(goods);
+        if (!first.isEmpty()) {
+            QVERIFY(sale(a, goods, first));
+            for (const QString& road : firstRoads)
+                QCOMPARE(anyStep(a, road), QString());
+        }
+        QVERIFY(sale(b, goods, second));
+        QString message;
+        for (const QString& road : secondRoad.split(u' '))
+            if (message.isEmpty())
+                message = anyStep(b, road);
+        if (secondGoes)
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.contains(QStringLiteral("单号：%1可派剩余库存不足商品").arg(b)), qPrintable(message));
+        QCOMPARE(piecesOutBeyondStock(), QString());
+    }
+
+    // A sale on its way out stays as it went: modify, split and delete are
+    // refused and write nothing; once its dispatch is cancelled they go.
+    void onItsWayHeldStill_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("delivered, modified") << "dispatch" << "cancel-doc 0" << "modify" << "修改";
+        QTest::newRow("delivered, split") << "dispatch" << "cancel-doc 0" << "split" << "分批";
+        QTest::newRow("delivered, deleted") << "dispatch" << "cancel-doc 0" << "delete" << "删除";
+        QTest::newRow("installed, split") << "install" << "install-cancel" << "split" << "分批";
+        QTest::newRow("installed, deleted") << "install" << "install-cancel" << "delete" << "删除";
+    }
+    void onItsWayHeldStill()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, cancel);
+        QFETCH(QString, operation);
+        QFETCH(QString, words);
+        session->dm().SysParams[50] = 2;
+        const int goods = goodsWithStock(3);  // the modified sale's 3 too
+        QVERIFY(goods > 0);
+        const QString s = QStringLiteral("S%1").arg(goods);
+        // a sale is modified only before it is printed, and dispatched either way
+        QVERIFY(sale(s, goods, {2}, operation != QLatin1String("modify")));
+        QCOMPARE(anyStep(s, road), QString());
+        const QString before = salesOf(goods);
+        QCOMPARE(anyStep(s, operation), OnItsWayRefusal(words));
+        QCOMPARE(salesOf(goods), before);
+        QCOMPARE(piecesOutBeyondStock(), QString());
+
+        QCOMPARE(anyStep(s, cancel), QString());
+        QCOMPARE(anyStep(s, operation), QString());
+        QCOMPARE(piecesOutBeyondStock(), QString());
+    }
+
+    // An approval may not take what other documents hold on their way out,
+    // even of goods that may be sold short; the document on its way is then
+    // approved on what it holds.
+    void approvalLeavesWhatOthersHold()
+    {
+        const int goods = goodsWithStock(3);
+        QVERIFY(goods > 0);
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = 2 where GoodsCode = ?"), {goods}));
+        const QString a = QStringLiteral("A%1").arg(goods), b = QStringLiteral("B%1").arg(goods);
+        QVERIFY(sale(a, goods, {2}));
+        QVERIFY(sale(b, goods, {2}));
+        QCOMPARE(anyStep(a, QStringLiteral("dispatch")), QString());
+        const QString before = salesOf(goods);
+        QVERIFY(anyStep(b, QStringLiteral("approve")).endsWith(QStringLiteral("是负库不允许审核！")));
+        QCOMPARE(salesOf(goods), before);
+        QCOMPARE(anyStep(a, QStringLiteral("approve")), QString());
+        QCOMPARE(freeStock(goods), 1.0);
+    }
+
+    // No piece without lines: a split that would leave the remainder empty
+    // is refused, and a document without lines gets no installation order.
+    void noPieceWithoutLines()
+    {
+        const int goods = goodsWithStock(1);
+        QVERIFY(goods > 0);
+        const QString s = QStringLiteral("S%1").arg(goods), e = QStringLiteral("E%1").arg(goods);
+        QVERIFY(sale(s, goods, {1}));
+        const QString before = salesOf(goods);
+        QCOMPARE(anyStep(s, QStringLiteral("split")), QStringLiteral("剩余数量不能为0！本次分批数量应小于原数量。"));
+        QCOMPARE(salesOf(goods), before);
+
+        QVERIFY(sale(e, goods, {}));
+        const QString message = anyStep(e, QStringLiteral("install"));
+        QVERIFY2(message.contains(e), qPrintable(message));
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where DanjuCode = ?"), {e}), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and YewuFlag & 128 = 128"),
+                       {e}),
+                 0);
     }
 };
 
