@@ -149,7 +149,7 @@ private slots:
     void marksAndHeader()
     {
         const int key = addSource(QStringLiteral("XS2"), QStringLiteral("200"), 2 | 32);
-        QVERIFY(split(request(key, {QStringLiteral("1"), QStringLiteral("1")})).done());
+        QVERIFY(split(request(key, {QStringLiteral("1"), QStringLiteral("0")})).done());
         QCOMPARE(text(QStringLiteral("select string_agg(InOutFlags || '|' || StoreID || '|' || YewuFlag || '|' || "
                                      "coalesce(to_char(SonghuoDate, 'MM-DD HH24:MI'), '') || '|' || "
                                      "coalesce(to_char(FixOrderDate, 'MM-DD HH24:MI'), '') || '|' || Note || '|' || "
@@ -158,7 +158,7 @@ private slots:
                  QStringLiteral("66|1|1|06-01 10:00||本次|1P1P1K1ADMIN|true,66|2|2||07-01 09:00|剩余|1P1P1K1ADMIN|true"));
         QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}), 2 | 8 | 16 | 32);
         QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ?"), {key}), 2);
-        QCOMPARE(lines(QStringLiteral("XS2-2")), QString());
+        QCOMPARE(lines(QStringLiteral("XS2-2")), QStringLiteral("2:1.0000@100.0000:b1:-"));
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '分批单' and "
                                       "c_remarks = '执行分批 销售单号：XS2'")),
                  1);
@@ -178,6 +178,9 @@ private slots:
         QTest::newRow("more than the line") << 2 << QStringList{"0", "7"} << 1 << 2 << "第2行（S2）本次分批数量应在0和5.00之间！";
         QTest::newRow("below 0") << 2 << QStringList{"-1", "0"} << 1 << 2 << "第1行（S1）本次分批数量应在0和1.00之间！";
         QTest::newRow("not a number") << 2 << QStringList{"x", "1"} << 1 << 2 << "第1行本次分批数量输入错误！";
+        // no piece without lines
+        QTest::newRow("nothing left") << 2 << QStringList{"1", "5"} << 1 << 2
+                                      << "剩余数量不能为0！本次分批数量应小于原数量。";
         QTest::newRow("approved meanwhile") << 6 << QStringList{"1", "0"} << 1 << 2 << "该单已审核，不能再分批操作!";
         QTest::newRow("split meanwhile") << (2 | 8 | 16) << QStringList{"1", "0"} << 1 << 2 << "该单号不存在或已经分批！";
         QTest::newRow("not printed") << 0 << QStringList{"1", "0"} << 1 << 2 << "该单号不存在或已经分批！";
