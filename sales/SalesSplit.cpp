@@ -8,6 +8,7 @@
 #include "core/StatementCache.h"
 #include "warehouse/DocumentCorrection.h"
 #include "warehouse/StockDocument.h"
+#include "warehouse/StockDocumentService.h"
 
 #include <QSqlQuery>
 
@@ -86,7 +87,7 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
             return false;
         };
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, InOutFlags, coalesce(DJMoneys, 0)::text, ")
+                                 QStringLiteral("select InOutNo, InOutFlags, coalesce(DJMoneys, 0)::text, StoreID, ")
                                      + OnItsWayValue()
                                      + QStringLiteral(" from StoreGoodsInOut "
                                                       "where InOutRecnum = :key and InOutType = :kind for update"),
@@ -98,7 +99,8 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
         const QString number = q->value(0).toString().trimmed();
         const int flags = q->value(1).toInt();
         const Decimal4 sourceMoney = Decimal4::parse(q->value(2).toString()).value_or(Decimal4());
-        const bool onItsWay = q->value(3).toBool();
+        const int sourceStore = q->value(3).toInt();
+        const bool onItsWay = q->value(4).toBool();
         q->finish();
         if (flags & dsChecked)
             return refuse(QStringLiteral("该单已审核，不能再分批操作!"));
@@ -173,6 +175,19 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
 
         // the source's marks as read, a piece's own, never the follow-up's
         const int pieceFlags = (flags & ~int(dsFollowedUp)) | dsSplitPiece;
+        // the balance rows the pieces move, in every store they touch, locked
+        // in the order every stock test takes them
+        if (!RunCached(db,
+                       QStringLiteral("select lock_stock_keys(array_agg(x.store), array_agg(b.GoodsCode), "
+                                      "array_agg(b.GoodsState::varchar)) from StoreGoodsInOutDetail b "
+                                      "cross join (values (cast(:source as integer)), (cast(:batch as integer)), (cast(:rest as integer))) x(store) "
+                                      "where b.InOutRecnum = :key"),
+                       {{QStringLiteral(":source"), sourceStore},
+                        {QStringLiteral(":batch"), r.batch.storeId},
+                        {QStringLiteral(":rest"), r.remainder.storeId},
+                        {QStringLiteral(":key"), r.key}},
+                       &failure))
+            return false;
         // the source first: it no longer holds its goods, the pieces do
         if (!RunCached(db,
                        QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | :marks where InOutRecnum = :key"),
@@ -209,6 +224,29 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
         if (!writePiece(r.batch, out.number, batchMoney, batchAmounts, out.key)
             || !writePiece(r.remainder, remainderNumber, restMoney, restAmounts, out.inKey))
             return false;
+        // A piece sent to another store holds its goods there: as a save
+        // would, it may not hold more than that store has free of goods that
+        // may not go below zero.  The source's store only gives back.
+        q = RunCached(db,
+                      QStringLiteral("select g.SelfCode, g.GoodsName from (select distinct a.StoreID, b.GoodsCode, "
+                                     "b.GoodsState from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                     "on b.InOutRecnum = a.InOutRecnum where a.InOutRecnum in (:batch, :rest) "
+                                     "and a.StoreID <> :source) k join GoodsInfoList g on g.GoodsCode = k.GoodsCode "
+                                     "join StoreGoodsShu s on s.StoreID = k.StoreID and s.GoodsCode = k.GoodsCode "
+                                     "and s.GoodsState = k.GoodsState where g.GoodsFlag & 2 = 0 "
+                                     "and round(s.CurrNumber, 4) - round(s.KDNumber, 4) < 0 order by g.SelfCode limit 1"),
+                      {{QStringLiteral(":batch"), out.key},
+                       {QStringLiteral(":rest"), out.inKey},
+                       {QStringLiteral(":source"), sourceStore}},
+                      &failure);
+        if (!q)
+            return false;
+        if (q->next()) {
+            const QString shortage = StockDocumentService::shortageText(q->value(0).toString(), q->value(1).toString(),
+                                                                        QStringLiteral("是负库不允许分批！"));
+            q->finish();
+            return refuse(shortage);
+        }
         write_sys_log(db, operatorId, QStringLiteral("分批单"), QStringLiteral("执行分批 销售单号：") + number);
         return true;
     });
