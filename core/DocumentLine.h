@@ -104,6 +104,11 @@ struct DocumentLine
     QVariantMap extra;
 };
 
+// The line column (an `extra` of a sales or purchase document's line) that
+// keeps the order or plan line (OrderInOutDetail's MXRecNum) the line was
+// filled from: its quantity is shipped against that line.
+inline constexpr char OrderLineColumn[] = "OrderMXRecNum";
+
 // Both amounts of a line (quantity × price, quantity × in price) are
 // figures numeric(18,4) can hold.
 bool LineAmountsInRange(const DocumentLine& line);

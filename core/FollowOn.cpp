@@ -79,16 +79,17 @@ bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& messag
 }
 
 // The one update of the shipped quantities is the server's
-// add_shipped_amounts (core/sql/0007_shipped_amounts.sql).
+// add_shipped_amounts (sales/sql/0019_order_line_shipped.sql).
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error)
 {
     if (lines.isEmpty())
         return true;
-    QStringList goods, states, amounts;
+    QStringList goods, states, amounts, orderLines;
     for (const ShippedLine& line : lines) {
         const QString state = line.goodsState.trimmed();
         goods << QString::number(line.goodsCode);
+        orderLines << (line.orderLine > 0 ? QString::number(line.orderLine) : QStringLiteral("NULL"));
         // states travel quoted in the array text, so that no text breaks it
         QString quoted = state.isEmpty() ? GoodsStates().first() : state;
         quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -100,12 +101,13 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
     QSqlError failure;
     if (!RunCached(db,
                    QStringLiteral("select add_shipped_amounts(cast(:no as varchar), :type, cast(:goods as integer[]), "
-                                  "cast(:states as varchar[]), cast(:amounts as numeric[]))"),
+                                  "cast(:states as varchar[]), cast(:amounts as numeric[]), cast(:lines as integer[]))"),
                    {{QStringLiteral(":no"), orderNo},
                     {QStringLiteral(":type"), orderType},
                     {QStringLiteral(":goods"), array(goods)},
                     {QStringLiteral(":states"), array(states)},
-                    {QStringLiteral(":amounts"), array(amounts)}},
+                    {QStringLiteral(":amounts"), array(amounts)},
+                    {QStringLiteral(":lines"), array(orderLines)}},
                    &failure))
         return Failed(error, failure);
     return true;
@@ -114,16 +116,9 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
 bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, int sign, QSqlError* error)
 {
     QSqlError failure;
-    // the document's order number and its lines in line order; a blank
-    // state is the first goods state
+    // a blank state is the first goods state
     if (!RunCached(db,
-                   QStringLiteral("select add_shipped_amounts(h.no, :type, l.goods, l.states, l.amounts) "
-                                  "from (select nullif(trim(OldInOutNo), '') as no from StoreGoodsInOut "
-                                  "where InOutRecnum = :key) h, "
-                                  "(select array_agg(b.GoodsCode order by b.MXRecNum) as goods, "
-                                  "array_agg(coalesce(nullif(trim(b.GoodsState), ''), :blankState) order by b.MXRecNum) "
-                                  "as states, array_agg(b.Amount * :sign order by b.MXRecNum) as amounts "
-                                  "from StoreGoodsInOutDetail b where b.InOutRecnum = :key) l"),
+                   QStringLiteral("select add_stored_shipped_amounts(:key, :type, :sign, cast(:blankState as varchar))"),
                    {{QStringLiteral(":key"), documentKey},
                     {QStringLiteral(":type"), orderType},
                     {QStringLiteral(":blankState"), GoodsStates().first()},

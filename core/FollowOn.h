@@ -19,20 +19,26 @@ struct ShippedLine
     int goodsCode = 0;
     QString goodsState; // blank: "成品"
     Decimal4 amount;    // negative on returns
+    int orderLine = 0;  // the order line it was filled from (MXRecNum); 0: none
 };
 
 // Adds each line's quantity to the shipped quantity of one line of the
-// order: the first of the same goods and state, else the first of the same
-// goods (lowest MXRecNum), so that a quantity is counted once; one statement
-// for all lines.  The order is found by number and kind (TOrderDocType,
-// core/OrdersRecord.h); an unknown number changes nothing.  Pass the
-// document's lines as stored, read inside the caller's transaction.
+// order, so that a quantity is counted once; one statement for all lines.
+// A line filled from an order line of the same goods counts on it; any
+// other counts by its goods: going out on the first line still open
+// (ordered less shipped above 0), coming back on the last line shipped,
+// each of the same state first, else on the first line of the same goods
+// and state, else of the goods (lowest MXRecNum).  The order is found by
+// number and kind (TOrderDocType, core/OrdersRecord.h); an unknown number
+// changes nothing.  Pass the document's lines as stored, read inside the
+// caller's transaction.
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error = nullptr);
 // The same for the lines of a stored stock document (`sign` -1 takes them
 // back), to the order its OldInOutNo names, in one statement that reads
-// both as they stand in the caller's transaction; a document naming no
-// order changes nothing.
+// both as they stand in the caller's transaction; each line then keeps the
+// order line it counted on (`OrderLineColumn`), so that its take-back finds
+// it.  A document naming no order changes nothing.
 bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, int sign = 1,
                              QSqlError* error = nullptr);
 

@@ -717,6 +717,7 @@ std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& nu
         line.amount = o.amount;
         line.salePrice = o.price;
         line.notes = o.notes;
+        line.extra.insert(QLatin1String(OrderLineColumn), o.key);
         fill.lines << line;
     }
     return fill;

@@ -247,7 +247,8 @@ private:
 // What a stock document takes from an approved order or plan of a kind: its
 // store, partner, department, responsible person, remark, user name and
 // phone, and its lines by parameter 23 (OrdersRecord::linesToTake) at the
-// order's prices with the goods' fields.
+// order's prices with the goods' fields, each naming its order line
+// (`OrderLineColumn`).
 struct OrderFill
 {
     int storeId = 0;

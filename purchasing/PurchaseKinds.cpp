@@ -4,9 +4,9 @@
 
 namespace {
 
-// A purchase receipt or return names the plan it was received against and
-// counts the other's posting as its own; a return also names the receipt it
-// takes back.  A purchase price change names the document it re-prices, each
+// A purchase receipt or return names the plan it was received against, and
+// each line the plan line it was filled from, and counts the other's posting
+// as its own; a return also names the receipt it takes back.  A purchase price change names the document it re-prices, each
 // of its lines says which of a pair it is and carries the other price; it
 // is written printed and approved by its save, without a list, and posts in
 // that save (its after-marks hook).  Their own forms decide on negative
@@ -17,6 +17,7 @@ StockDocTraits purchaseKind(StockDocTraits t)
     using C = StockDocColumn;
     if (t.kind == sdPurchaseReceipt || t.kind == sdPurchaseReturn) {
         t.headerColumns = {{QStringLiteral("OldInOutNo")}};
+        t.lineColumns = {{QLatin1String(OrderLineColumn), C::Integer}};
         if (t.kind == sdPurchaseReturn)
             t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
         t.partnerMissing = QStringLiteral("请选择供应商!");

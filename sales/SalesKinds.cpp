@@ -16,8 +16,9 @@ QString SalesCommissionValue(int salesperson)
 }
 
 // The sales document's second salesperson, order, customer, invoice,
-// delivery and installation, and its lines' list price and discount; a
-// return adds the number of the sales document it takes back.  Its own form
+// delivery and installation, and its lines' list price, discount and the
+// order line each was filled from; a return adds the number of the sales
+// document it takes back.  Its own form
 // decides on negative quantities, except that a return's lines are goods
 // coming back, whatever filled them.
 StockDocTraits salesKind(StockDocTraits t)
@@ -30,7 +31,8 @@ StockDocTraits salesKind(StockDocTraits t)
     t.lineColumns = {{QStringLiteral("OldSalePrice"), C::Money},
                      {QStringLiteral("Discount"), C::Money},
                      {QStringLiteral("TcMoney"), C::Money, SalesCommissionValue(1)},
-                     {QStringLiteral("TcMoney2"), C::Money, SalesCommissionValue(2)}};
+                     {QStringLiteral("TcMoney2"), C::Money, SalesCommissionValue(2)},
+                     {QLatin1String(OrderLineColumn), C::Integer}};
     if (t.kind == sdSalesReturn)
         t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
     t.personMissing = QStringLiteral("请选择销售人员！");

@@ -31,11 +31,12 @@ const QString InsertPieceSql = QStringLiteral(
     "from StoreGoodsInOut where InOutRecnum = :source returning InOutRecnum");
 
 // The piece's lines: the source's lines at the pieces' quantities (those
-// above 0), their cost and list price, with the notes as typed.
+// above 0), their cost, list price and order line, with the notes as typed.
 const QString InsertPieceLinesSql = QStringLiteral(
     "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, Notes, CBPrice, "
-    "OldSalePrice, Discount) "
-    "select :piece, s.GoodsCode, s.GoodsState, q.amount, s.SalePrice, q.note, s.CBPrice, s.OldSalePrice, s.Discount "
+    "OldSalePrice, Discount, OrderMXRecNum) "
+    "select :piece, s.GoodsCode, s.GoodsState, q.amount, s.SalePrice, q.note, s.CBPrice, s.OldSalePrice, s.Discount, "
+    "s.OrderMXRecNum "
     "from unnest(cast(:lines as integer[]), cast(:amounts as numeric(18,4)[]), cast(:notes as text[])) "
     "with ordinality as q(line, amount, note, ord) join StoreGoodsInOutDetail s on s.MXRecNum = q.line "
     "where q.amount > 0 order by q.ord");

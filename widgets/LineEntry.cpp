@@ -574,7 +574,12 @@ bool TFrmLineEntry::saveLine()
 {
     if (!CheckBoxLengths(this) || !checkLine())
         return false;
-    const DocumentLine line = lineOfFields();
+    DocumentLine line = lineOfFields();
+    // an edited line of the same goods stays the order line it was filled from
+    const QString orderLine = QLatin1String(OrderLineColumn);
+    const DocumentLine* edited = m_editMode ? m_lines.currentLine() : nullptr;
+    if (edited && edited->goodsCode == line.goodsCode && edited->extra.contains(orderLine))
+        line.extra.insert(orderLine, edited->extra.value(orderLine));
     if (!LineAmountsInRange(line)) {
         Tell(MsgPurpose::Refusal, AmountOutOfRangeText, kLineEntryTitle);
         EdtAmount->setFocus();

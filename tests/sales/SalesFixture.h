@@ -102,10 +102,12 @@ inline int rebuildDifferences(QSqlDatabase db)
 //   row of a live sales or purchase document (16, 17, 11, 12) with a partner
 //   past its posting step (`postedBit`: 2 printed, 4 approved), at its
 //   DJMoneys, and every such document has it.
-// - Each order line's shipped (received) quantity is the sum of the lines of
-//   its goods in the live documents past their fulfilment step
-//   (`fulfilledBit`) that name the order: sales documents and returns a
-//   sales order, purchase receipts and returns a purchase plan.
+// - Each order line's shipped (received) quantity is the sum of the lines
+//   naming it (OrderMXRecNum) in the live documents past their fulfilment
+//   step (`fulfilledBit`) that name its order: sales documents and returns
+//   a sales order, purchase receipts and returns a purchase plan.  Such a
+//   line of goods the order holds names one of its lines: a line filled by
+//   hand names the one it counted on.
 // - The stock balances are what a rebuild from the documents gives.
 inline QStringList booksDifferFromDocuments(QSqlDatabase db, int postedBit, int fulfilledBit)
 {
@@ -132,18 +134,32 @@ inline QStringList booksDifferFromDocuments(QSqlDatabase db, int postedBit, int 
         "from d full join y on y.InOutRecnum = d.InOutRecnum "
         "where y.n is distinct from 1 or d.DJMoneys is distinct from y.money"),
             {postedBit});
-    collect(QStringLiteral(
-        "with s as (select o.OrderRecnum, l.GoodsCode, sum(l.Amount) as amount "
+    // the document lines past their fulfilment step that name an order
+    const QString documentLines = QStringLiteral(
         "from StoreGoodsInOut d join StoreGoodsInOutDetail l on l.InOutRecnum = d.InOutRecnum "
         "join OrderInOut o on o.InOutNo = d.OldInOutNo "
-        "and o.InOutType = case when d.InOutType in (16, 17) then 1 else 0 end "
-        "where d.InOutType in (11, 12, 16, 17) and d.InOutFlags & ? <> 0 and ? > 0 "
-        "group by o.OrderRecnum, l.GoodsCode) "
-        "select format('order %s goods %s: shipped %s, documents give %s', o.InOutNo, od.GoodsCode, "
-        "coalesce(od.FHAmount, 0), coalesce(s.amount, 0)) "
-        "from OrderInOutDetail od join OrderInOut o on o.OrderRecnum = od.OrderRecnum "
-        "left join s on s.OrderRecnum = od.OrderRecnum and s.GoodsCode = od.GoodsCode "
-        "where coalesce(od.FHAmount, 0) <> coalesce(s.amount, 0)"),
+        "and o.InOutType = case when d.InOutType in (16, 17) then 1 else 0 end ");
+    const QString fulfilled =
+        QStringLiteral("where d.InOutType in (11, 12, 16, 17) and d.InOutFlags & ? <> 0 and ? > 0 ");
+    collect(QStringLiteral("with s as (select od.MXRecNum, sum(l.Amount) as amount ") + documentLines
+                + QStringLiteral("join OrderInOutDetail od on od.MXRecNum = l.OrderMXRecNum "
+                                 "and od.OrderRecnum = o.OrderRecnum ")
+                + fulfilled
+                + QStringLiteral(
+                    "group by od.MXRecNum) "
+                    "select format('order %s line %s of goods %s: shipped %s, documents give %s', o.InOutNo, "
+                    "od.MXRecNum, od.GoodsCode, coalesce(od.FHAmount, 0), coalesce(s.amount, 0)) "
+                    "from OrderInOutDetail od join OrderInOut o on o.OrderRecnum = od.OrderRecnum "
+                    "left join s on s.MXRecNum = od.MXRecNum "
+                    "where coalesce(od.FHAmount, 0) <> coalesce(s.amount, 0)"),
+            {fulfilledBit, fulfilledBit});
+    collect(QStringLiteral("select format('document %s line %s of goods %s names no line of order %s', "
+                           "d.InOutNo, l.MXRecNum, l.GoodsCode, o.InOutNo) ")
+                + documentLines + fulfilled
+                + QStringLiteral(
+                    "and l.GoodsCode in (select GoodsCode from OrderInOutDetail where OrderRecnum = o.OrderRecnum) "
+                    "and not exists (select 1 from OrderInOutDetail od where od.MXRecNum = l.OrderMXRecNum "
+                    "and od.OrderRecnum = o.OrderRecnum and od.GoodsCode = l.GoodsCode)"),
             {fulfilledBit, fulfilledBit});
     differences << stockDiffersFromDocuments(db);
     return differences;

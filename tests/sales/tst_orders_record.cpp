@@ -419,6 +419,61 @@ private slots:
         QCOMPARE(fulfilled(plan.key), QStringLiteral("-"));
     }
 
+    // A line filled from one of the order's lines of its goods counts on
+    // that line; any other by its goods: going out on the first line still
+    // open, coming back on the last one shipped, each of its state first,
+    // else on the first line of its state, else of its goods.  The lines of
+    // a call are taken in turn.  A call: "goods:state:amount[:order line n]"
+    // lines, comma-separated; the order: goods 1 成品 2, 1 成品 1, 1 样品 1
+    // and goods 2 成品 1.
+    void shippedByOrderLine_data()
+    {
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("shipped");
+        QTest::newRow("filled line") << QStringList{"1:成品:1:2"} << "-,1.0000,-,-";
+        QTest::newRow("filled line beyond its quantity") << QStringList{"1:成品:3:2"} << "-,3.0000,-,-";
+        QTest::newRow("line of other goods named: by goods") << QStringList{"1:成品:1:4"} << "1.0000,-,-,-";
+        QTest::newRow("open lines in turn") << QStringList{"1:成品:2,1:成品:1"} << "2.0000,1.0000,-,-";
+        QTest::newRow("its state first") << QStringList{"1:样品:1"} << "-,-,1.0000,-";
+        QTest::newRow("open line of another state") << QStringList{"1:样品:1", "1:样品:1"} << "1.0000,-,1.0000,-";
+        QTest::newRow("nothing open: the first line of its state")
+            << QStringList{"1:成品:3", "1:成品:1", "1:样品:1", "1:成品:1"} << "4.0000,1.0000,1.0000,-";
+        QTest::newRow("back from the last line shipped") << QStringList{"1:成品:2,1:成品:1", "1:成品:-1"}
+                                                        << "2.0000,0.0000,-,-";
+        QTest::newRow("filled line back from its own") << QStringList{"1:成品:1:1,1:成品:1:2", "1:成品:-1:1"}
+                                                      << "0.0000,1.0000,-,-";
+    }
+    void shippedByOrderLine()
+    {
+        QFETCH(QStringList, calls);
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument order = document({{0, 1, QStringLiteral("成品"), d("2"), d("10"), {}, {}},
+                                        {0, 1, QStringLiteral("成品"), d("1"), d("10"), {}, {}},
+                                        {0, 1, QStringLiteral("样品"), d("1"), d("10"), {}, {}},
+                                        {0, 2, QStringLiteral("成品"), d("1"), d("10"), {}, {}}});
+        QVERIFY(orders.save(order).done());
+        const QStringList keys = value(db(), QStringLiteral("select string_agg(MXRecNum::text, ',' order by MXRecNum) "
+                                                            "from OrderInOutDetail where OrderRecnum = ?"),
+                                       {order.key})
+                                     .toString()
+                                     .split(u',');
+        for (const QString& call : calls) {
+            QList<ShippedLine> lines;
+            for (const QString& line : call.split(u',')) {
+                const QStringList f = line.split(u':');
+                const int n = f.value(3).toInt();
+                lines << ShippedLine{f[0].toInt(), f[1], *Decimal4::parse(f[2]), n > 0 ? keys.value(n - 1).toInt() : 0};
+            }
+            QSqlError error;
+            QVERIFY2(AddShippedAmounts(db(), lines, order.number, odSalesOrder, &error), qPrintable(error.text()));
+        }
+        QTEST(value(db(), QStringLiteral("select string_agg(coalesce(FHAmount::text, '-'), ',' order by MXRecNum) "
+                                         "from OrderInOutDetail where OrderRecnum = ?"),
+                    {order.key})
+                  .toString(),
+              "shipped");
+    }
+
     void remove()
     {
         MessageRecorder messages;

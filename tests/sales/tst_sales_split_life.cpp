@@ -1,3 +1,4 @@
+#include "sales/SalesDocument.h"
 #include "sales/SalesPrivilegedEdit.h"
 #include "sales/SalesSplit.h"
 #include "sales/SalesSteps.h"
@@ -258,6 +259,48 @@ private slots:
                                      "where InOutRecnum = ?"),
                       {saved.key}),
                  QStringLiteral("27|"));
+    }
+
+    // A sale filled from an order of two lines of goods 1, split line by
+    // line: each piece's line keeps the order line it was filled from, and
+    // the pieces, shipping at approval, ship one piece on each line.
+    void piecesKeepTheirOrderLines()
+    {
+        const int order = value(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, "
+                                                     "InOutFlags) values ('XD2', 1, 1, 1, 7) returning OrderRecnum"))
+                              .toInt();
+        run(QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                           "values (?, 1, 1, 100), (?, 1, 1, 100)"),
+            {order, order});
+        const std::optional<OrderFill> fill = SalesDocument::orderFill(db(), QStringLiteral("XD2"), 0);
+        QVERIFY(fill);
+        StockDocument doc = sale();
+        doc.lines = fill->lines;
+        doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("XD2"));
+        const SalesStepSettings sales = settings(0, 1);
+        const StepOutcome saved = SalesSteps(db(), sales).save(doc);
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        QCOMPARE(step(sales, QStringLiteral("print"), saved.key), QString());
+        SplitRequest r;
+        r.key = saved.key;
+        r.batch.storeId = 1;
+        r.remainder.storeId = 2;
+        r.quantities = {QStringLiteral("1"), QStringLiteral("0")};
+        const StepOutcome split = SalesSplit::split(db(), r, QStringLiteral("ADMIN"));
+        QVERIFY2(split.done(), qPrintable(split.message + split.error.text()));
+        // the order line each piece's line names: 1 the first, 2 the second
+        const QString named = QStringLiteral(
+            "select string_agg(coalesce((select count(*) from OrderInOutDetail o where o.OrderRecnum = ? "
+            "and o.MXRecNum <= l.OrderMXRecNum)::text, '-'), ',' order by l.MXRecNum) "
+            "from StoreGoodsInOutDetail l where l.InOutRecnum = ?");
+        QCOMPARE(text(named, {order, split.key}), QStringLiteral("1"));
+        QCOMPARE(text(named, {order, split.inKey}), QStringLiteral("2"));
+        QCOMPARE(step(sales, QStringLiteral("approve"), split.key), QString());
+        QCOMPARE(step(sales, QStringLiteral("approve"), split.inKey), QString());
+        QCOMPARE(text(QStringLiteral("select string_agg(coalesce(FHAmount::text, '-'), ',' order by MXRecNum) "
+                                     "from OrderInOutDetail where OrderRecnum = ?"),
+                      {order}),
+                 QStringLiteral("1.0000,1.0000"));
     }
 
 private:

@@ -1,4 +1,6 @@
+#include "core/DocumentRecords.h"
 #include "core/MoneyVoucher.h"
+#include "sales/SalesDocument.h"
 #include "sales/SalesSteps.h"
 #include "tests/platform/PdfTools.h"
 #include "tests/sales/SalesFixture.h"
@@ -81,6 +83,23 @@ private:
     int postings() { return count(QStringLiteral("select count(*) from ClientYewu where DataType = '销售货款'")); }
     int journalRows() { return count(QStringLiteral("select count(*) from FinSyInfo")); }
     QString shipped() { return text(QStringLiteral("select coalesce(sum(FHAmount), 0)::text from OrderInOutDetail")); }
+    // The approved sales order XD2 of two lines of goods 2, 1 piece each; its key.
+    int twoLineOrder()
+    {
+        const int order = count(QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
+                                               "values ('XD2', 1, 1, 1, 7) returning OrderRecnum"));
+        run(QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                           "values (?, 2, 1, 200), (?, 2, 1, 200)"),
+            {order, order});
+        return order;
+    }
+    // An order's shipped quantities by line ("-": none yet).
+    QString lineShipped(int order)
+    {
+        return text(QStringLiteral("select string_agg(coalesce(FHAmount::text, '-'), ',' order by MXRecNum) "
+                                   "from OrderInOutDetail where OrderRecnum = ?"),
+                    {order});
+    }
     // goods 1 at store 1: what it holds and what open documents hold back
     QString stock()
     {
@@ -388,6 +407,87 @@ private slots:
         // the approved return brings its pieces back (the sale is not approved)
         QCOMPARE(text(QStringLiteral("select CurrNumber::text from StoreGoodsShu where StoreID = 1 and GoodsCode = 1")),
                  QStringLiteral("103.0000"));
+    }
+
+    // A sale filled from an order of two lines of one goods ships each line
+    // its own piece, at print or at approval (parameter 31); its delete, or
+    // a return filled from it, takes each back.  The books agree throughout.
+    void filledLinesShipTheirOrderLines_data()
+    {
+        QTest::addColumn<int>("p31");
+        QTest::addColumn<bool>("returned");
+        QTest::newRow("shipped at print, deleted") << 0 << false;
+        QTest::newRow("shipped at print, returned") << 0 << true;
+        QTest::newRow("shipped at approval, returned") << 1 << true;
+    }
+    void filledLinesShipTheirOrderLines()
+    {
+        QFETCH(int, p31);
+        QFETCH(bool, returned);
+        const int order = twoLineOrder();
+        const int fulfilled = p31 == 0 ? dsPrinted : dsChecked;
+        const auto pastFulfilment = [&](SalesSteps& steps, int key) {
+            QVERIFY(steps.print(key, {}).done());
+            if (p31 == 1)
+                QVERIFY(steps.approve(key).done());
+        };
+        SalesSteps sales(db(), settings(1, 0, p31));
+        const std::optional<OrderFill> fill = SalesDocument::orderFill(db(), QStringLiteral("XD2"), 0);
+        QVERIFY(fill);
+        QCOMPARE(fill->lines.size(), 2);
+        const StepOutcome sold = sales.save(document(fill->lines, {}, QStringLiteral("XD2")));
+        QVERIFY2(sold.done(), qPrintable(sold.message + sold.error.text()));
+        pastFulfilment(sales, sold.key);
+        QCOMPARE(lineShipped(order), QStringLiteral("1.0000,1.0000"));
+        QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, fulfilled).join(u'|'), QString());
+
+        if (!returned) {
+            QVERIFY(sales.remove(sold.key).done());
+        } else {
+            // the return's form fills the sale's stored lines, negated
+            QList<DocumentLine> lines;
+            QStringList columns;
+            for (const StockDocColumn& c : RegisteredStockDocTraits(sdSalesReturn).lineColumns)
+                columns << c.name;
+            QVERIFY(DocumentRecords::readLines(db(), sold.key, columns, lines, nullptr));
+            for (DocumentLine& l : lines)
+                l.amount = Decimal4() - l.amount;
+            SalesSteps returns(db(), settings(1, 0, p31), sdSalesReturn);
+            StockDocument doc = document(lines, {}, QStringLiteral("XD2"));
+            doc.extra.insert(QStringLiteral("TuiInOutNo"), sold.number);
+            const StepOutcome saved = returns.save(doc);
+            QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+            pastFulfilment(returns, saved.key);
+        }
+        QCOMPARE(lineShipped(order), QStringLiteral("0.0000,0.0000"));
+        // (a deleted document's posting and its copy stay, which the books' check does not follow)
+        if (returned)
+            QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, fulfilled).join(u'|'), QString());
+    }
+
+    // Sales typed by hand against that order: each ships on the first line
+    // still open, else on the first line; a delete takes back from the line
+    // it raised.
+    void handLinesShipOpenOrderLines()
+    {
+        const int order = twoLineOrder();
+        SalesSteps steps(db(), settings());
+        const auto sell = [&] {
+            const StepOutcome saved = steps.save(document({line(2, QStringLiteral("1"))}, {}, QStringLiteral("XD2")));
+            return saved.done() && steps.print(saved.key, {}).done() ? saved.key : 0;
+        };
+        const int first = sell();
+        QCOMPARE(lineShipped(order), QStringLiteral("1.0000,-"));
+        const int second = sell();
+        QCOMPARE(lineShipped(order), QStringLiteral("1.0000,1.0000"));
+        const int third = sell();
+        QVERIFY(first > 0 && second > 0 && third > 0);
+        QCOMPARE(lineShipped(order), QStringLiteral("2.0000,1.0000"));
+        QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, dsPrinted).join(u'|'), QString());
+        QVERIFY(steps.remove(second).done());
+        QCOMPARE(lineShipped(order), QStringLiteral("2.0000,0.0000"));
+        QVERIFY(steps.remove(first).done());
+        QCOMPARE(lineShipped(order), QStringLiteral("1.0000,0.0000"));
     }
 
     // Goods never in stock come back: saved, printed and approved whatever
