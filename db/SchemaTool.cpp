@@ -219,7 +219,9 @@ bool SchemaTool::apply(QString* error, int limit)
         return false;
     }
     QString failure;
-    if (applyPending(limit, &failure)) {
+    // Alive until the rollback: a prepared statement is freed only outside a failed transaction.
+    QSqlQuery q(m_db);
+    if (applyPending(q, limit, &failure)) {
         if (m_db.commit())
             return true;
         failure = m_db.lastError().text();
@@ -230,7 +232,7 @@ bool SchemaTool::apply(QString* error, int limit)
     return false;
 }
 
-bool SchemaTool::applyPending(int limit, QString* error)
+bool SchemaTool::applyPending(QSqlQuery& q, int limit, QString* error)
 {
     if (!ensureStepTable(error))
         return false;
@@ -246,7 +248,6 @@ bool SchemaTool::applyPending(int limit, QString* error)
         }
     if (!lookAhead(pendingIds, error))
         return false;
-    QSqlQuery q(m_db);
     for (const Step& step : std::as_const(pending)) {
         QFile file(step.resource);
         if (!file.open(QIODevice::ReadOnly)) {

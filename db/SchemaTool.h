@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -69,7 +70,7 @@ private:
     static QString stepFailure(const QString& step, const QString& statement, const QSqlError& failure);
     bool ensureStepTable(QString* error);
     bool lookAhead(const QStringList& pending, QString* error);
-    bool applyPending(int limit, QString* error);
+    bool applyPending(QSqlQuery& q, int limit, QString* error);
 
     QSqlDatabase m_db;
 };

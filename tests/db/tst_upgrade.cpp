@@ -11,7 +11,11 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QElapsedTimer>
+#include <QMap>
 #include <QMultiHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -83,6 +87,135 @@ public:
 private:
     QString m_name;
 };
+
+
+// Everything an upgrade could change, as one text: the schema (tables,
+// columns, constraints, indexes, functions, triggers, views, types) and
+// every table's rows, the step table's among them.
+QString companyState(const QSqlDatabase& db)
+{
+    QStringList parts;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral(
+        "select c.relname || ' ' || c.relkind from pg_class c where c.relnamespace = 'public'::regnamespace "
+        "union all select attrelid::regclass || '.' || attname || ' ' || format_type(atttypid, atttypmod) "
+        "|| ' ' || attnotnull || ' ' || coalesce(pg_get_expr(d.adbin, d.adrelid), '') from pg_attribute a "
+        "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum join pg_class c on c.oid = a.attrelid "
+        "where c.relnamespace = 'public'::regnamespace and a.attnum > 0 and not a.attisdropped "
+        "union all select conrelid::regclass || ' ' || conname || ' ' || pg_get_constraintdef(oid) || ' ' || convalidated "
+        "from pg_constraint where connamespace = 'public'::regnamespace "
+        "union all select pg_get_indexdef(indexrelid) from pg_index x join pg_class c on c.oid = x.indexrelid "
+        "where c.relnamespace = 'public'::regnamespace "
+        "union all select p.oid::regprocedure || ' ' || md5(prosrc) from pg_proc p "
+        "where pronamespace = 'public'::regnamespace "
+        "union all select pg_get_triggerdef(oid) from pg_trigger where not tgisinternal "
+        "union all select typname from pg_type where typnamespace = 'public'::regnamespace "
+        "union all select viewname || ' ' || md5(definition) from pg_views where schemaname = 'public' "
+        "union all select extname from pg_extension order by 1"));
+    QStringList tables;
+    while (q.next())
+        parts << q.value(0).toString();
+    q.exec(QStringLiteral("select relname from pg_class where relnamespace = 'public'::regnamespace "
+                          "and relkind = 'r' order by 1"));
+    while (q.next())
+        tables << QStringLiteral("select '%1 ' || md5(coalesce(string_agg(t::text, '|' order by t::text), '')) "
+                                 "from %1 t").arg(q.value(0).toString());
+    if (!tables.isEmpty() && q.exec(tables.join(QStringLiteral(" union all "))))
+        while (q.next())
+            parts << q.value(0).toString();
+    return parts.join(QLatin1Char('\n'));
+}
+
+// What the catalogue says of a company's keys, required columns, checks
+// and types: one entry per object, its definition as the value.
+QMap<QString, QString> catalogue(const QSqlDatabase& db)
+{
+    QMap<QString, QString> objects;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral(
+        "select 'column ' || c.relname || '.' || a.attname, format_type(a.atttypid, a.atttypmod) || "
+        "case when a.attnotnull then ' not null' else '' end "
+        "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+        "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' and a.attnum > 0 and not a.attisdropped "
+        "union all "
+        "select 'unique ' || i.relname, pg_get_indexdef(x.indexrelid) "
+        "from pg_index x join pg_class i on i.oid = x.indexrelid "
+        "where i.relnamespace = 'public'::regnamespace and x.indisunique "
+        "union all "
+        "select case contype when 'f' then 'foreign key ' else 'check ' end || conname, "
+        "conrelid::regclass || ' ' || pg_get_constraintdef(oid) "
+        "from pg_constraint where connamespace = 'public'::regnamespace and contype in ('f', 'c') and convalidated "
+        "and conrelid <> 0"));
+    while (q.next())
+        objects.insert(q.value(0).toString(), q.value(1).toString());
+    return objects;
+}
+
+// What a step puts on rows that were there before it: a key, a NOT NULL, a
+// check or a type over columns the company already had.
+QStringList changesOnExistingRows(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QSet<QString> oldTables;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key().startsWith(QStringLiteral("column ")))
+            oldTables << it.key().mid(7).section(QLatin1Char('.'), 0, 0);
+    // The columns each old table gains in the step hold no rows' values yet.
+    QMultiHash<QString, QString> added;
+    QStringList typeChanged;
+    QStringList changes;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!it.key().startsWith(QStringLiteral("column ")))
+            continue;
+        const QString table = it.key().mid(7).section(QLatin1Char('.'), 0, 0);
+        const QString column = it.key().section(QLatin1Char('.'), 1);
+        if (!oldTables.contains(table))
+            continue;
+        if (!before.contains(it.key())) {
+            added.insert(table, column);
+            continue;
+        }
+        const QString was = before.value(it.key());
+        const bool nowRequired = it.value().endsWith(QStringLiteral(" not null"));
+        const bool wasRequired = was.endsWith(QStringLiteral(" not null"));
+        QString type = it.value(), oldType = was;
+        type.remove(QStringLiteral(" not null"));
+        oldType.remove(QStringLiteral(" not null"));
+        if (type != oldType) {
+            changes << QStringLiteral("type %1.%2 %3 → %4").arg(table, column, oldType, type);
+            typeChanged << table + QLatin1Char('.') + column;
+        }
+        if (nowRequired && !wasRequired)
+            changes << QStringLiteral("not null %1.%2").arg(table, column);
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key().startsWith(QStringLiteral("column ")))
+            continue;
+        // "<table> …" for constraints; "create unique index … on public.<table> …" for keys
+        static const QRegularExpression onTable(QStringLiteral(" ON (?:ONLY )?(?:public\\.)?(\\w+) "));
+        const bool key = it.key().startsWith(QStringLiteral("unique "));
+        const QString table = key ? onTable.match(it.value()).captured(1) : it.value().section(QLatin1Char(' '), 0, 0);
+        if (!oldTables.contains(table))
+            continue;
+        const QString definition = key ? it.value().section(QStringLiteral(" USING "), 1) : it.value().section(QLatin1Char(' '), 1);
+        const auto mentions = [&](const QString& column) {
+            return definition.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(column),
+                                                          QRegularExpression::CaseInsensitiveOption));
+        };
+        bool rebuilt = false;
+        for (const QString& column : typeChanged)
+            if (column.section(QLatin1Char('.'), 0, 0) == table && mentions(column.section(QLatin1Char('.'), 1)))
+                rebuilt = true;
+        if (before.value(it.key()) == it.value() && !rebuilt)
+            continue;
+        bool onOldColumns = true;
+        for (const QString& column : added.values(table))
+            if (mentions(column))
+                onOldColumns = false;
+        if (onOldColumns)
+            changes << it.key();
+    }
+    return changes;
+}
 
 QStringList upgradeArguments(const QString& database)
 {
@@ -170,6 +303,16 @@ private slots:
             << "customers/0007_vouchers.sql"
             << "insert into CashCouponInfo (DjCode, Moneys, SyMoneys) values ('Q1', 1e15, 0), ('Q2', 100, 100)"
             << "以下代金券的金额超出范围（须小于一百万亿），请先改正：\nQ1";
+        // the step converts to 15 digits first, which rounds this up to the limit
+        QTest::newRow("coupon money just under the limit")
+            << "customers/0007_vouchers.sql"
+            << "insert into CashCouponInfo (DjCode, Moneys, SyMoneys) values ('Q3', 99999999999999.98, 0), "
+               "('Q0', 99999999999999.9, 0)"
+            << "以下代金券的金额超出范围（须小于一百万亿），请先改正：\nQ3";
+        QTest::newRow("design numbers")
+            << "production/0009_numbers_without_case.sql"
+            << "insert into MadeDesignInfo (DesignCode, DanDate) values ('SJ0001', '2025-03-04'), ('sj0001', null)"
+            << "以下设计单号仅大小写不同，请先修改其中一个的设计单号：\nSJ0001（设计，2025-03-04） / sj0001（设计，无日期）";
         QTest::newRow("plan and order numbers")
             << "sales/0005_order_numbers.sql"
             << "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (8, '08', '总库'); "
@@ -198,10 +341,94 @@ private slots:
         QVERIFY2(old.isValid(), qPrintable(old.error()));
         QString error;
         QVERIFY2(old.exec(rows, &error), qPrintable(error));
-        const int before = old.appliedSteps();
+        const QString before = companyState(old.db());
         QVERIFY(!old.upgrade(&error));
         QVERIFY2(error.contains(finding), qPrintable(error));
-        QCOMPARE(old.appliedSteps(), before);
+        QVERIFY2(error.startsWith(SchemaTool::refusalHead()), qPrintable(error));
+        QCOMPARE(companyState(old.db()), before);
+    }
+
+    // The unique key over a store's kind, code and name counts rows with an
+    // absent code apart, as its look-ahead does: such stores upgrade.
+    void storesWithoutCodesUpgrade()
+    {
+        OlderDatabase old(QStringLiteral("upgrade_store_names"), QStringLiteral("masterdata/0005_store_code_name.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec(QStringLiteral("insert into YansecimaKf (TypeName) values ('门店'), ('门店')"), &error),
+                 qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.appliedSteps(), int(SchemaTool::steps().size()));
+        QCOMPARE(old.text(QStringLiteral("select count(*) from YansecimaKf where TypeName = '门店'")), QStringLiteral("2"));
+    }
+
+    // A step that fails on something no look-ahead foresaw, after other
+    // steps were applied: the whole upgrade is rolled back, and the words
+    // name the step and the duplicated key.
+    void unforeseenFailureChangesNothing()
+    {
+        OlderDatabase old(QStringLiteral("upgrade_unforeseen"), QStringLiteral("personnel/0002_work_plans.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        // a table of the company's own, named as one a later step creates
+        QVERIFY2(old.exec(QStringLiteral("create table FixRepGs (GzYear integer, GzMonth integer, C_code text); "
+                                         "insert into FixRepGs values (2026, 1, 'A7'), (2026, 1, 'A7')"),
+                          &error),
+                 qPrintable(error));
+        const QString before = companyState(old.db());
+        QVERIFY(!old.upgrade(&error));
+        QVERIFY2(error.startsWith(SchemaTool::untouched() + QStringLiteral("升级步骤 personnel/0007_commission_pay.sql 没能完成。\n"
+                                                                            "表 FixRepGs 中以下值重复（gzyear, gzmonth, c_code）：2026, 1, A7")),
+                 qPrintable(error));
+        QCOMPARE(companyState(old.db()), before);
+    }
+
+    // An upgrade killed, or its session ended by the server, at three
+    // moments of its transaction leaves the company as it was; run again,
+    // it completes.
+    void killedUpgradeChangesNothing()
+    {
+        OlderDatabase old(QStringLiteral("upgrade_killed"), QStringLiteral("masterdata/0005_store_code_name.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        const QString before = companyState(old.db());
+        // how far the upgrade has come: the locks its transaction holds
+        QSqlQuery q(old.db());
+        const QString progress = QStringLiteral(
+            "select a.pid, count(l.pid) from pg_stat_activity a left join pg_locks l on l.pid = a.pid "
+            "where a.datname = current_database() and a.pid <> pg_backend_pid() and a.backend_xid is not null "
+            "group by a.pid");
+        const struct
+        {
+            int locks;
+            bool byServer;
+        } moments[] = {{1, false}, {150, true}, {600, false}};
+        for (const auto& moment : moments) {
+            QProcess upgrade;
+            upgrade.start(QStringLiteral(VELMORA_DB_PROGRAM), upgradeArguments(QStringLiteral("upgrade_killed")));
+            QVERIFY(upgrade.waitForStarted());
+            int pid = 0;
+            QElapsedTimer waited;
+            waited.start();
+            while (pid == 0 && waited.elapsed() < 60000 && upgrade.state() == QProcess::Running) {
+                QVERIFY(q.exec(progress));
+                if (q.next() && q.value(1).toInt() >= moment.locks)
+                    pid = q.value(0).toInt();
+            }
+            QVERIFY2(pid != 0, qPrintable(QStringLiteral("the upgrade ended before %1 locks").arg(moment.locks)));
+            if (moment.byServer)
+                QVERIFY(q.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
+            else
+                upgrade.kill();
+            upgrade.waitForFinished();
+            QVERIFY(q.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
+            do
+                QVERIFY(q.exec(QStringLiteral("select 1 from pg_stat_activity where pid = %1").arg(pid)));
+            while (q.next() && waited.elapsed() < 60000);
+            QCOMPARE(companyState(old.db()), before);
+        }
+        QString error;
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QVERIFY(SchemaTool(old.db()).compareWithProgram().none());
     }
 
     // Every look-ahead names a step of the program and runs, without an
@@ -238,7 +465,10 @@ private slots:
                     ++checked;
                 }
                 QString error;
+                const QMap<QString, QString> before = catalogue(db);
                 QVERIFY2(tool.apply(&error, i + 1), qPrintable(error));
+                for (const QString& change : changesOnExistingRows(before, catalogue(db)))
+                    qInfo("CHANGE %s %s", qPrintable(steps[i].id), qPrintable(change));
             }
             QCOMPARE(checked, int(StepLookAheads().size()));
         }
