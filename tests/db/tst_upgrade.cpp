@@ -12,6 +12,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QMultiHash>
 #include <QRegularExpression>
@@ -217,6 +218,125 @@ QStringList changesOnExistingRows(const QMap<QString, QString>& before, const QM
     return changes;
 }
 
+// Every key, NOT NULL, check and type change a step puts on rows that were
+// there before it ("<step> <change>", as changesOnExistingRows words it)
+// with the test that makes a company breaking it, refused with the rows
+// named and left as it was.
+const QHash<QString, QString> BrokenBy = {
+    {"core/0003_text_comparison.sql unique z_sys_user_pkey",
+     "lookAheadFindsItsRows(operator ids)"},
+    {"masterdata/0008_goods_codes_regions.sql unique goodsinfolist_selfcode_key",
+     "lookAheadFindsItsRows(goods numbers with blanks)"},
+    {"warehouse/0002_store_foreign_key.sql foreign key storegoodsinout_store_fk",
+     "lookAheadFindsItsRows(documents of a deleted store)"},
+    {"customers/0007_vouchers.sql type cashcouponinfo.moneys double precision → numeric(18,4)",
+     "lookAheadFindsItsRows(coupon money, coupon money just under the limit)"},
+    {"customers/0007_vouchers.sql type cashcouponinfo.symoneys double precision → numeric(18,4)",
+     "lookAheadFindsItsRows(coupon money)"},
+    {"sales/0005_order_numbers.sql unique orderinout_kind_no",
+     "lookAheadFindsItsRows(plan and order numbers)"},
+    {"sales/0008_split_numbers.sql unique storegoodsinout_sales_number",
+     "caseBlindNumbersRefusedBeforeAnyStep"},
+    {"assets/0005_asset_categories.sql unique fixedlistinfo_code",
+     "lookAheadFindsItsRows(asset codes)"},
+    {"personnel/0002_work_plans.sql unique workplan_code",
+     "lookAheadFindsItsRows(work plan numbers)"},
+    {"production/0009_numbers_without_case.sql unique madedesigninfo_designcode_key",
+     "lookAheadFindsItsRows(design numbers)"},
+    {"masterdata/0005_store_code_name.sql unique yansecimakf_code_name",
+     "storesWithoutCodesUpgrade"},
+};
+
+// Changes still without such a company: listed so that a new step's change
+// fails the test until it has one.
+const QStringList NotYetBroken = {
+    "core/0003_text_comparison.sql unique userpower_pkey",
+    "core/0003_text_comparison.sql unique usersysok_zhongduan_key",
+    "masterdata/0004_person_codes_without_case.sql unique departpeson_pkey",
+    "masterdata/0007_partner_codes.sql unique clientinfo_clientcode_key",
+    "masterdata/0011_master_keys.sql foreign key clientyewu_client_fk",
+    "masterdata/0012_department_keys.sql foreign key departpeson_depart_fk",
+    "warehouse/0003_goods_foreign_key.sql foreign key storegoodsinoutdetail_goods_fk",
+    "warehouse/0007_partner_key.sql foreign key storegoodsinout_client_fk",
+    "warehouse/0009_department_key.sql foreign key storegoodsinout_depart_fk",
+    "customers/0006_member_ledger.sql foreign key custominfo_customtype_fkey",
+    "customers/0006_member_ledger.sql unique custominfo_xf_code",
+    "customers/0007_vouchers.sql unique cashcouponinfo_djcode_key",
+    "customers/0012_department_keys.sql foreign key cashcoupondept_depart_fk",
+    "customers/0012_department_keys.sql foreign key cashcouponinfo_depart_fk",
+    "customers/0012_department_keys.sql foreign key cashcouponinfo_sydepart_fk",
+    "customers/0012_department_keys.sql foreign key custominfo_depart_fk",
+    "customers/0012_department_keys.sql foreign key custominfo_xf_depart_fk",
+    "customers/0012_department_keys.sql foreign key tscl_depart_fk",
+    "sales/0003_order_keys.sql foreign key orderinout_client_fk",
+    "sales/0003_order_keys.sql foreign key orderinout_plan_goods_fk",
+    "sales/0003_order_keys.sql foreign key orderinout_store_fk",
+    "sales/0003_order_keys.sql foreign key orderinoutdetail_goods_fk",
+    "sales/0009_department_key.sql foreign key orderinout_depart_fk",
+    "production/0003_order_keys.sql foreign key madeinfomaster_client_fk",
+    "production/0003_order_keys.sql foreign key madeinfomaster_goods_fk",
+    "production/0003_order_keys.sql foreign key madeinfomaster_store_fk",
+    "production/0004_production_tables.sql not null made_fuzhuinfo.danjuflag",
+    "production/0004_production_tables.sql unique madeinfomaster_number",
+    "production/0009_department_keys.sql foreign key made_fuzhuinfo_depart_fk",
+    "production/0009_department_keys.sql foreign key madebaoprice_depart_fk",
+    "production/0009_department_keys.sql foreign key madedesigninfo_depart_fk",
+    "production/0009_department_keys.sql foreign key madeinfomaster_depart_fk",
+    "production/0009_department_keys.sql foreign key mademanlistgs_depart_fk",
+    "production/0009_department_keys.sql foreign key madetype_detail_depart_fk",
+    "production/0009_department_keys.sql foreign key madetypeset_depart_fk",
+    "production/0009_numbers_without_case.sql unique madebaoprice_pkey",
+    "production/0009_numbers_without_case.sql unique madeinfomaster_number",
+    "production/0009_numbers_without_case.sql unique orderinout_kind_no",
+    "service/0003_person_key.sql foreign key fixrepinfo_penson_person_fk",
+    "service/0004_department_key.sql foreign key fixrepinfo_depart_fk",
+    "service/0006_service_order_record.sql check fixrepinfo_code_trimmed",
+    "delivery/0005_partner_key.sql foreign key carlistinfo_client_fk",
+    "delivery/0006_department_keys.sql foreign key carlistinfo_chulidepart_fk",
+    "delivery/0006_department_keys.sql foreign key carlistinfo_depart_fk",
+    "delivery/0007_delivery_workflow.sql unique cardelivery_code",
+    "delivery/0008_vehicle_plates_without_case.sql not null carlistinfo.carflag",
+    "delivery/0008_vehicle_plates_without_case.sql unique carlistinfo_plate",
+    "delivery/0009_vehicle_upkeep_records.sql not null carfuzhuinfo.danjuflag",
+    "accounts/0002_journal_keys.sql foreign key finsyinfo_bank2_fk",
+    "accounts/0002_journal_keys.sql foreign key finsyinfo_bank3_fk",
+    "accounts/0002_journal_keys.sql foreign key finsyinfo_bank_fk",
+    "accounts/0002_journal_keys.sql foreign key finsyinfo_cash_fk",
+    "accounts/0002_journal_keys.sql foreign key finsyinfo_client_fk",
+    "accounts/0004_department_key.sql foreign key finsyinfo_depart_fk",
+    "accounts/0012_invoice_register.sql not null fininvoiceinout.inoutflags",
+    "assets/0003_department_keys.sql foreign key fixedlistinfo_chulidepart_fk",
+    "assets/0003_department_keys.sql foreign key fixedlistinfo_depart_fk",
+    "assets/0005_asset_categories.sql not null fixedlistinfo.fixflag",
+    "assets/0005_asset_categories.sql foreign key fixedlistinfo_class_fk",
+    "assets/0005_asset_categories.sql unique fixedlistinfo_pkey",
+    "assets/0009_upkeep_records.sql not null fixed_fuzhuinfo.danjuflag",
+    "assets/0010_inspection_items.sql check fixedcheckclass_typename_check",
+    "personnel/0002_work_plans.sql not null workplan.danjuflag",
+    "personnel/0003_overtime_leave.sql not null workkaohe.danjuflag",
+    "personnel/0003_overtime_leave.sql unique workkaohe_code",
+    "personnel/0004_office_records.sql unique workgongw_code",
+    "personnel/0004_office_records.sql unique workkaihui_code",
+    "personnel/0004_office_records.sql unique workkaoshi_code",
+    "personnel/0004_office_records.sql unique workpeixun_code",
+    "personnel/0005_recruitment.sql unique workzhaop_code",
+    "personnel/0006_office_registers.sql unique workpaperslist_dancode",
+    "personnel/0006_office_registers.sql unique workzllist_dancode",
+    "personnel/0007_office_borrowing.sql unique workpapersch_values_code",
+    "personnel/0007_office_borrowing.sql unique workzlchange_values_code",
+};
+
+// A type change that every old value fits needs none: a varchar(n) becoming
+// a case-blind citextN (its check is char_length <= N) or a varchar of N,
+// with N >= n.  The keys rebuilt on it are changes of their own.
+bool everyValueFits(const QString& change)
+{
+    static const QRegularExpression widened(
+        QStringLiteral("^type \\S+ character varying\\((\\d+)\\) → (?:citext|character varying\\()(\\d+)"));
+    const QRegularExpressionMatch m = widened.match(change);
+    return m.hasMatch() && m.captured(2).toInt() >= m.captured(1).toInt();
+}
+
 QStringList upgradeArguments(const QString& database)
 {
     return {QStringLiteral("upgrade"), TestDatabase::socketDir(), QStringLiteral("5432"), database, TestCluster::Role};
@@ -301,8 +421,9 @@ private slots:
             << "以下单据的库房已被删除，请先改为现有的库房：\nRK0001（类型 1，2025-05-06） 库房 7";
         QTest::newRow("coupon money")
             << "customers/0007_vouchers.sql"
-            << "insert into CashCouponInfo (DjCode, Moneys, SyMoneys) values ('Q1', 1e15, 0), ('Q2', 100, 100)"
-            << "以下代金券的金额超出范围（须小于一百万亿），请先改正：\nQ1";
+            << "insert into CashCouponInfo (DjCode, Moneys, SyMoneys) values ('Q1', 1e15, 0), ('Q2', 100, 100), "
+               "('Q5', 0, -1e15)"
+            << "以下代金券的金额超出范围（须小于一百万亿），请先改正：\nQ1\nQ5";
         // the step converts to 15 digits first, which rounds this up to the limit
         QTest::newRow("coupon money just under the limit")
             << "customers/0007_vouchers.sql"
@@ -457,6 +578,7 @@ private slots:
             QVERIFY(db.isOpen());
             SchemaTool tool(db);
             int checked = 0;
+            QStringList found;
             for (int i = 0; i < steps.size(); ++i) {
                 for (const StepLookAhead* check : byStep.values(steps[i].id)) {
                     QSqlQuery q(db);
@@ -468,9 +590,20 @@ private slots:
                 const QMap<QString, QString> before = catalogue(db);
                 QVERIFY2(tool.apply(&error, i + 1), qPrintable(error));
                 for (const QString& change : changesOnExistingRows(before, catalogue(db)))
-                    qInfo("CHANGE %s %s", qPrintable(steps[i].id), qPrintable(change));
+                    if (!everyValueFits(change))
+                        found << steps[i].id + QLatin1Char(' ') + change;
             }
             QCOMPARE(checked, int(StepLookAheads().size()));
+            // The catalogue, not a hand list, says which changes need a breaking company.
+            QStringList unbroken, stale;
+            for (const QString& change : std::as_const(found))
+                if (!BrokenBy.contains(change) && !NotYetBroken.contains(change))
+                    unbroken << change;
+            for (const QString& change : BrokenBy.keys() + NotYetBroken)
+                if (!found.contains(change))
+                    stale << change;
+            QVERIFY2(unbroken.isEmpty(), qPrintable(QStringLiteral("no company breaks:\n") + unbroken.join(QLatin1Char('\n'))));
+            QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("no step makes:\n") + stale.join(QLatin1Char('\n'))));
         }
         QVERIFY(TestDatabase::execOnCluster(QStringLiteral("drop database if exists ") + name + " with (force)"));
     }
