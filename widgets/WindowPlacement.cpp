@@ -1,5 +1,6 @@
 #include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -55,7 +56,14 @@ void CentreOn(QWidget* window, const QWidget* over)
 
 void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal)
 {
-    if (!owner)
+    // Without an owner a modal form opens over the form the user is in (the
+    // modal one on top), else over the main window: owned by the main
+    // window, a form opened from a form would hand the front to the main
+    // window when it closes, and the form it came from would sink behind it.
+    // (A modal form blocks its owner, so the owner outlives it.)
+    if (!owner && modal)
+        owner = QApplication::activeModalWidget();
+    if (!owner || owner == form)
         owner = MainWindow();
     form->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (modal)

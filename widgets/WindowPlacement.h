@@ -7,8 +7,8 @@ class QWidget;
 void SetMainWindow(QWidget* window);
 QWidget* MainWindow();
 
-// Makes form a window of its own over owner (the main window when none is
-// given): a child window that opens centred on it at the size its layout
+// Makes form a window of its own over owner (when none is given, for a
+// modal form the modal form on top, else the main window): a child window that opens centred on it at the size its layout
 // gives it, never at the screen's corner.  modal makes it block its owner
 // until closed.
 void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal);
