@@ -40,21 +40,36 @@ TFrmTonggao::TFrmTonggao(QWidget* parent)
 void TFrmTonggao::done(int result)
 {
     // a text left as read is not written: another workstation's since stays
-    if (DM_data && MemoTg->toPlainText() != m_read) {
+    const QString typed = MemoTg->toPlainText();
+    while (DM_data && typed != m_read) {
         QSqlError error;
         bool changed = false;
-        if (!Announcement::write(DM_data->db(), MemoTg->toPlainText(), &error, &m_version, &changed)) {
-            // The typed text stays in the open dialog; told, the operator
-            // may close it again to put it in place of the other's.
-            if (changed)
-                ShowWarning(RecordChangedText);
-            else
-                LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormClose"),
-                         QStringLiteral("保存通告错误！"));
+        if (Announcement::write(DM_data->db(), typed, &error, &m_version, &changed))
+            break;
+        if (!changed) {
+            // the typed text stays in the open dialog
+            LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), QStringLiteral("保存通告错误！"));
             return;
         }
+        // Another workstation's text came in since this one was read: it is
+        // shown beside the typed one and replaced only when the operator says
+        // so (`m_version` is now the other's, so a yes writes over it).
+        QString theirs;
+        if (!Announcement::read(DM_data->db(), theirs, &error)) {
+            LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), QStringLiteral("读取通告错误！"));
+            return;
+        }
+        if (AskYesNo(ReplacementQuestion(theirs, typed)) != IDYES)
+            break;  // the other's stays; nothing written
     }
     QDialog::done(result);
+}
+
+QString TFrmTonggao::ReplacementQuestion(const QString& theirs, const QString& typed)
+{
+    return QStringLiteral("通告已被其他工作站修改：\n%1\n\n您输入的通告：\n%2\n\n"
+                          "用您输入的通告替换吗？（否：保留其他工作站的通告，不保存您的修改）")
+        .arg(theirs, typed);
 }
 
 void ShowTonggao()

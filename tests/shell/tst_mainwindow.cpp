@@ -487,6 +487,27 @@ void TestMainWindow::announcementEditor()
     QVERIFY(guard.isNull());
     QCOMPARE(m_session->value(QStringLiteral("select TonggaoInfo from SysSetInfo order by RecNum limit 1")).toString(),
              QStringLiteral("Esc 也保存"));
+
+    // Another workstation's text saved meanwhile is shown beside the typed
+    // one; no keeps it (nothing written), yes puts the typed one in its place.
+    for (const int answer : {IDNO, IDYES}) {
+        QVERIFY(Openers::open(QStringLiteral("TFrmTonggao")));
+        editor = w->findChild<TFrmTonggao*>();
+        QVERIFY(editor);
+        guard = editor;
+        const QString theirs = QStringLiteral("他人的通告%1").arg(answer);
+        QVERIFY(m_session->exec(QStringLiteral("update SysSetInfo set TonggaoInfo = ?"), {theirs}));
+        editor->MemoTg->setPlainText(QStringLiteral("我的通告"));
+        MessageRecorder messages;
+        messages.answerNext(answer);
+        QVERIFY(editor->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        QCOMPARE(messages.texts(),
+                 QStringList{TFrmTonggao::ReplacementQuestion(theirs, QStringLiteral("我的通告"))});
+        QCOMPARE(m_session->value(QStringLiteral("select TonggaoInfo from SysSetInfo order by RecNum limit 1")).toString(),
+                 answer == IDYES ? QStringLiteral("我的通告") : theirs);
+    }
 }
 
 void TestMainWindow::skinnedCombosSearchThroughTheWindow()
