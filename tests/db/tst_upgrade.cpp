@@ -220,8 +220,10 @@ QStringList changesOnExistingRows(const QMap<QString, QString>& before, const QM
 
 // Every key, NOT NULL, check and type change a step puts on rows that were
 // there before it ("<step> <change>", as changesOnExistingRows words it)
-// with the test that makes a company breaking it, refused with the rows
-// named and left as it was.
+// needs a company that breaks it, or a reason why none can (CannotFail).
+// These are broken by tests of their own, refused with the rows named and
+// left as they were; the walk of the steps breaks the others (Refused,
+// MendedByStep).
 const QHash<QString, QString> BrokenBy = {
     {"core/0003_text_comparison.sql unique z_sys_user_pkey",
      "lookAheadFindsItsRows(operator ids)"},
@@ -247,83 +249,283 @@ const QHash<QString, QString> BrokenBy = {
      "storesWithoutCodesUpgrade"},
 };
 
-// Changes still without such a company: listed so that a new step's change
-// fails the test until it has one.
-const QStringList NotYetBroken = {
-    "core/0003_text_comparison.sql unique userpower_pkey",
-    "core/0003_text_comparison.sql unique usersysok_zhongduan_key",
-    "masterdata/0004_person_codes_without_case.sql unique departpeson_pkey",
-    "masterdata/0007_partner_codes.sql unique clientinfo_clientcode_key",
-    "masterdata/0011_master_keys.sql foreign key clientyewu_client_fk",
-    "masterdata/0012_department_keys.sql foreign key departpeson_depart_fk",
-    "warehouse/0003_goods_foreign_key.sql foreign key storegoodsinoutdetail_goods_fk",
-    "warehouse/0007_partner_key.sql foreign key storegoodsinout_client_fk",
-    "warehouse/0009_department_key.sql foreign key storegoodsinout_depart_fk",
-    "customers/0006_member_ledger.sql foreign key custominfo_customtype_fkey",
-    "customers/0006_member_ledger.sql unique custominfo_xf_code",
-    "customers/0007_vouchers.sql unique cashcouponinfo_djcode_key",
-    "customers/0012_department_keys.sql foreign key cashcoupondept_depart_fk",
-    "customers/0012_department_keys.sql foreign key cashcouponinfo_depart_fk",
-    "customers/0012_department_keys.sql foreign key cashcouponinfo_sydepart_fk",
-    "customers/0012_department_keys.sql foreign key custominfo_depart_fk",
-    "customers/0012_department_keys.sql foreign key custominfo_xf_depart_fk",
-    "customers/0012_department_keys.sql foreign key tscl_depart_fk",
-    "sales/0003_order_keys.sql foreign key orderinout_client_fk",
-    "sales/0003_order_keys.sql foreign key orderinout_plan_goods_fk",
-    "sales/0003_order_keys.sql foreign key orderinout_store_fk",
-    "sales/0003_order_keys.sql foreign key orderinoutdetail_goods_fk",
-    "sales/0009_department_key.sql foreign key orderinout_depart_fk",
-    "production/0003_order_keys.sql foreign key madeinfomaster_client_fk",
-    "production/0003_order_keys.sql foreign key madeinfomaster_goods_fk",
-    "production/0003_order_keys.sql foreign key madeinfomaster_store_fk",
-    "production/0004_production_tables.sql not null made_fuzhuinfo.danjuflag",
-    "production/0004_production_tables.sql unique madeinfomaster_number",
-    "production/0009_department_keys.sql foreign key made_fuzhuinfo_depart_fk",
-    "production/0009_department_keys.sql foreign key madebaoprice_depart_fk",
-    "production/0009_department_keys.sql foreign key madedesigninfo_depart_fk",
-    "production/0009_department_keys.sql foreign key madeinfomaster_depart_fk",
-    "production/0009_department_keys.sql foreign key mademanlistgs_depart_fk",
-    "production/0009_department_keys.sql foreign key madetype_detail_depart_fk",
-    "production/0009_department_keys.sql foreign key madetypeset_depart_fk",
-    "production/0009_numbers_without_case.sql unique madebaoprice_pkey",
-    "production/0009_numbers_without_case.sql unique madeinfomaster_number",
-    "production/0009_numbers_without_case.sql unique orderinout_kind_no",
-    "service/0003_person_key.sql foreign key fixrepinfo_penson_person_fk",
-    "service/0004_department_key.sql foreign key fixrepinfo_depart_fk",
-    "service/0006_service_order_record.sql check fixrepinfo_code_trimmed",
-    "delivery/0005_partner_key.sql foreign key carlistinfo_client_fk",
-    "delivery/0006_department_keys.sql foreign key carlistinfo_chulidepart_fk",
-    "delivery/0006_department_keys.sql foreign key carlistinfo_depart_fk",
-    "delivery/0007_delivery_workflow.sql unique cardelivery_code",
-    "delivery/0008_vehicle_plates_without_case.sql not null carlistinfo.carflag",
-    "delivery/0008_vehicle_plates_without_case.sql unique carlistinfo_plate",
-    "delivery/0009_vehicle_upkeep_records.sql not null carfuzhuinfo.danjuflag",
-    "accounts/0002_journal_keys.sql foreign key finsyinfo_bank2_fk",
-    "accounts/0002_journal_keys.sql foreign key finsyinfo_bank3_fk",
-    "accounts/0002_journal_keys.sql foreign key finsyinfo_bank_fk",
-    "accounts/0002_journal_keys.sql foreign key finsyinfo_cash_fk",
-    "accounts/0002_journal_keys.sql foreign key finsyinfo_client_fk",
-    "accounts/0004_department_key.sql foreign key finsyinfo_depart_fk",
-    "accounts/0012_invoice_register.sql not null fininvoiceinout.inoutflags",
-    "assets/0003_department_keys.sql foreign key fixedlistinfo_chulidepart_fk",
-    "assets/0003_department_keys.sql foreign key fixedlistinfo_depart_fk",
-    "assets/0005_asset_categories.sql not null fixedlistinfo.fixflag",
-    "assets/0005_asset_categories.sql foreign key fixedlistinfo_class_fk",
-    "assets/0005_asset_categories.sql unique fixedlistinfo_pkey",
-    "assets/0009_upkeep_records.sql not null fixed_fuzhuinfo.danjuflag",
-    "assets/0010_inspection_items.sql check fixedcheckclass_typename_check",
-    "personnel/0002_work_plans.sql not null workplan.danjuflag",
-    "personnel/0003_overtime_leave.sql not null workkaohe.danjuflag",
-    "personnel/0003_overtime_leave.sql unique workkaohe_code",
-    "personnel/0004_office_records.sql unique workgongw_code",
-    "personnel/0004_office_records.sql unique workkaihui_code",
-    "personnel/0004_office_records.sql unique workkaoshi_code",
-    "personnel/0004_office_records.sql unique workpeixun_code",
-    "personnel/0005_recruitment.sql unique workzhaop_code",
-    "personnel/0006_office_registers.sql unique workpaperslist_dancode",
-    "personnel/0006_office_registers.sql unique workzllist_dancode",
-    "personnel/0007_office_borrowing.sql unique workpapersch_values_code",
-    "personnel/0007_office_borrowing.sql unique workzlchange_values_code",
+// Rows that break one change of a step ("<step> <change>"): the walk of
+// the steps puts them into the company just before the step.
+struct BreakingRows
+{
+    QString change;
+    // empty where the change before it in the list put them in
+    QString rows;
+    // Refused: the words that name the rows.  Mended by the step: a
+    // statement that gives true after it.
+    QString outcome;
+    // What takes the rows out again, so that the walk goes on.
+    QString mend;
+};
+
+// The store and goods that the rows below name where a key already holds.
+const QString Masters = QStringLiteral(
+    "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (901, 'S901', '生产库') on conflict do nothing; "
+    "insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) values (901, 'P901', '石狮') on conflict do nothing; ");
+
+// Refused by a look-ahead with the rows named, the company left as it was.
+const QList<BreakingRows> Refused = {
+    {"core/0003_text_comparison.sql unique userpower_pkey",
+     "insert into UserPower (UserID, PowerID) values ('li', 5), ('LI', 5)",
+     "以下操作员权限仅操作员编号的大小写不同，请先删除其中一条：\nLI 权限 5 / li 权限 5",
+     "delete from UserPower where UserID = 'LI'"},
+    {"core/0003_text_comparison.sql unique usersysok_zhongduan_key",
+     "insert into UserSysOk (Zhongduan) values ('PC1'), ('pc1')",
+     "以下终端名称仅大小写不同，请先修改其中一个的终端名称：\nPC1 / pc1",
+     "delete from UserSysOk where Zhongduan = 'pc1'"},
+    {"masterdata/0004_person_codes_without_case.sql unique departpeson_pkey",
+     "insert into DepartPeson (C_code, C_name) values ('w01', '王一'), ('W01', '王二')",
+     "以下人员编号仅大小写不同，请先修改其中一个的人员编号：\nW01（王二） / w01（王一）",
+     "delete from DepartPeson where C_code = 'W01'"},
+    {"masterdata/0007_partner_codes.sql unique clientinfo_clientcode_key",
+     "insert into ClientInfo (ClientCode, ClientName) values ('K01', '甲'), ('k01', '乙')",
+     "以下往来单位编号仅大小写不同，请先修改其中一个的往来单位编号：\nK01（甲） / k01（乙）",
+     "delete from ClientInfo where ClientCode = 'k01'"},
+    {"warehouse/0003_goods_foreign_key.sql foreign key storegoodsinoutdetail_goods_fk",
+     "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (902, 'S902', '总库'); "
+     "insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutDate, StoreID) "
+     "values (902, 'CK9', 2, '2025-06-07', 902); "
+     "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount) values (902, 999, '正常', 1)",
+     "以下单据的明细行所用商品已被删除，请先改为现有的商品：\nCK9（类型 2，2025-06-07） 商品 999",
+     "delete from StoreGoodsInOutDetail where InOutRecnum = 902; delete from StoreGoodsInOut where InOutRecnum = 902"},
+    {"customers/0007_vouchers.sql unique cashcouponinfo_djcode_key",
+     "insert into CashCouponInfo (DjCode) values ('DJ1'), ('dj1')",
+     "以下代金券编号仅大小写不同，请先修改其中一个的代金券编号：\nDJ1 / dj1",
+     "delete from CashCouponInfo where DjCode = 'dj1'"},
+    {"production/0004_production_tables.sql unique madeinfomaster_number",
+     Masters + "insert into MadeInfoMaster (InOutNo, InOutType, InOutDate, StoreID, MadeGoodscode) "
+     "values ('SC01', 0, '2025-02-01', 901, 901), ('sc01', 0, null, 901, 901)",
+     "以下单号仅大小写不同，请先修改其中一张的单号：\nSC01（生产单，2025-02-01） / sc01（生产单，无日期）",
+     "delete from MadeInfoMaster where InOutNo = 'sc01'"},
+    {"production/0009_numbers_without_case.sql unique madebaoprice_pkey",
+     "insert into MadeBaoPrice (MadeBaoCode) values ('BJ1'), ('bj1')",
+     "以下报价单号仅大小写不同，请先修改其中一个的报价单号：\nBJ1 / bj1",
+     "delete from MadeBaoPrice where MadeBaoCode = 'bj1'"},
+    {"production/0009_numbers_without_case.sql unique orderinout_kind_no",
+     Masters + "insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID) "
+     "values ('JH01', 2, '2025-02-03', 901), ('jh01', 2, '2025-02-04', 901)",
+     "以下单号仅大小写不同，请先修改其中一张的单号：\nJH01（生产计划，2025-02-03） / jh01（生产计划，2025-02-04）",
+     "delete from OrderInOut where InOutNo = 'jh01'"},
+    {"delivery/0007_delivery_workflow.sql unique cardelivery_code",
+     "insert into CarDelivery (DelClassID, DelCode, DelDate) values (1, 'PC01', '2025-03-01'), "
+     "(1, 'PC01', '2025-03-02'), (2, 'PC01', '2025-03-02'), (1, '', null), (1, '', null)",
+     "以下派车单号在同一类派车单中重复，请先修改其中一张的单号：\n"
+     "PC01（派车单，2025-03-01） / PC01（派车单，2025-03-02）",
+     "delete from CarDelivery where DelClassID = 1 and DelDate = '2025-03-02'"},
+    {"delivery/0008_vehicle_plates_without_case.sql unique carlistinfo_plate",
+     "insert into CarListInfo (CarCPH, CarName) values ('京A123', '货车'), (' 京a123', '货车二')",
+     "以下车牌号仅大小写或前后空格不同，请先修改其中一个的车牌号：\n“ 京a123” / “京A123”",
+     "delete from CarListInfo where CarName = '货车二'"},
+    {"assets/0010_inspection_items.sql check fixedcheckclass_typename_check",
+     "insert into FixedCheckClass (CheckID, TypeName) values (901, ' '), (902, '温度')",
+     "以下巡检项目没有名称，请先填写名称或删除：\n编号 901",
+     "delete from FixedCheckClass where CheckID = 901"},
+    {"personnel/0003_overtime_leave.sql unique workkaohe_code",
+     "insert into WorkKaohe (Danhao) values ('JB01'), ('jb01')",
+     "以下加班请假单号仅大小写不同，请先修改其中一个的加班请假单号：\n“JB01” / “jb01”",
+     "delete from WorkKaohe where Danhao = 'jb01'"},
+    {"personnel/0004_office_records.sql unique workpeixun_code",
+     "insert into WorkPeiXun (Dancode) values ('PX01'), ('px01')",
+     "以下培训单号仅大小写不同，请先修改其中一个的培训单号：\n“PX01” / “px01”",
+     "delete from WorkPeiXun where Dancode = 'px01'"},
+    {"personnel/0004_office_records.sql unique workkaoshi_code",
+     "insert into WorkKaoshi (Dancode) values ('KS01'), ('ks01')",
+     "以下考试单号仅大小写不同，请先修改其中一个的考试单号：\n“KS01” / “ks01”",
+     "delete from WorkKaoshi where Dancode = 'ks01'"},
+    {"personnel/0004_office_records.sql unique workgongw_code",
+     "insert into WorkGongw (Dancode) values ('GW01'), ('gw01')",
+     "以下公文单号仅大小写不同，请先修改其中一个的公文单号：\n“GW01” / “gw01”",
+     "delete from WorkGongw where Dancode = 'gw01'"},
+    {"personnel/0004_office_records.sql unique workkaihui_code",
+     "insert into WorkKaihui (Dancode) values ('HY01'), ('hy01')",
+     "以下会议单号仅大小写不同，请先修改其中一个的会议单号：\n“HY01” / “hy01”",
+     "delete from WorkKaihui where Dancode = 'hy01'"},
+    {"personnel/0005_recruitment.sql unique workzhaop_code",
+     "insert into WorkZhaoP (Dancode) values ('ZP01'), ('zp01')",
+     "以下招聘单号仅大小写不同，请先修改其中一个的招聘单号：\n“ZP01” / “zp01”",
+     "delete from WorkZhaoP where Dancode = 'zp01'"},
+    {"personnel/0006_office_registers.sql unique workpaperslist_dancode",
+     "insert into WorkPapersList (Dancode) values ('ZJ01'), (' zj01')",
+     "以下证件登记单号仅大小写或前后空格不同，请先修改其中一个的证件登记单号：\n“ zj01” / “ZJ01”",
+     "delete from WorkPapersList where Dancode = ' zj01'"},
+    {"personnel/0006_office_registers.sql unique workzllist_dancode",
+     "insert into WorkZlList (Dancode) values ('ZL01'), ('zl01 ')",
+     "以下资料登记单号仅大小写或前后空格不同，请先修改其中一个的资料登记单号：\n“ZL01” / “zl01 ”",
+     "delete from WorkZlList where Dancode = 'zl01 '"},
+    {"personnel/0007_office_borrowing.sql unique workpapersch_values_code",
+     "insert into WorkPapersCh_Values (JYCode) values ('JY01'), ('jy01')",
+     "以下证件借用单号仅大小写不同，请先修改其中一个的证件借用单号：\n“JY01” / “jy01”",
+     "delete from WorkPapersCh_Values where JYCode = 'jy01'"},
+    {"personnel/0007_office_borrowing.sql unique workzlchange_values_code",
+     "insert into WorkZlChange_Values (JYCode) values ('ZY01'), ('zy01')",
+     "以下资料借用单号仅大小写不同，请先修改其中一个的资料借用单号：\n“ZY01” / “zy01”",
+     "delete from WorkZlChange_Values where JYCode = 'zy01'"},
+};
+
+// A dangling optional reference: the step empties it first.
+BreakingRows emptied(const QString& change, const QString& table, const QString& column, const QString& row,
+                     const QString& rows)
+{
+    return {change, rows, QStringLiteral("select %1 is null from %2 where %3").arg(column, table, row), {}};
+}
+
+// A dangling required reference: the step adds its key "not valid" and
+// validates it only once no row dangles.
+BreakingRows notValid(const QString& change, const QString& key, const QString& rows, const QString& mend)
+{
+    return {change, rows, QStringLiteral("select not convalidated from pg_constraint where conname = '%1'").arg(key), mend};
+}
+
+// An empty flag: the step fills it first.
+BreakingRows filled(const QString& change, const QString& table, const QString& column, const QString& row,
+                    const QString& rows)
+{
+    return {change, rows, QStringLiteral("select %1 = 0 from %2 where %3").arg(column, table, row), {}};
+}
+
+// Upgraded through: the step mends the rows itself, so it cannot fail on them.
+const QList<BreakingRows> MendedByStep = {
+    notValid("masterdata/0011_master_keys.sql foreign key clientyewu_client_fk", "clientyewu_client_fk",
+             "insert into ClientYewu (DanCode, ClientID, DataType) values ('YW9', 999, 1)",
+             "delete from ClientYewu where DanCode = 'YW9'; "
+             "select validate_key_when_clean('clientyewu', 'clientyewu_client_fk')"),
+    emptied("masterdata/0012_department_keys.sql foreign key departpeson_depart_fk", "DepartPeson", "DepartID",
+            "C_code = 'D9'", "insert into DepartPeson (C_code, C_name, DepartID) values ('D9', '离职', 999)"),
+    emptied("warehouse/0007_partner_key.sql foreign key storegoodsinout_client_fk", "StoreGoodsInOut", "ClientID",
+            "InOutNo = 'KH9'",
+            Masters + "insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, ClientID) "
+                      "values ('KH9', 1, 901, 999)"),
+    emptied("warehouse/0009_department_key.sql foreign key storegoodsinout_depart_fk", "StoreGoodsInOut", "DepartID",
+            "InOutNo = 'BM9'",
+            "insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, DepartID) values ('BM9', 1, 901, 999)"),
+    emptied("customers/0006_member_ledger.sql foreign key custominfo_customtype_fkey", "CustomInfo", "CustomType",
+            "CustomCode = 'HY9'",
+            "insert into CustomInfo (CustomCode, CustomName, CustomType) values ('HY9', '会员', 999)"),
+    emptied("customers/0012_department_keys.sql foreign key custominfo_depart_fk", "CustomInfo", "DepartID",
+            "CustomCode = 'HY8'",
+            "insert into CustomInfo (CustomCode, CustomName, DepartID) values ('HY8', '会员', 999)"),
+    emptied("customers/0012_department_keys.sql foreign key custominfo_xf_depart_fk", "CustomInfo_Xf", "DepartID",
+            "XFCode = 'XF9'", "insert into CustomInfo_Xf (XFCode, DepartID) values ('XF9', 999)"),
+    emptied("customers/0012_department_keys.sql foreign key cashcouponinfo_depart_fk", "CashCouponInfo", "DepartID",
+            "DjCode = 'DJ9'", "insert into CashCouponInfo (DjCode, DepartID, SyDepartID) values ('DJ9', 999, 998)"),
+    emptied("customers/0012_department_keys.sql foreign key cashcouponinfo_sydepart_fk", "CashCouponInfo", "SyDepartID",
+            "DjCode = 'DJ9'", {}),
+    emptied("customers/0012_department_keys.sql foreign key tscl_depart_fk", "Tscl", "DepartID", "TsCode = 'TS9'",
+            "insert into Tscl (TsCode, TsMan, TsTel, BTouShuMan, TsNote, DepartID) "
+            "values ('TS9', '甲', '1', '乙', '慢', 999)"),
+    notValid("customers/0012_department_keys.sql foreign key cashcoupondept_depart_fk", "cashcoupondept_depart_fk",
+             "insert into CashCouponDept (DjCode, DepartID) values ('DJ9', 999)",
+             "delete from CashCouponDept where DepartID = 999; "
+             "select validate_key_when_clean('cashcoupondept', 'cashcoupondept_depart_fk')"),
+    emptied("sales/0003_order_keys.sql foreign key orderinout_client_fk", "OrderInOut", "ClientID", "InOutNo = 'DD9'",
+            "insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, PlanGoodscode) "
+            "values ('DD9', 1, 901, 999, 999)"),
+    emptied("sales/0003_order_keys.sql foreign key orderinout_plan_goods_fk", "OrderInOut", "PlanGoodscode",
+            "InOutNo = 'DD9'", {}),
+    notValid("sales/0003_order_keys.sql foreign key orderinout_store_fk", "orderinout_store_fk",
+             "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, StoreID) values (909, 'DD8', 1, 999); "
+             "insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount) values (909, 999, '正常', 1)",
+             "delete from OrderInOutDetail where OrderRecnum = 909; delete from OrderInOut where OrderRecnum = 909; "
+             "select validate_key_when_clean('orderinout', 'orderinout_store_fk'); "
+             "select validate_key_when_clean('orderinoutdetail', 'orderinoutdetail_goods_fk')"),
+    notValid("sales/0003_order_keys.sql foreign key orderinoutdetail_goods_fk", "orderinoutdetail_goods_fk", {}, {}),
+    emptied("sales/0009_department_key.sql foreign key orderinout_depart_fk", "OrderInOut", "DepartID", "InOutNo = 'DD7'",
+            "insert into OrderInOut (InOutNo, InOutType, StoreID, DepartID) values ('DD7', 1, 901, 999)"),
+    emptied("production/0003_order_keys.sql foreign key madeinfomaster_client_fk", "MadeInfoMaster", "ClientID",
+            "InOutNo = 'SC9'",
+            Masters + "insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode, ClientID) "
+                      "values ('SC9', 0, 901, 901, 999)"),
+    notValid("production/0003_order_keys.sql foreign key madeinfomaster_store_fk", "madeinfomaster_store_fk",
+             "insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode) values ('SC8', 0, 999, 999)",
+             "delete from MadeInfoMaster where InOutNo = 'SC8'; "
+             "select validate_key_when_clean('madeinfomaster', 'madeinfomaster_store_fk'); "
+             "select validate_key_when_clean('madeinfomaster', 'madeinfomaster_goods_fk')"),
+    notValid("production/0003_order_keys.sql foreign key madeinfomaster_goods_fk", "madeinfomaster_goods_fk", {}, {}),
+    filled("production/0004_production_tables.sql not null made_fuzhuinfo.danjuflag", "Made_FuzhuInfo", "DanjuFlag",
+           "Danhao = 'FZ9'", "insert into Made_FuzhuInfo (Danhao, DanjuFlag) values ('FZ9', null)"),
+    emptied("production/0009_department_keys.sql foreign key madeinfomaster_depart_fk", "MadeInfoMaster", "DepartID",
+            "InOutNo = 'SC7'",
+            Masters + "insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode, DepartID) "
+                      "values ('SC7', 0, 901, 901, 999)"),
+    emptied("production/0009_department_keys.sql foreign key madebaoprice_depart_fk", "MadeBaoPrice", "DepartID",
+            "MadeBaoCode = 'BJ9'", "insert into MadeBaoPrice (MadeBaoCode, DepartID) values ('BJ9', 999)"),
+    emptied("production/0009_department_keys.sql foreign key made_fuzhuinfo_depart_fk", "Made_FuzhuInfo", "DepartID",
+            "Danhao = 'FZ8'", "insert into Made_FuzhuInfo (Danhao, DanjuType, DepartID) values ('FZ8', 1, 999)"),
+    emptied("production/0009_department_keys.sql foreign key mademanlistgs_depart_fk", "MadeManListGs", "DepartID",
+            "Danhao = 'GS9'", "insert into MadeManListGs (Danhao, DepartID) values ('GS9', 999)"),
+    emptied("production/0009_department_keys.sql foreign key madetypeset_depart_fk", "MadeTypeSet", "DepartID",
+            "MadeTypeCode = 'LX9'", "insert into MadeTypeSet (MuluID, MadeTypeCode, DepartID) values (1, 'LX9', 999)"),
+    emptied("production/0009_department_keys.sql foreign key madetype_detail_depart_fk", "MadeType_Detail", "DepartID",
+            "TypeNote = 'MX9'",
+            "insert into MadeType_Detail (ScRecnum, SetID, TypeNote, DepartID) values (1, 1, 'MX9', 999)"),
+    emptied("production/0009_department_keys.sql foreign key madedesigninfo_depart_fk", "MadeDesignInfo", "DepartID",
+            "DesignCode = 'SJ9'", "insert into MadeDesignInfo (DesignCode, DepartID) values ('SJ9', 999)"),
+    notValid("service/0003_person_key.sql foreign key fixrepinfo_penson_person_fk", "fixrepinfo_penson_person_fk",
+             "insert into FixRepInfo (FixNum, FixCode, FixType) values (999, 'FW7', 0); "
+             "insert into FixRepInfo_Penson (FixNum, C_code) values (999, 'GONE')",
+             "delete from FixRepInfo_Penson where C_code = 'GONE'; "
+             "select validate_key_when_clean('fixrepinfo_penson', 'fixrepinfo_penson_person_fk')"),
+    emptied("service/0004_department_key.sql foreign key fixrepinfo_depart_fk", "FixRepInfo", "DepartID",
+            "FixCode = 'FW9'", "insert into FixRepInfo (FixCode, FixType, DepartID) values ('FW9', 0, 999)"),
+    {"service/0006_service_order_record.sql check fixrepinfo_code_trimmed",
+     "insert into FixRepInfo (FixCode, FixType) values (' FW8 ', 0)",
+     "select count(*) = 1 from FixRepInfo where FixCode = 'FW8'", {}},
+    emptied("delivery/0005_partner_key.sql foreign key carlistinfo_client_fk", "CarListInfo", "ClientID",
+            "CarCPH = '沪A9'", "insert into CarListInfo (CarCPH, CarName, ClientID) values ('沪A9', '客车', 999)"),
+    emptied("delivery/0006_department_keys.sql foreign key carlistinfo_depart_fk", "CarListInfo", "DepartID",
+            "CarCPH = '沪A8'",
+            "insert into CarListInfo (CarCPH, CarName, DepartID, ChuliDepartID) values ('沪A8', '客车', 999, 998)"),
+    emptied("delivery/0006_department_keys.sql foreign key carlistinfo_chulidepart_fk", "CarListInfo", "ChuliDepartID",
+            "CarCPH = '沪A8'", {}),
+    filled("delivery/0008_vehicle_plates_without_case.sql not null carlistinfo.carflag", "CarListInfo", "CarFlag",
+           "CarCPH = '沪A7'", "insert into CarListInfo (CarCPH, CarName, CarFlag) values ('沪A7', '客车', null)"),
+    filled("delivery/0009_vehicle_upkeep_records.sql not null carfuzhuinfo.danjuflag", "CarFuzhuInfo", "DanjuFlag",
+           "Danhao = 'BY9'", "insert into CarFuzhuInfo (Danhao, DanjuFlag) values ('BY9', null)"),
+    emptied("accounts/0002_journal_keys.sql foreign key finsyinfo_client_fk", "FinSyInfo", "ClientID", "DanjuCode = 'SY9'",
+            "insert into FinSyInfo (DanjuCode, ClientID, CashID, BankID, BankID2, BankID3) "
+            "values ('SY9', 999, 999, 998, 997, 996)"),
+    emptied("accounts/0002_journal_keys.sql foreign key finsyinfo_cash_fk", "FinSyInfo", "CashID", "DanjuCode = 'SY9'",
+            {}),
+    emptied("accounts/0002_journal_keys.sql foreign key finsyinfo_bank_fk", "FinSyInfo", "BankID", "DanjuCode = 'SY9'",
+            {}),
+    emptied("accounts/0002_journal_keys.sql foreign key finsyinfo_bank2_fk", "FinSyInfo", "BankID2", "DanjuCode = 'SY9'",
+            {}),
+    emptied("accounts/0002_journal_keys.sql foreign key finsyinfo_bank3_fk", "FinSyInfo", "BankID3", "DanjuCode = 'SY9'",
+            {}),
+    emptied("accounts/0004_department_key.sql foreign key finsyinfo_depart_fk", "FinSyInfo", "DepartID",
+            "DanjuCode = 'SY8'", "insert into FinSyInfo (DanjuCode, DepartID) values ('SY8', 999)"),
+    filled("accounts/0012_invoice_register.sql not null fininvoiceinout.inoutflags", "FinInvoiceInOut", "InOutFlags",
+           "RecNum = 909", "insert into FinInvoiceInOut (RecNum, InOutFlags) values (909, null)"),
+    emptied("assets/0003_department_keys.sql foreign key fixedlistinfo_depart_fk", "FixedListInfo", "DepartID",
+            "FixCode = 'ZC9'",
+            "insert into FixedListInfo (FixCode, DepartID, ChuliDepartID) values ('ZC9', 999, 998)"),
+    emptied("assets/0003_department_keys.sql foreign key fixedlistinfo_chulidepart_fk", "FixedListInfo", "ChuliDepartID",
+            "FixCode = 'ZC9'", {}),
+    emptied("assets/0005_asset_categories.sql foreign key fixedlistinfo_class_fk", "FixedListInfo", "FixClassID",
+            "FixCode = 'ZC8'", "insert into FixedListInfo (FixCode, FixClassID, FixFlag) values ('ZC8', 999, null)"),
+    filled("assets/0005_asset_categories.sql not null fixedlistinfo.fixflag", "FixedListInfo", "FixFlag",
+           "FixCode = 'ZC8'", {}),
+    filled("assets/0009_upkeep_records.sql not null fixed_fuzhuinfo.danjuflag", "Fixed_FuzhuInfo", "DanjuFlag",
+           "Danhao = 'WX9'", "insert into Fixed_FuzhuInfo (Danhao, DanjuFlag) values ('WX9', null)"),
+    filled("personnel/0002_work_plans.sql not null workplan.danjuflag", "Workplan", "DanjuFlag", "JihuaCode = 'JH9'",
+           "insert into Workplan (JihuaCode, DanjuFlag) values ('JH9', null)"),
+    filled("personnel/0003_overtime_leave.sql not null workkaohe.danjuflag", "WorkKaohe", "DanjuFlag", "Danhao = 'JB9'",
+           "insert into WorkKaohe (Danhao, DanjuFlag) values ('JB9', null)"),
+};
+
+// Changes that no company's rows can break, and why.
+const QHash<QString, QString> CannotFail = {
+    {"customers/0006_member_ledger.sql unique custominfo_xf_code",
+     "the same column, of the same type, was the table's primary key"},
+    {"production/0009_numbers_without_case.sql unique madeinfomaster_number",
+     "the key it replaces compared lower(InOutNo), as the case-blind type does"},
+    {"assets/0005_asset_categories.sql unique fixedlistinfo_pkey",
+     "FixID has been an identity under a unique index (fixedlistinfo_id) since assets/0002"},
 };
 
 // A type change that every old value fits needs none: a varchar(n) becoming
@@ -555,7 +757,11 @@ private slots:
     // Every look-ahead names a step of the program and runs, without an
     // error, on the company as its step finds it: the steps are applied one
     // by one and each step's look-aheads run just before it.  A full company
-    // with no faulty rows passes every one.
+    // with no faulty rows passes every one.  Then the rows that break the
+    // step go in: those of `Refused` are refused with the rows named and
+    // the company left as it was, then taken out; those of `MendedByStep`
+    // are upgraded through.  The catalogue, read around each step, says
+    // which changes need such rows.
     void everyLookAheadRunsBeforeItsStep()
     {
         const QList<SchemaTool::Step> steps = SchemaTool::steps();
@@ -578,7 +784,7 @@ private slots:
             QVERIFY(db.isOpen());
             SchemaTool tool(db);
             int checked = 0;
-            QStringList found;
+            QStringList found, broken;
             for (int i = 0; i < steps.size(); ++i) {
                 for (const StepLookAhead* check : byStep.values(steps[i].id)) {
                     QSqlQuery q(db);
@@ -586,9 +792,36 @@ private slots:
                     QVERIFY2(!q.next(), qPrintable(check->step + " finds rows in a company without any"));
                     ++checked;
                 }
-                QString error;
                 const QMap<QString, QString> before = catalogue(db);
+                const QString prefix = steps[i].id + QLatin1Char(' ');
+                for (const BreakingRows& rows : Refused) {
+                    if (!rows.change.startsWith(prefix))
+                        continue;
+                    QVERIFY2(company.exec(rows.rows), qPrintable(rows.change));
+                    const QString state = companyState(db);
+                    QString error;
+                    QVERIFY2(!tool.apply(&error, i + 1), qPrintable(rows.change + QStringLiteral(": upgraded")));
+                    QVERIFY2(error.startsWith(SchemaTool::refusalHead()) && error.contains(rows.outcome),
+                             qPrintable(rows.change + QStringLiteral(":\n") + error));
+                    QVERIFY2(companyState(db) == state, qPrintable(rows.change + QStringLiteral(": the company changed")));
+                    QVERIFY2(company.exec(rows.mend), qPrintable(rows.change));
+                    broken << rows.change;
+                }
+                QList<const BreakingRows*> mended;
+                for (const BreakingRows& rows : MendedByStep)
+                    if (rows.change.startsWith(prefix)) {
+                        QVERIFY2(rows.rows.isEmpty() || company.exec(rows.rows), qPrintable(rows.change));
+                        mended << &rows;
+                    }
+                QString error;
                 QVERIFY2(tool.apply(&error, i + 1), qPrintable(error));
+                for (const BreakingRows* rows : std::as_const(mended)) {
+                    QVERIFY2(company.text(rows->outcome) == QStringLiteral("true"),
+                             qPrintable(rows->change + QStringLiteral(": not mended by its step")));
+                    broken << rows->change;
+                }
+                for (const BreakingRows* rows : std::as_const(mended))
+                    QVERIFY2(rows->mend.isEmpty() || company.exec(rows->mend), qPrintable(rows->change));
                 for (const QString& change : changesOnExistingRows(before, catalogue(db)))
                     if (!everyValueFits(change))
                         found << steps[i].id + QLatin1Char(' ') + change;
@@ -597,9 +830,9 @@ private slots:
             // The catalogue, not a hand list, says which changes need a breaking company.
             QStringList unbroken, stale;
             for (const QString& change : std::as_const(found))
-                if (!BrokenBy.contains(change) && !NotYetBroken.contains(change))
+                if (!BrokenBy.contains(change) && !broken.contains(change) && !CannotFail.contains(change))
                     unbroken << change;
-            for (const QString& change : BrokenBy.keys() + NotYetBroken)
+            for (const QString& change : BrokenBy.keys() + broken + CannotFail.keys())
                 if (!found.contains(change))
                     stale << change;
             QVERIFY2(unbroken.isEmpty(), qPrintable(QStringLiteral("no company breaks:\n") + unbroken.join(QLatin1Char('\n'))));
