@@ -73,14 +73,8 @@ bool lockDocument(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVouch
 QString partiesChanged(QSqlDatabase db, const MoneyVoucherParties& read, const MoneyVoucherParties& locked)
 {
     QStringList changed;
-    if (read.clientId != locked.clientId) {
-        QSqlQuery* q = RunCached(db, QStringLiteral("select ClientName from ClientInfo where ClientID = :id"),
-                                 {{QStringLiteral(":id"), locked.clientId}});
-        const QString name = q && q->next() ? q->value(0).toString().trimmed() : QString();
-        if (q)
-            q->finish();
-        changed << QStringLiteral("往来单位已改为%1").arg(name.isEmpty() ? QStringLiteral("空") : name);
-    }
+    if (read.clientId != locked.clientId)
+        changed << MoneyVouchers::PartnerChange(db, locked.clientId);
     if (read.customCode.compare(locked.customCode, Qt::CaseInsensitive) != 0)
         changed << QStringLiteral("客户编号已改为%1").arg(locked.customCode.isEmpty() ? QStringLiteral("空")
                                                                                   : locked.customCode);
@@ -89,9 +83,7 @@ QString partiesChanged(QSqlDatabase db, const MoneyVoucherParties& read, const M
                                                                                 : locked.userName);
     if (read.departId != locked.departId)
         changed << QStringLiteral("部门已改");
-    if (changed.isEmpty())
-        return {};
-    return RecordChangedText + QStringLiteral("（") + changed.join(QStringLiteral("，")) + QStringLiteral("）");
+    return changed.isEmpty() ? QString() : MoneyVouchers::ChangedRefusal(changed);
 }
 
 using Members = QList<std::pair<QString, std::function<MoneyVoucherMember()>>>;
@@ -102,6 +94,23 @@ Members& registered()
 }
 
 } // namespace
+
+QString ChangedRefusal(const QStringList& changes)
+{
+    if (changes.isEmpty())
+        return RecordChangedText;
+    return RecordChangedText + QStringLiteral("（") + changes.join(QStringLiteral("，")) + QStringLiteral("）");
+}
+
+QString PartnerChange(QSqlDatabase db, int clientId)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select ClientName from ClientInfo where ClientID = :id"),
+                             {{QStringLiteral(":id"), clientId}});
+    const QString name = q && q->next() ? q->value(0).toString().trimmed() : QString();
+    if (q)
+        q->finish();
+    return QStringLiteral("往来单位已改为%1").arg(name.isEmpty() ? QStringLiteral("空") : name);
+}
 
 void registerMember(const QString& name, std::function<MoneyVoucherMember()> member)
 {

@@ -69,6 +69,13 @@ void SetMemberTenderBooker(MemberTenderBooker booker);
 // The refusal of a balance part when no member accounts are installed.
 inline const QString MemberAccountsMissing = QStringLiteral("会员账户不可用，不能使用余额抵扣！");
 
+// The changed-record text naming what another station changed since a
+// dialog read the document ("…（往来单位已改为某某，部门已改）"); the text
+// alone when nothing is named.
+QString ChangedRefusal(const QStringList& changes);
+// "往来单位已改为" and the partner's name ("空" for none).
+QString PartnerChange(QSqlDatabase db, int clientId);
+
 } // namespace MoneyVouchers
 
 // The family's write of checked input.  It runs inside the caller's

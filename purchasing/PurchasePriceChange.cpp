@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "masterdata/PartnerLedger.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "warehouse/StockDocumentService.h"
@@ -91,8 +92,10 @@ StepOutcome save(QSqlDatabase db, const PriceChangeRequest& r, const PurchaseSte
         doc.clientId = q->value(4).toInt();
         // the payment was gathered for the supplier the form showed: a
         // receipt moved to another since is paid nowhere
-        if (payment && payment->clientId != doc.clientId)
-            return refuse(RecordChangedText);
+        if (payment && payment->clientId != doc.clientId) {
+            q->finish();
+            return refuse(MoneyVouchers::ChangedRefusal({MoneyVouchers::PartnerChange(db, doc.clientId)}));
+        }
         doc.departId = q->value(5).toInt();
         doc.sellMan = q->value(6).toString();
         doc.userName = q->value(7).toString();

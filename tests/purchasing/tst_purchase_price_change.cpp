@@ -227,6 +227,15 @@ private slots:
                                      "where InOutRecnum = ?"),
                       {out.key}),
                  QStringLiteral("10.0000|true"));
+
+        // gathered for another supplier than the receipt now names: refused,
+        // naming the supplier it has now, and nothing written
+        const int moved = addSource(QStringLiteral("CG7"));
+        in.clientId = 1;
+        const StepOutcome refused = change(request(moved, QStringLiteral("12")), s, in);
+        QCOMPARE(refused.status, StepOutcome::Refused);
+        QCOMPARE(refused.message, RecordChangedText + QStringLiteral("（往来单位已改为供应商）"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 1);
     }
 };
 
