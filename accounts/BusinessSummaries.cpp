@@ -41,6 +41,7 @@ ProcedureReportSpec specOf(const SummaryReportKind& kind)
     c.panelHeight = 60;
     c.columns = QList<GridColumn>{{QStringLiteral("DangqianDate"), FirstTitles.first(), 80}} + kind.figures;
     c.layoutKey = kind.layoutKey;
+    c.countFields = kind.counts;
     c.exportTitle = kind.exportPrefix + kind.types.first();
     s.function = kind.functionPrefix + Suffixes.first();
     s.arguments = [](const TQueryFilterPanel& p) {
@@ -115,6 +116,16 @@ SummaryReportKind businessKind()
         {"SelfFee", "内用费用"}, {"OnthSkMoneys", "其他收入"}, {"OnthFKMoneys", "其他支出"}, {"OnthCYMoneys", "其他差额"},
         {"FeeSkMoneys", "费用申请"}, {"FeeFKMoneys", "费用报销"}, {"FeeCYMoneys", "费用差额"}, {"SkMoneys", "总收款"},
         {"FKMoneys", "总付款"}, {"CYMoneys", "收付差异"}});
+    k.counts = {QStringLiteral("CaigouSum"), QStringLiteral("TCaigouSum"), QStringLiteral("MadeSum"),
+                QStringLiteral("MadeWT"), QStringLiteral("MadeWGSum"), QStringLiteral("SellSum"),
+                QStringLiteral("TSellSum"), QStringLiteral("DeliverySum"), QStringLiteral("DeliverySum2"),
+                QStringLiteral("DeliveryWGSum"), QStringLiteral("DeliveryWGSum2"), QStringLiteral("FwDan"),
+                QStringLiteral("FwPdDan"), QStringLiteral("FwWgDan"), QStringLiteral("FwWtDan"),
+                QStringLiteral("OntherInSum"), QStringLiteral("OntherOutSum"), QStringLiteral("OntherDBSum"),
+                QStringLiteral("OntherSumIn"), QStringLiteral("OntherSumOut"), QStringLiteral("FixedSum"),
+                QStringLiteral("NewhySum"), QStringLiteral("ToushuSum"), QStringLiteral("WeiZhangCs"),
+                QStringLiteral("WeiBaoCs"), QStringLiteral("ShiguCs"), QStringLiteral("YearCs"),
+                QStringLiteral("BaoxianCs"), QStringLiteral("SelfCs")};
     return k;
 }
 
@@ -136,6 +147,8 @@ SummaryReportKind profitKind()
         {"CYMoneys", "收付差异"}, {"DKMoneys", "余额抵扣"}, {"DJQMoney", "代金券额"}, {"SFKCY", "收付实额"},
         {"OnthSkMoneys", "其他收入"}, {"OnthFKMoneys", "其他支出"}, {"OnthCYMoneys", "其他差额"}, {"FeeSkMoneys", "费用申请"},
         {"FeeFKMoneys", "费用报销"}, {"FeeCYMoneys", "费用差额"}, {"CarFuzhuFee", "车辆费用"}, {"SelfFee", "内用费用"}});
+    k.counts = {QStringLiteral("SellSum"), QStringLiteral("CaigouSum"), QStringLiteral("MadeSum"),
+                QStringLiteral("MadeWT"), QStringLiteral("FwDan")};
     k.note = QStringLiteral("特殊说明：利润表只做参考，由于工资和其他不定因素暂时未统计，还有部分收支、费用申请均有可能"
                             "未进入收付款操作..");
     return k;

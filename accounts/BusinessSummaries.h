@@ -12,6 +12,7 @@ struct SummaryReportKind
     QString layoutKey;
     QStringList types;        // the report types: 日报表, 月报表, 年报表 and the department's
     QList<GridColumn> figures; // the columns after the first
+    QStringList counts;       // the figures that count (笔数, 次数, …) or total quantities
     QString note;
 };
 

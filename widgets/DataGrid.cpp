@@ -227,6 +227,8 @@ void DataGrid::showLoadedRows()
     }
     const int decimals = m_decimals >= 0 ? m_decimals : (DM_data ? DM_data->DecimalCount : 2);
     SetFieldFormats(m_model, decimals);
+    for (const QString& field : std::as_const(m_countFields))
+        m_model->setFieldFormat(field, {});
 }
 
 int DataGrid::recordCount() const

@@ -86,6 +86,8 @@ public:
     // paints); an invalid colour keeps the grid's.
     // Decimals for the display formats of money and date fields.
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
+    // Fields shown as the number they are whatever the decimals (counts).
+    void setCountFields(const QStringList& fields) { m_countFields = fields; }
     // Whether a title click sorts the rows (on unless told; reports whose
     // row order is their meaning turn it off).
     void setTitleSort(bool sorts) { m_titleSort = sorts; }
@@ -142,6 +144,7 @@ private:
     QString m_layoutKey;
     QString m_exportTitle;
     int m_decimals = -1;
+    QStringList m_countFields;
     QStringList m_withheld;
     bool m_layoutLoaded = false;
     bool m_layoutReset = false;

@@ -512,6 +512,19 @@ void GridModel::setFieldFormats(int decimals)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
+void GridModel::setFieldFormat(const QString& field, const QString& format)
+{
+    bool changed = false;
+    for (GridField& f : m_fields) {
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0 && f.displayFormat != format) {
+            f.displayFormat = format;
+            changed = true;
+        }
+    }
+    if (changed && !m_rows.empty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 void GridModel::setFloatFormat(const QString& format)
 {
     for (GridField& f : m_fields) {

@@ -121,6 +121,8 @@ public:
 
     // Display formats of number and date fields for the given decimals.
     void setFieldFormats(int decimals);
+    // One field's display format (empty: the value as it is), by its name.
+    void setFieldFormat(const QString& field, const QString& format);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

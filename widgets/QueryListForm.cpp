@@ -30,6 +30,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     DBGrid1->setExportTitle(m_config.exportTitle);
     DBGrid1->setColumns(m_config.columns);
     DBGrid1->setFieldDecimals(m_config.decimals);
+    DBGrid1->setCountFields(m_config.countFields);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -28,6 +28,9 @@ struct QueryListConfig
     QString layoutKey;               // empty: no stored layout and no "列设置"
     QString exportTitle;
     int decimals = -1;               // display formats; -1: parameter 46
+    // Fields that hold counts or quantities: shown as the number they are,
+    // never with the places of money (a count of 1 is "1", not "1.00").
+    QStringList countFields;
     // The tick box that filters the loaded rows: while ticked, a row stays
     // when one of the fields is not 0 (an empty value counts 0).
     QString rowFilterBox;

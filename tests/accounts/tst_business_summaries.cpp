@@ -204,6 +204,16 @@ private slots:
         QCOMPARE(RankingRows(form.DBGrid1, {"DangqianDate", "SellMoneys"}),
                  (QStringList{"2026-06|900", "2026-07|40"}));
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计: 2"));
+        // counts as the number they are, money with its places
+        const auto shown = [&form](const char* field) {
+            const GridModel* m = form.DBGrid1->gridModel();
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->fieldNameOfColumn(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return m->data(m->index(0, c)).toString();
+            return QStringLiteral("no column");
+        };
+        QVERIFY2(!shown("SellSum").contains(QLatin1Char('.')), qPrintable(shown("SellSum")));
+        QVERIFY2(shown("SellMoneys").endsWith(QStringLiteral(".00")), qPrintable(shown("SellMoneys")));
         // the second date as shown
         QCOMPARE(form.statement().values.value(1).toDate(), QDate(2026, 7, 31));
         QVERIFY(form.statement().sql.contains(QStringLiteral("P_RepSearch_YingyeMonthSum")));
