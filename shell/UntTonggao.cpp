@@ -67,9 +67,10 @@ void TFrmTonggao::done(int result)
 
 QString TFrmTonggao::ReplacementQuestion(const QString& theirs, const QString& typed)
 {
-    return QStringLiteral("通告已被其他工作站修改：\n%1\n\n您输入的通告：\n%2\n\n"
-                          "用您输入的通告替换吗？（否：保留其他工作站的通告，不保存您的修改）")
-        .arg(theirs, typed);
+    return RecordChangedText
+           + QStringLiteral("\n\n其他工作站的通告：\n%1\n\n您输入的通告：\n%2\n\n"
+                            "用您输入的通告替换吗？（否：保留其他工作站的通告，不保存您的修改）")
+                 .arg(theirs, typed);
 }
 
 void ShowTonggao()

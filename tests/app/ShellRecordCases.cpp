@@ -3,6 +3,7 @@
 
 #include "shell/UntTonggao.h"
 #include "tests/app/RecordCases.h"
+#include "tests/support/MessageRecorder.h"
 
 #include <QPlainTextEdit>
 
@@ -21,6 +22,9 @@ void AddShellRecordCases(RecordCaseBook& book)
                   d.show();
                   d.MemoTg->setPlainText(QStringLiteral("周六盘点"));
                   RecordCaseBook::aboutToSave();
+                  // shown the other's text, the operator does not choose his own
+                  if (auto* recorder = dynamic_cast<MessageRecorder*>(messageSink()))
+                      recorder->answerNext(IDNO);
                   d.done(0);
               },
               QStringLiteral("TonggaoInfo"),
