@@ -22,9 +22,9 @@
 # widget: that is where services live, and the check cannot tell a service
 # from a form's helper); statement text built from pieces it does not read
 # as one (a piece in a variable, a macro, QString::arg of words); an exec
-# on a receiver whose name does not say it is a database or query (`x.exec()`
-# where x is a QSqlQuery reached through auto or a typedef), since it reads
-# names, not types; and a statement passed in by the form's caller.
+# on a receiver whose name does not say it is a database or query
+# (`rows.exec()` on a query named rows), since it reads names, not types;
+# and a statement passed in by the form's caller.
 set -eu
 cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'EOF'
