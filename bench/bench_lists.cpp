@@ -147,6 +147,7 @@
 #include "production/UntMadeTaskDan.h"
 #include "production/UntMadeFenxi.h"
 #include "production/UntMadeOrderList.h"
+#include "sales/SalesKinds.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellYukuan.h"
@@ -2196,6 +2197,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    RegisterSalesKinds();  // the sales lists take their kinds by role
     const Bench::Usage usage{
         QStringLiteral("bench_lists"), QStringLiteral("<socket-folder> [log-rows] [rounds] [stock-database]"),
         QStringLiteral("The lists of the list forms on the generated company (bench_gen; velmora_stock by\n"

@@ -37,6 +37,7 @@ QString linesSql(int materialControl)
 const QString StepsSql = QStringLiteral(
     "select a.*, %1 as SellManName, "
     "%3 as DepartName, %2 as UpdateManName, b.SetIDMixOf, b.UpdateDate, b.CkRecNum, b.BeginDate, b.EndDate, b.TypeNote, "
+    "b.xmin::text as RowVersion, "
     "coalesce(a.SetMixOf, 0) * 0.01 * coalesce(b.SetIDMixOf, 0) as WcMixOf "
     "from MadeTypeSet a left join MadeType_Detail b on b.SetID = a.SetID and b.ScRecNum = :key "
     "where a.MuluID = :node order by a.SetID")

@@ -50,6 +50,7 @@ void RegisterProductionTargets()
     RecordFamilies::declare({QStringLiteral("计件工资"), QStringLiteral("MadeManListGs"), QStringLiteral("GsRecnum")});
     RecordFamilies::declare({QStringLiteral("生产特权修改"), QStringLiteral("MadeInfoMaster"), QStringLiteral("ScRecNum")});
     RecordFamilies::declare({QStringLiteral("生产信息跟踪"), QStringLiteral("MadeInfo_Log"), QStringLiteral("RecNum")});
+    RecordFamilies::declare({QStringLiteral("工序进度"), QStringLiteral("MadeType_Detail"), QStringLiteral("CkRecNum")});
     // the kinds before any form that writes them
     RegisterProductionKinds();
     Openers::registerDocked<TFrmMadeTypeSet>("TFrmMadeTypeSet");

@@ -3,12 +3,14 @@
 #include "core/DecimalText.h"
 #include "core/FollowOn.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "production/ApprovedOrderPages.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -98,6 +100,23 @@ StepOutcome StepProgress::save(int orderKey, const QList<StepProgressEntry>& ent
         }
         out.number = order->value(1).toString();
         order->finish();
+        // another station's progress of a listed step is not written over unseen
+        QSqlQuery* rows = RunCached(m_db,
+                                    QStringLiteral("select SetID, ") + RowVersionSql()
+                                        + QStringLiteral(" from MadeType_Detail where ScRecNum = :key for update"),
+                                    {{QStringLiteral(":key"), orderKey}}, &error);
+        if (!rows)
+            return false;
+        QHash<int, QString> versions;
+        while (rows->next())
+            versions.insert(rows->value(0).toInt(), rows->value(1).toString());
+        rows->finish();
+        for (const StepProgressEntry& e : entries) {
+            if (versions.contains(e.setId) && ChangedSince(e.version, versions.value(e.setId))) {
+                out = RecordChangedRefusal();
+                return true;
+            }
+        }
         // keyed by order and step, so a row missing or removed meanwhile is
         // written anew; every listed step is stamped, changed or not
         for (const StepProgressEntry& e : entries) {

@@ -24,6 +24,7 @@ struct StepProgressEntry
     QVariant endDate;
     QString note;        // 跟进说明
     QVariant weight;     // the step's 进度占比(%) as listed
+    QString version;     // the version its row was listed at (RowVersion; empty: none)
 };
 
 // The progress of the steps of one order.  Its steps are those of the
@@ -47,8 +48,10 @@ public:
     // operator and one server time, its progress, dates and note; a listed
     // step without a row of the order gets it; the order log entry
     // "工序进度：完成" + percent + "%" and the operation log row.  Refused
-    // when the product has no step category (nothing written); failed on any
-    // database error.  Both say "工序进度出错！".
+    // when the product has no step category (nothing written; "工序进度出错！"),
+    // and with `RecordChangedText` when a listed step's row was saved
+    // elsewhere since it was listed (nothing written); failed on any
+    // database error ("工序进度出错！").
     StepOutcome save(int orderKey, const QList<StepProgressEntry>& entries);
 
 private:

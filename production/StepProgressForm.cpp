@@ -108,7 +108,8 @@ QList<StepProgressEntry> TFrmMadeGXRate::typedEntries() const
     for (int row = 0; row < m->recordCount(); ++row)
         entries.append({m->value(row, field("SetID")).toInt(), m->value(row, field("SetIDMixOf")),
                         m->value(row, field("BeginDate")), m->value(row, field("EndDate")),
-                        m->value(row, field("TypeNote")).toString(), m->value(row, field("SetMixOf"))});
+                        m->value(row, field("TypeNote")).toString(), m->value(row, field("SetMixOf")),
+                        m->value(row, field("RowVersion")).toString()});
     return entries;
 }
 

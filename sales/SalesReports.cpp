@@ -1,5 +1,6 @@
 #include "sales/SalesReports.h"
 
+#include "core/StockKindRoles.h"
 #include "sales/UntSellNoCheck.h"
 #include "warehouse/TradeLists.h"
 
@@ -44,7 +45,7 @@ SqlCondition SalesCommissionStatement(CommissionReport report, const FilterBuild
     const QString source = QStringLiteral(
         " from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum\n"
         " join GoodsInfoList c on c.GoodsCode = b.GoodsCode left join GoodsMulu gm on gm.MuluID = c.MuluID\n"
-        " where a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 %s");
+        " where a.InOutType in (%1) and a.InOutFlags & 64 = 0 %s").arg(StockKindList(skSalesGoods));
     const QString share = QStringLiteral("(case when %1 then 0.5 else 1 end)").arg(SecondSalesman);
     const QString first = QStringLiteral("select nullif(trim(a.SellMan), '') as SellMan, ") + keys + share
                           + QStringLiteral(" as dan, b.Amount * ") + share + QStringLiteral(" as qty, b.Amount * b.SalePrice * ")
@@ -98,13 +99,13 @@ SqlCondition SalesTargetStatement(const FilterBuilder& filters)
         "    case when nullif(trim(x.SellMan), '') is not null and nullif(trim(x.SellMan2), '') is not null\n"
         "          and trim(x.SellMan) <> trim(x.SellMan2) then 0.5 else 1 end as share\n"
         "    from StoreGoodsInOut x\n"
-        "    where x.InOutType in (16, 17) and x.InOutFlags & 64 = 0\n"
+        "    where x.InOutType in (%1) and x.InOutFlags & 64 = 0\n"
         "      and x.InOutDate >= a.BeginDate and x.InOutDate < a.EndDate + 1\n"
         "      and (trim(x.SellMan) = trim(a.SellMan) or trim(x.SellMan2) = trim(a.SellMan))) d\n"
         "  left join lateral (select sum(l.Amount) as Amount from StoreGoodsInOutDetail l\n"
         "    where l.InOutRecnum = d.InOutRecnum) q on true) s on true\n"
         "where a.SetClassID = 3 %s\n"
-        "order by dp.DepartName, b.C_code, b.C_name, a.SetID");
+        "order by dp.DepartName, b.C_code, b.C_name, a.SetID").arg(StockKindList(skSalesGoods));
     return filters.placeholder(design, {});
 }
 
@@ -116,5 +117,6 @@ QString SalesMarginDetailDesign()
                           "case when t.SalePrice <> 0 then (t.SalePrice - coalesce(t.CBPrice, 0)) * 100.0 / "
                           "t.SalePrice end as MaoliLv\nfrom (")
            + TradeLinesDesign(SalesListSide())
-           + QStringLiteral(" and a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 %s) t\norder by t.InOutDate desc, t.InOutRecnum, t.MXRecNum");
+           + QStringLiteral(" and a.InOutType in (%1) and a.InOutFlags & 64 = 0 %s) t\norder by t.InOutDate desc, t.InOutRecnum, t.MXRecNum")
+                 .arg(StockKindList(skSalesGoods));
 }

@@ -1,13 +1,14 @@
 #include "sales/UntSellFenxi.h"
 
 #include "core/DataModule.h"
+#include "core/StockKindRoles.h"
 #include "sales/UntSellNoCheck.h"
 #include "warehouse/TradeLists.h"
 
 PeriodReportSpec SalesPeriodSpec(PeriodBucket bucket, bool withMargin)
 {
     PeriodReportSpec s = TradePeriodSpec(
-        bucket, QStringLiteral("a.InOutType in (16, 17) and a.InOutFlags & 64 = 0"), QStringLiteral("门店"),
+        bucket, QStringLiteral("a.InOutType in (%1) and a.InOutFlags & 64 = 0").arg(StockKindList(skSalesGoods)), QStringLiteral("门店"),
         PeriodGrouping::shared(QStringLiteral("销售员"), {QStringLiteral("a.SellMan"), QStringLiteral("a.SellMan2")}));
     if (withMargin)
         s.measures << PeriodMeasure{QStringLiteral("毛利"),

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 #include "sales/SalesKinds.h"
 #include "sales/SalesSteps.h"
 #include "warehouse/DocumentViewer.h"
@@ -28,10 +29,22 @@ QList<FilterControl> SalesTextFilters()
     return TradeTextFilters(SalesTextLabels()) << CustomerCodeFilter();
 }
 
+TradeKindNames SalesKindNames()
+{
+    // every kind that sells goods, whoever owns it: a kind added later is
+    // listed and counted with the sales, under its caption
+    TradeKindNames kinds;
+    for (int kind : StockKinds(skSalesGoods)) {
+        kinds.append({kind, kind == sdSalesIssue    ? QStringLiteral("销售单")
+                            : kind == sdSalesReturn ? QStringLiteral("退货单")
+                                                    : StockDocTypeText(kind, 0)});
+    }
+    return kinds;
+}
+
 TradeListSide SalesListSide()
 {
-    return {{{sdSalesIssue, QStringLiteral("销售单")}, {sdSalesReturn, QStringLiteral("退货单")}},
-            QStringLiteral("需送货"), true, PartnerKinds::Stores};
+    return {SalesKindNames(), QStringLiteral("需送货"), true, PartnerKinds::Stores};
 }
 
 TradeListWords SalesListWords()

@@ -21,6 +21,8 @@ TradeTextLabels SalesTextLabels();
 QList<FilterControl> SalesPartyFilters();
 QList<FilterControl> SalesTextFilters();
 
+// The kinds that sell goods (skSalesGoods) with their names in a list.
+TradeKindNames SalesKindNames();
 // The sales kinds with their names in a list, "需送货", the install date
 // and follow-up person, and the store partners.
 TradeListSide SalesListSide();

@@ -8,7 +8,8 @@
 # (scripts/form-sql-check.sh), and no save by key writes a table outside the
 # declared record families and core/README.md's named saves
 # (scripts/save-check.py), and no stock kind is named by number outside the
-# folder that owns it (scripts/kind-check.py).
+# folder that owns it (scripts/kind-check.py); and each of these four checks
+# still fails for the violations scripts/checks-test.py plants.
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -23,4 +24,5 @@ scripts/layer-check.sh || status=1
 scripts/form-sql-check.sh || status=1
 python3 scripts/save-check.py || status=1
 python3 scripts/kind-check.py || status=1
+python3 scripts/checks-test.py || status=1
 exit $status

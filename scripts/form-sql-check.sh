@@ -2,8 +2,8 @@
 # Forms hold no statement (docs/architecture.md, "Rules live in services"): a
 # form or widget asks a service of its folder, or hands a list statement the
 # service declares to its grid or its family's reader.  A form file is an
-# `Unt*.cpp` or a .cpp whose own header or body declares a class derived from
-# a widget or a form base.  The check reads what such a file calls, not how
+# `Unt*.cpp` or `Unt*.h`, or a .cpp or .h that (or whose header or source
+# beside it) declares a class derived from a widget or a form base.  The check reads what such a file calls, not how
 # it is named; a form file fails, named with file and line, when it
 #   - runs a statement: `exec(` with statement text or on a database or
 #     query (a dialog's or a menu's exec() is not one), or names QSqlDatabase
@@ -17,6 +17,14 @@
 #     writer of core/CellChanges.h);
 #   - reads a statement from a file: names a `.sql` file, or names a file
 #     beside it that holds statement text.
+# What it still cannot see, and why: a statement the form gets from a file
+# that is no form (a helper header or source of its folder that declares no
+# widget: that is where services live, and the check cannot tell a service
+# from a form's helper); statement text built from pieces it does not read
+# as one (a piece in a variable, a macro, QString::arg of words); an exec
+# on a receiver whose name does not say it is a database or query
+# (`rows.exec()` on a query named rows), since it reads names, not types;
+# and a statement passed in by the form's caller.
 set -eu
 cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'EOF'
@@ -106,8 +114,9 @@ def is_form(path, text):
         return True
     if WIDGET.search(text):
         return True
-    header = path[:-4] + '.h'
-    return os.path.exists(header) and WIDGET.search(open(header, encoding='utf-8', errors='replace').read())
+    # a form's header and its source are read alike
+    other = path[:-2] + '.cpp' if path.endswith('.h') else path[:-4] + '.h'
+    return os.path.exists(other) and WIDGET.search(open(other, encoding='utf-8', errors='replace').read())
 
 
 def beside(path, name):
@@ -128,7 +137,7 @@ def beside(path, name):
     return None
 
 
-files = subprocess.run(['git', 'ls-files', '-co', '--exclude-standard', '--', '*.cpp'],
+files = subprocess.run(['git', 'ls-files', '-co', '--exclude-standard', '--', '*.cpp', '*.h'],
                        capture_output=True, text=True, check=True).stdout.split()
 findings = []
 for path in files:

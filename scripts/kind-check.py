@@ -11,7 +11,13 @@ a folder owns every kind it declares with `static_cast<TStockDocType>(N)`.
 What names a kind, in program code (.cpp, .h; its statement text, the
 string literals outside comments) and SQL (.sql):
 * a comparison of InOutType with numbers: `InOutType = 16`, `<> 2`,
-  `in (16, 17)`, `not in (…)`, `case a.InOutType when 2 then …`;
+  `in (16, 17)`, `not in (…)`, `between 16 and 17` (every number of the
+  range), `= any('{16,17}')`, `= any(array[16, 17])`,
+  `case a.InOutType when 2 then …`;
+* in program code, a number given by `.arg(16)` to the placeholder that
+  such a comparison holds in the statement (`InOutType = %1`), the
+  placeholders taken in Qt's order (the lowest first) over the statement
+  up to its `;`;
 * in program code, another subsystem's kind constant (`sdSalesIssue`, …;
   the warehouse's own kinds, a floor below the subsystems, may be named by
   their constants, `sdTransfer`, never by number), a caption-and-number
@@ -26,6 +32,21 @@ inside a folder; only the last definition of each name counts, and one that
 a later script drops without defining it again counts not at all.
 
 Not read: tests/ and bench/ (their own documents of known kinds).
+
+What it still cannot see, and why:
+* a kind number that reaches a statement as a value: bound (`InOutType =
+  ?` with 16 bound), a variable or a call given to `.arg` (`.arg(kind)`),
+  or a number kept elsewhere (a table, a setting): telling a kind from any
+  other number would take following the values through the code;
+* a comparison whose column is not spelled InOutType (a column alias, a
+  function's parameter such as `p_type = 16`, a record field): the check
+  reads text, not what a name stands for;
+* a statement built from pieces on lines the check reads apart (`"… InOutType
+  in ("` on one line and `"16)"` on the next);
+* in production/ and personnel/, the numbers 0 and 1: their tables'
+  InOutType (MadeInfoMaster, KaoqinInfo) uses them for their own kinds, and
+  a line does not say which table it reads, so there the warehouse's kinds 0
+  and 1 pass by number (every other kind does not).
 
 SMS kinds (dx.dxlx) follow the same rule: a folder owns the numbers it
 declares in a header as `constexpr int Sms…Kind = N` (registered with the
@@ -45,15 +66,16 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 
-# (file or folder, text on the line, why) — a line listed here is no fault.
+# (file or folder, text on the line, why[, the only numbers excused]) — a
+# line listed here is no fault; with numbers, only when it names none but them.
 EXCEPTIONS = [
     # another table's own InOutType, no stock kind
     ('accounts/ExpenseBalance.cpp', 'InOutType', "qtsk's own kinds (2 application, 3 reimbursement)"),
     ('accounts/sql/0006_open_settlements.sql', 'InOutType', "qtsk's own kinds"),
     ('accounts/sql/0013_figures_of_every_area.sql', 'InOutType', "qtsk's own kinds"),
     ('accounts/sql/0013_role_counts.sql', 'InOutType', "qtsk's own kinds"),
-    ('production/', 'InOutType', "MadeInfoMaster's own kinds (0 production order, 1 outsourcing)"),
-    ('personnel/', 'InoutType', "KaoqinInfo's own kinds (0 overtime, 1 leave)"),
+    ('production/', 'InOutType', "MadeInfoMaster's own kinds (0 production order, 1 outsourcing)", {0, 1}),
+    ('personnel/', 'InoutType', "KaoqinInfo's own kinds (0 overtime, 1 leave)", {0, 1}),
     ('db/StepLookAhead.cpp', 'InOutType', "the look-ahead of landed steps lists the rows those steps "
                                           "refused, named as they were then (and MadeInfoMaster's kinds)"),
     # no kind at all
@@ -105,9 +127,11 @@ def owners():
 NUMBERS = r'(\d+(?:\s*,\s*\d+)*)'
 SQL_KIND = [
     re.compile(r'InOutType\s*(?:=|<>|!=)\s*' + r'(\d+)', re.I),
+    re.compile(r"InOutType\s*(?:=|<>|!=)\s*(?:any|all)\s*\(\s*(?:array\s*\[|'\s*\{)\s*" + NUMBERS, re.I),
     re.compile(r'InOutType\s+(?:not\s+)?in\s*\(\s*' + NUMBERS + r'\s*\)', re.I),
     re.compile(r'InOutType\s+when\s+(\d+)', re.I),
 ]
+BETWEEN = re.compile(r'InOutType\s+(?:not\s+)?between\s+(\d+)\s+and\s+(\d+)', re.I)
 CPP_KIND = [
     re.compile(r'\{\s*QStringLiteral\("[^"]*"\)\s*,\s*(\d+)\s*\}'),
     re.compile(r'\b[kK]inds\w*\s*=?\s*\{\s*' + NUMBERS + r'\s*\}'),
@@ -119,6 +143,8 @@ def numbers_in(line, patterns):
     for p in patterns:
         for m in p.finditer(line):
             found += [int(n) for n in re.findall(r'\d+', m.group(1))]
+    for m in BETWEEN.finditer(line):
+        found += range(int(m.group(1)), int(m.group(2)) + 1)
     if re.search(r'InOutType\s+when', line, re.I):
         found += [int(n) for n in re.findall(r'\bwhen\s+(\d+)', line, re.I)]
     return found
@@ -270,6 +296,39 @@ def sms_numbers_in(code, literals):
     return found
 
 
+PLACEHOLDER_KIND = [
+    re.compile(r'InOutType\s*(?:=|<>|!=)\s*%(\d)', re.I),
+    re.compile(r'InOutType\s+(?:not\s+)?in\s*\(([^)]*)\)', re.I),
+    re.compile(r'InOutType\s+(?:not\s+)?between\s+%(\d)\s+and\s+%(\d)', re.I),
+    re.compile(r'InOutType\s+when\s+%(\d)', re.I),
+]
+
+
+def arg_kinds(text):
+    """(line, `.arg(N)`) of each number a statement gives by `.arg` to a
+    placeholder its text compares InOutType with."""
+    code = '\n'.join(without_comment(line) for line in text.split('\n'))
+    found, start = [], 0
+    for end in [m.start() for m in re.finditer(';', code)] + [len(code)]:
+        statement = code[start:end]
+        offset, start = start, end + 1
+        if '.arg(' not in statement:
+            continue
+        literals = ' '.join(re.findall(r'"((?:[^"\\]|\\.)*)"', statement))
+        kinds = set()
+        for p in PLACEHOLDER_KIND:
+            for m in p.finditer(literals):
+                kinds.update(int(n) for g in m.groups() for n in re.findall(r'%(\d)', '%' + g if g.isdigit() else g))
+        if not kinds:
+            continue
+        placeholders = sorted({int(n) for n in re.findall(r'%(\d)', literals)})
+        for k, m in enumerate(re.finditer(r'\.arg\(\s*([^,()]*(?:\([^()]*\))?[^,()]*)', statement)):
+            if k < len(placeholders) and placeholders[k] in kinds and re.fullmatch(r'\d+', m.group(1).strip()):
+                line = code.count('\n', 0, offset + m.start()) + 1
+                found.append((line, '.arg(' + m.group(1).strip() + ')'))
+    return found
+
+
 def main():
     kinds, constants = owners()
     sms_kinds = sms_owners()
@@ -280,8 +339,8 @@ def main():
         others = sorted({n for n in named if n in kinds and kinds[n] != folder})
         if not others:
             return
-        for where, what, why in EXCEPTIONS:
-            if path.startswith(where) and what in text:
+        for where, what, why, *numbers in EXCEPTIONS:
+            if path.startswith(where) and what in text and (not numbers or set(others) <= numbers[0]):
                 excused.append(f'{path}:{number}: ({why})')
                 return
         faults.append(f'{path}:{number}: kind {", ".join(map(str, others))} named outside its owner: {text.strip()}')
@@ -307,6 +366,8 @@ def main():
             if others:
                 faults.append(f'{path}:{number}: SMS kind {", ".join(map(str, others))} named outside its owner: '
                               f'{text.strip()}')
+        for number, text in arg_kinds((ROOT / path).read_text()):
+            judge(path, number, text, [int(text.split('.arg(')[1].split(')')[0])])
     for path, number, text in live_sql_lines():
         judge(path, number, text, numbers_in(text, SQL_KIND))
 

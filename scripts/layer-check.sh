@@ -12,7 +12,17 @@
 # * the floors (platform/, core/, widgets/, db/) and shell/ include no
 #   subsystem at all;
 # * app/ includes a subsystem only through its Registrations.h.
+# An include is read however it is spelt: in quotes or angle brackets, from
+# the root or relative (`<delivery/X.h>`, `"../delivery/X.h"`).
 # Prints each offending include with its file and line; fails when there is one.
+# What it still cannot see, and why: a header reached through another (a
+# non-form header of a subsystem that itself includes a form header: the
+# check reads each file's own includes, not what they pull in); an include
+# whose path is made by a macro or reaches a folder in a roundabout way
+# (`"sales/../delivery/X.h"`, a symbolic link); and a dependency without an
+# include (a declaration copied by hand, a link to a library the map does
+# not let the folder use): only the CMakeLists.txt DEPS and the linker see
+# those.
 set -eu
 cd "$(dirname "$0")/.."
 subsystems="masterdata warehouse customers sales purchasing production service delivery accounts assets personnel"
@@ -37,11 +47,15 @@ found=$(mktemp)
 hits=$(mktemp)
 forms=$(mktemp)
 trap 'rm -f "$found" "$hits" "$forms"' EXIT
-include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"'
+# an include in quotes or angle brackets, its path relative or from the root
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\.?/)*'
+# the include of a hit written as from the root in quotes, so that every
+# spelling reads alike below
+canonical() { sed -E 's@#([[:space:]]*)include[[:space:]]*[<"](\.\.?/)*([^">]*)[">]@#\1include "\3"@'; }
 # every include of another subsystem's header, as "<including folder> <hit>"
 for sub in $subsystems; do
     others=$(echo $subsystems | tr ' ' '\n' | grep -vx "$sub" | tr '\n' '|' | sed 's/|$//')
-    sources "$sub" | xargs -r grep -nE "$include($others)/[^\"]*\.h\"" | sed "s|^|$sub |" >> "$hits" || true
+    sources "$sub" | xargs -r grep -HnE "$include($others)/[^\">]*\.h[\">]" | canonical | sed "s|^|$sub |" >> "$hits" || true
 done
 # the included headers that declare a form or widget class, each read once
 sed -E 's/^[^"]*"([^"]*)".*/\1/' "$hits" | sort -u | while IFS= read -r header; do
@@ -64,10 +78,10 @@ while IFS= read -r line; do
     fi
 done < "$hits" >> "$found"
 for floor in platform core widgets db shell; do
-    sources "$floor" | xargs -r grep -nE "$include($alternation)/" \
+    sources "$floor" | xargs -r grep -HnE "$include($alternation)/" | canonical \
         | sed 's/$/  (a floor or the shell includes a subsystem)/' >> "$found" || true
 done
-sources app | xargs -r grep -nE "$include($alternation)/" \
+sources app | xargs -r grep -HnE "$include($alternation)/" | canonical \
     | grep -vE "\"($alternation)/Registrations\.h\"" \
     | sed 's/$/  (app includes a subsystem beyond its Registrations.h)/' >> "$found" || true
 if [ -s "$found" ]; then

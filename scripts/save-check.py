@@ -3,20 +3,26 @@
 declared record families.
 
 Lists the statements of the program (every .cpp outside core/, tests/ and
-bench/) that update a table where its key equals one value (`update T set
-... where K = ?`, a named value, a row picked by a subquery), and every call
-of the shared cell writer (SaveCellChanges) by its table name.  A table must
+bench/) that update a table where its key equals one value (`update [only]
+T set ... where K = ?`, a named value, `$1`, `in (?)` of one value, a row
+picked by a subquery), that insert a row or update it by its key (`insert
+into T … on conflict (K) do update`), and every call of the shared cell
+writer (SaveCellChanges) by its table name.  A table must
 be a declared record family's (RecordFamilies::declare, a literal table or
 the literal one of the spec or traits the declaration names), or be named in
 core/README.md's table of tables saved outside the families (the documents'
 own families and the exceptions, each with why).  Fails naming each save of
 another table.
 
-What it cannot see: a statement whose table is not in its text (`update %1`,
-a spec's or traits' table: the generic writers in core/ compare by their
-callers' families); a row written by a server function; a statement built
-from pieces that do not read as one string; and whether a declared family's
-save really compares a version (the stale-save test walks that).
+What it cannot see, and why: a statement whose table is not in its text
+(`update %1`, a spec's or traits' table: the generic writers in core/
+compare by their callers' families); a row written by a server function
+(its text is SQL the check does not read: the functions are the server's
+own rules); a key that is not the first condition (`where State = 1 and K
+= ?`: telling a key from a state would need the tables' keys); a statement
+built from pieces that do not read as one string; a .cpp not yet added to
+git (it reads `git ls-files`); and whether a declared family's save really
+compares a version (the stale-save test walks that).
 """
 import re
 import subprocess
@@ -51,8 +57,12 @@ def strings_of(text):
     return [(line, s) for line, s, _ in runs]
 
 
-UPDATE = re.compile(r'\bupdate\s+(\w+)(?:\s+(?:as\s+)?\w+)?\s+set\b(.*)', re.I | re.S)
-BY_KEY = re.compile(r'\bwhere\s+(?:\w+\.)?(\w+)\s*=\s*(\?|:\w+|%\d|\(\s*select\b)', re.I)
+UPDATE = re.compile(r'\bupdate\s+(?:only\s+)?(\w+)(?:\s*\*)?(?:\s+(?:as\s+)?\w+)?\s+set\b(.*)', re.I | re.S)
+ONE_VALUE = r'(?:\?|:\w+|%\d|\$\d+)'
+BY_KEY = re.compile(r'\bwhere\s+(?:\w+\.)?(\w+)\s*(?:=\s*(?:' + ONE_VALUE + r'|\(\s*select\b)|in\s*\(\s*'
+                    + ONE_VALUE + r'\s*\))', re.I)
+UPSERT = re.compile(r'\binsert\s+into\s+(\w+)\b.*?\bon\s+conflict\s*(?:\(([^)]*)\)|on\s+constraint\s+(\w+))?'
+                    r'\s*do\s+update\b', re.I | re.S)
 CELL_WRITER = re.compile(r'SaveCellChanges\s*\([^,]+,\s*QStringLiteral\("(\w+)"\)')
 
 
@@ -61,6 +71,10 @@ def saves():
     for path in sources():
         text = (ROOT / path).read_text(encoding="utf-8")
         for line, s in strings_of(text):
+            u = UPSERT.search(s)
+            if u:
+                found.append((path, line, u.group(1), "insert … on conflict (" + (u.group(2) or u.group(3) or "")
+                              + ") do update"))
             m = UPDATE.search(s)
             if not m:
                 continue

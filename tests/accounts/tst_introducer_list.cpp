@@ -4,6 +4,7 @@
 #include "accounts/Registrations.h"
 #include "accounts/UntIntroducerList.h"
 #include "core/DataModule.h"
+#include "sales/SalesKinds.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -89,6 +90,7 @@ private slots:
         QVERIFY(exec(db(), QStringLiteral("update GoodsInfoList set MuluID = 4 where GoodsCode = 4")));
         RegisterShellTargets();
         RegisterAccountsTargets();
+        RegisterSalesKinds();  // the report takes the sales kinds by their role
     }
     void init()
     {

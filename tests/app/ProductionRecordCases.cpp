@@ -1,10 +1,13 @@
 // The production families: the settings items (steps, safety and quality
 // check items), the check records, quotations, designs, piece wages and the
-// privileged edit of a printed order and its tracking entries.
+// privileged edit of a printed order and its tracking entries, and the step
+// progress of an approved order.
 
 #include "production/CheckItemForms.h"
 #include "production/CheckRecordForms.h"
 #include "production/StepForms.h"
+#include "production/StepProgress.h"
+#include "production/StepProgressForm.h"
 #include "production/UntGongziIn.h"
 #include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeDesignInfo.h"
@@ -71,6 +74,37 @@ void AddProductionRecordCases(RecordCaseBook& book)
                   TFrmMadeTypeSetEdit d;
                   d.setStep(Node, key);
                   RecordCaseBook::clickSave(d, d.BtnSaveClose);
+              },
+              {},
+              true});
+
+    // a step of the approved order's product, its progress saved from the
+    // order's step list (every step of the list is compared)
+    book.add(QStringLiteral("工序进度"),
+             {{QStringLiteral("UpdateMan"), QStringLiteral("UpdateDate")}, {}, QStringLiteral("工序进度成功!"),
+              [&book] {
+                  if (!StoreProductionBasics(book))
+                      return 0;
+                  const int order = ApprovedOrder(book);
+                  if (book.insert(QStringLiteral("insert into MadeTypeSet (MuluID, MadeTypeCode, MadeTypeName, SetMixOf, "
+                                                 "DepartID, SellMan, InputMan) values (9201, 'GX-JD', '精雕', 40, ?, "
+                                                 "'P6', 'ADMIN') returning SetID"),
+                                  {book.depart})
+                          < 1
+                      || StepProgress(book.session.dm().db(), QStringLiteral("ADMIN")).prepare(order) < 1
+                      || !book.session.exec(QStringLiteral("update MadeType_Detail set SetIDMixOf = 37.5, BeginDate = "
+                                                           "'2026-03-02', EndDate = '2026-03-05', TypeNote = '已打胚' "
+                                                           "where ScRecNum = ?"),
+                                            {order}))
+                      return 0;
+                  return book.insert(QStringLiteral("select min(CkRecNum) from MadeType_Detail where ScRecNum = ?"),
+                                     {order});
+              },
+              [&book](int) {
+                  TFrmMadeGXRate form;
+                  form.setOpenedFromOtherForm(true);
+                  form.setOrderKey(ApprovedOrder(book));
+                  RecordCaseBook::clickSave(form, form.BtnAction);
               },
               {},
               true});

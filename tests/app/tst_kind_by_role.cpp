@@ -3,7 +3,9 @@
 // both copied from the sales issue's roles) goes beside a sales issue, its
 // twin, through dispatch (送货派工), settlement (送达核算), receipt
 // confirmation, installation (安装分派, P_FixRepInfoSave_Fenpai) and the
-// follow-up statistics (回访统计), with the twin's results at each step.
+// follow-up statistics (回访统计), with the twin's results at each step; and
+// in every sales figure and list (营业总表, 每日总揽, the pay run, the sales
+// reports, 余款处理, 销售查询, the follow-up lists) as its twin.
 
 #include "core/DataModule.h"
 #include "core/StockKindRoles.h"
@@ -16,8 +18,16 @@
 #include "service/InstallationWorkflow.h"
 #include "service/Registrations.h"
 #include "service/UntFixDataFenpai.h"
+#include "sales/UntSellChaXun.h"
+#include "sales/UntSellFenxi.h"
+#include "sales/UntSellMaoliList.h"
+#include "sales/UntSellRenwuFenxi.h"
+#include "sales/UntSellResult.h"
+#include "sales/UntSellYukuan.h"
+#include "sales/UntSellmanSumList.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/PeriodCells.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/StockDocument.h"
@@ -25,6 +35,7 @@
 #include "widgets/GridModel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTest>
 #include <memory>
 
@@ -78,6 +89,60 @@ private:
         return form;
     }
 
+    // Form shown with every date range unticked.
+    template <class Form>
+    static std::unique_ptr<Form> anyDate()
+    {
+        auto form = std::make_unique<Form>();
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        for (QCheckBox* box : form->template findChildren<QCheckBox*>()) {
+            if (box->objectName().startsWith(QLatin1String("CBZhidan")) || box->objectName().startsWith(QLatin1String("CBDate")))
+                box->setChecked(false);
+        }
+        return form;
+    }
+
+    // The rows of the sales list or report `list` for any date, each
+    // `fields` joined under the row's `key`.
+    static QMap<QString, QString> salesRows(const QString& list, const QString& key, const QStringList& fields)
+    {
+        std::unique_ptr<QWidget> form;
+        QString grid = QStringLiteral("DBGrid1");
+        if (list == QStringLiteral("销售日报")) {
+            auto f = anyDate<TFrmSellFenxi>();
+            PeriodQuery(f.get(), 4, 2);  // by 销售员, 金额
+            return PeriodCells(f.get());
+        }
+        if (list == QStringLiteral("任务分析"))
+            form = anyDate<TFrmSellRenwuFenxi>();
+        else if (list == QStringLiteral("提成统计"))
+            form = anyDate<TFrmSellmanSumList>();
+        else if (list == QStringLiteral("销售毛利")) {
+            form = anyDate<TFrmSellMaoliList>();
+            grid = QStringLiteral("DBGrid2");
+        } else if (list == QStringLiteral("余款处理"))
+            form = anyDate<TFrmSellYukuan>();
+        else if (list == QStringLiteral("销售查询"))
+            form = anyDate<TFrmSellChaXun>();
+        else if (list == QStringLiteral("销售回访")) {
+            form = anyDate<TFrmSellResult>();
+            FormDriver::control<QComboBox>(form.get(), QStringLiteral("CmbHuifang"))->setCurrentIndex(0);  // either
+        } else if (list == QStringLiteral("未回访"))
+            form = anyDate<TFrmSellResultNo>();
+        QMap<QString, QString> rows;
+        if (!form || !FormDriver::click(form.get(), QStringLiteral("BtnQuery")))
+            return rows;
+        const GridModel* m = form->findChild<DataGrid*>(grid)->gridModel();
+        for (int r = 0; r < m->recordCount(); ++r) {
+            QStringList cells;
+            for (const QString& f : fields)
+                cells << m->value(r, m->fieldIndex(f)).toString();
+            rows.insert(m->value(r, m->fieldIndex(key)).toString(), cells.join(QLatin1Char('|')));
+        }
+        return rows;
+    }
+
     // The kind's caption as the list's first row names it.
     static QString kindName(const TFrmDocumentWorkList* form)
     {
@@ -123,6 +188,19 @@ private slots:
 
         QVERIFY(document(QStringLiteral("XS-1"), sdSalesIssue, QStringLiteral("S16")));
         QVERIFY(document(QStringLiteral("HH-1"), TestKind, QStringLiteral("S93")));
+        // the figures the sales reports read: an amount partly received, a
+        // cost, a commission, a department each and a target for each seller
+        QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) values "
+                                    "(51, 'X1', '销售一部', 0), (52, 'X2', '销售二部', 0)")));
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set DJMoneys = 100, SYmoneys = 40, "
+                                    "DepartID = case InOutNo when 'XS-1' then 51 else 52 end")));
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOutDetail set CBPrice = 60, TcMoney = 5")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) overriding system value "
+                                    "values (1, '雕塑', 0, ',1,')")));
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set MuluID = 1")));
+        QVERIFY(exec(QStringLiteral("insert into SellTypeSet (SetClassID, SellMan, BeginDate, EndDate, SetNumber, "
+                                    "SetValue) values (3, 'S16', '2026-03-01', '2026-03-31', 10, 1000), "
+                                    "(3, 'S93', '2026-03-01', '2026-03-31', 10, 1000)")));
     }
 
     void init()
@@ -216,6 +294,73 @@ private slots:
                                      "P_RepSell_Huifang(date '2026-03-10', date '2026-03-11', -1, ?, 2)"),
                       {seller}),
                  QStringLiteral("1.0|0|1.0"));
+    }
+
+    // 营业总表 of each one's department, 每日总揽 of the day (both), and the
+    // pay run of each one's seller (the seller's 业绩).
+    void salesFigures()
+    {
+        const QString summary = QStringLiteral(
+            "select row_to_json(t)::text from P_RepSearch_YingyeDaySum(date '2026-03-10', date '2026-03-11', ?, "
+            "'ADMIN') t");
+        const QString twin = text(summary, {51});
+        QVERIFY(twin.contains(QLatin1String("\"sellsum\":1,")));
+        QCOMPARE(text(summary, {52}), twin);
+        QCOMPARE(text(QStringLiteral("select SellSum || '|' || SellAmount || '|' || SellMoneys || '|' || SellFKMoneys "
+                                     "from P_RepSearch_DaySum(date '2026-03-10', 'ADMIN')")),
+                 QStringLiteral("2|2.0000|200.0000|80.0000"));
+        const QString payRun = QStringLiteral(
+            "select string_agg(KindName || '|' || Figure || '|' || Amount || '|' || coalesce(Counted, '') || '|' "
+            "|| Share, ',' order by Figure) from fn_PayEvents_All(date '2026-03-01', date '2026-04-01') "
+            "where C_code = ?");
+        const QString twinEvents = text(payRun, {QStringLiteral("S16")});
+        QCOMPARE(twinEvents, QStringLiteral("销售单|YewuTc|5.00000000|YeNumber|1.0"));
+        QCOMPARE(text(payRun, {QStringLiteral("S93")}), twinEvents);
+    }
+
+    // Each sales list and report shows the kind's row as its twin's (the
+    // kind under its caption where the list names kinds).
+    void salesLists_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("key");  // the column telling the twin's row from the kind's
+        QTest::addColumn<QStringList>("fields");
+        const QString seller = QStringLiteral("C_name");
+        QTest::newRow("销售日报") << QStringLiteral("销售日报") << QString() << QStringList{};
+        QTest::newRow("任务分析") << QStringLiteral("任务分析") << seller
+                              << QStringList{QStringLiteral("SellNumber"), QStringLiteral("SellMoney"),
+                                             QStringLiteral("MoneysLv")};
+        QTest::newRow("提成统计") << QStringLiteral("提成统计") << QStringLiteral("SellManName")
+                              << QStringList{QStringLiteral("SumDan"), QStringLiteral("SumAmount"),
+                                             QStringLiteral("SumMoneyes"), QStringLiteral("TcMoney")};
+        const QStringList money{QStringLiteral("Amount"), QStringLiteral("DJMoneys"), QStringLiteral("WKmoneys")};
+        QTest::newRow("销售毛利") << QStringLiteral("销售毛利") << QStringLiteral("InOutNo")
+                              << QStringList{QStringLiteral("SumAmount"), QStringLiteral("SumMoneyes"),
+                                             QStringLiteral("Maoli"), QStringLiteral("InOutTypeName")};
+        QTest::newRow("余款处理") << QStringLiteral("余款处理") << QStringLiteral("InOutNo")
+                              << (QStringList(money) << QStringLiteral("InOutTypeName"));
+        QTest::newRow("销售查询") << QStringLiteral("销售查询") << QStringLiteral("InOutNo")
+                              << (QStringList(money) << QStringLiteral("InOutTypeName"));
+        QTest::newRow("销售回访") << QStringLiteral("销售回访") << QStringLiteral("InOutNo")
+                              << (QStringList(money) << QStringLiteral("InOutTypeName"));
+        QTest::newRow("未回访") << QStringLiteral("未回访") << QStringLiteral("InOutNo")
+                             << (QStringList(money) << QStringLiteral("InOutTypeName"));
+    }
+    void salesLists()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, key);
+        QFETCH(QStringList, fields);
+        MessageRecorder messages;
+        const QMap<QString, QString> rows = salesRows(list, key, fields);
+        // the rows are named by seller or by number
+        const bool bySeller = key.isEmpty() || !key.startsWith(QLatin1String("InOut"));
+        const QString twin = rows.value(bySeller ? QStringLiteral("销售甲") : QStringLiteral("XS-1"));
+        QString kind = rows.value(bySeller ? QStringLiteral("销售乙") : QStringLiteral("HH-1"));
+        QVERIFY2(!twin.isEmpty(), qPrintable(QStringList(rows.keys()).join(QLatin1Char(','))
+                                             + messages.texts().join(QLatin1Char(';'))));
+        kind.replace(QStringLiteral("测试销售单"), QStringLiteral("销售单"));
+        QCOMPARE(kind, twin);
     }
 
     // A kind that holds none of the roads' roles stays off them: the
