@@ -9,6 +9,7 @@
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "masterdata/DepartmentService.h"
+#include "masterdata/PartnerService.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
@@ -410,6 +411,9 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     requireList(CmbColour, DictionaryList(5));
     requireList(CmbFuel, DictionaryList(6));
     requireList(CmbDepart, DepartmentsList());
+    // makers and insurers come from 往来单位; a name may be typed as well
+    requireList(CmbMaker, PartnersList(Partners::kindName(pkSupplier), true));
+    requireList(CmbInsurer, PartnersList(Partners::kindName(pkInsurer), true));
     fillQuietly([this] {
         FillScopedCombo(CmbDepart, sckDepartments);
         FillScopedCombo(CmbMaker, sckPartners, QString(), QStringLiteral(" and LeixingFlag = 0 "));

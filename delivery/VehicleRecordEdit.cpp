@@ -8,6 +8,7 @@
 #include "delivery/UntVehiclePickers.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/PictureViewer.h"
+#include "masterdata/PartnerService.h"
 #include "masterdata/Pickers.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OptionalDateBox.h"
@@ -162,13 +163,15 @@ void TFrmVehicleRecordEdit::prepareFields()
         QWidget* w = field(f.column);
         switch (f.input) {
         case In::Counterparty:
-            FillScopedCombo(static_cast<QComboBox*>(w), sckPartners, {},
-                            QStringLiteral(" and LeixingFlag = %1").arg(m_kind.counterpartyKind));
+        case In::Insurer: {
+            // the partners of the record's kind, kept in 往来单位; a name
+            // may be typed as well
+            const int kind = f.input == In::Insurer ? m_kind.insurerKind : m_kind.counterpartyKind;
+            auto* combo = static_cast<QComboBox*>(w);
+            FillScopedCombo(combo, sckPartners, {}, QStringLiteral(" and LeixingFlag = %1").arg(kind));
+            requireList(combo, PartnersList(Partners::kindName(kind), true));
             break;
-        case In::Insurer:
-            FillScopedCombo(static_cast<QComboBox*>(w), sckPartners, {},
-                            QStringLiteral(" and LeixingFlag = %1").arg(m_kind.insurerKind));
-            break;
+        }
         case In::Person:
             FillPersonCombo(static_cast<QComboBox*>(w), -1);
             break;

@@ -462,9 +462,14 @@ QString ServiceOrderFields::checkRequest(QString& field) const
 QList<RequiredBox> ServiceOrderFields::requiredLists() const
 {
     QList<RequiredBox> boxes;
-    for (const char* name : {"FixType", "ServiceType"})
+    // the customer's type may be typed, but an empty list is named too, as
+    // is an empty list of service departments: a box empty without a word
+    // looks broken
+    for (const char* name : {"FixType", "ServiceType", "UserType"})
         if (const DictComboBox* box = dict(QLatin1String(name)))
             boxes << RequiredBox{box, DictionaryList(orderFieldSpec(QLatin1String(name))->list)};
+    if (const auto* depart = qobject_cast<const QComboBox*>(m_fields.value(QStringLiteral("DepartID"))))
+        boxes << RequiredBox{depart, DepartmentsList(QStringLiteral("售后服务部门"))};
     return boxes;
 }
 

@@ -61,7 +61,8 @@ public:
     // The request fields' checks in order: the first message that applies,
     // with the field it is about; empty when the order may be saved.
     QString checkRequest(QString& field) const;
-    // The dictionary boxes those checks ask an entry of (售后类型, 服务性质)
+    // The dictionary boxes those checks ask an entry of (售后类型, 服务性质),
+    // and the lists named when empty though not needed (客户类型, 服务部门),
     // that the form has, with the lists that fill them.
     QList<RequiredBox> requiredLists() const;
 

@@ -63,6 +63,11 @@ RequiredList PersonsList(const QString& name)
     return {name, QStringLiteral("TFrmperson"), {}};
 }
 
+RequiredList PartnersList(const QString& name, bool mayBeTyped)
+{
+    return {name, QStringLiteral("TFrmBaseClient"), {}, mayBeTyped};
+}
+
 QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes)
 {
     QList<RequiredList> empty;
@@ -82,10 +87,11 @@ QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes)
 QString EmptyListText(const RequiredList& list)
 {
     const QString path = Openers::menuPath(list.opener, list.openerArgs);
+    const QString typed = list.mayBeTyped ? QStringLiteral("（也可直接输入名称）") : QString();
     if (path.isEmpty())
-        return QStringLiteral("%1为空，请先添加。").arg(list.name);
-    return QStringLiteral("%1为空，请先在“%2”中添加。")
-        .arg(list.name, QString(path).replace(QLatin1Char('/'), QStringLiteral(" > ")));
+        return QStringLiteral("%1为空，请先添加%2。").arg(list.name, typed);
+    return QStringLiteral("%1为空，请先在“%2”中添加%3。")
+        .arg(list.name, QString(path).replace(QLatin1Char('/'), QStringLiteral(" > ")), typed);
 }
 
 void TellEmptyLists(const QList<RequiredList>& empty)

@@ -15,6 +15,7 @@ struct RequiredList
     QString name;            // "客户类型"
     QString opener;          // "ShowCustomTypes"
     QStringList openerArgs;  // {"0"}
+    bool mayBeTyped = false; // its box also takes a name typed in (the notice says so)
     friend bool operator==(const RequiredList&, const RequiredList&) = default;
 };
 
@@ -24,6 +25,9 @@ struct RequiredList
 RequiredList DictionaryList(int itemId);
 RequiredList DepartmentsList(const QString& name = QStringLiteral("部门"));
 RequiredList PersonsList(const QString& name = QStringLiteral("人员"));
+// The partners of one kind ("车管所", "保险公司"), kept in 往来单位; a box of
+// them that also takes a typed name says so.
+RequiredList PartnersList(const QString& name, bool mayBeTyped);
 
 // A box a save needs an entry of, and the list its entries come from.
 struct RequiredBox
@@ -35,7 +39,8 @@ struct RequiredBox
 QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes);
 
 // "客户类型为空，请先在“客户管理 > 客户设置 > 客户类型”中添加。"; without a
-// menu item for the opener, only the first half and "请先添加。".
+// menu item for the opener, only the first half and "请先添加。"; a list whose
+// box takes a typed name adds "（也可直接输入名称）".
 QString EmptyListText(const RequiredList& list);
 
 // Says at once, as one refusal, which lists are empty and where each is

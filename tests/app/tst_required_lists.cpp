@@ -13,6 +13,7 @@
 #include "personnel/UntWorkKaoheEdit.h"
 #include "personnel/UntWorkPanlEdit.h"
 #include "service/UntFixDataFenpai.h"
+#include "service/UntFixMain.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -29,6 +30,12 @@ namespace {
 QString dictionary(const char* name)
 {
     return QStringLiteral("%1为空，请先在“基础设置 > 数据字典”中添加。").arg(QString::fromUtf8(name));
+}
+
+// A list of partners, kept in 往来单位, whose box also takes a typed name.
+QString partners(const char* name)
+{
+    return QStringLiteral("%1为空，请先在“基础设置 > 往来单位”中添加（也可直接输入名称）。").arg(QString::fromUtf8(name));
 }
 
 // What the user typed into the box, whichever kind it is.
@@ -93,6 +100,17 @@ private slots:
             d->show();
             return std::unique_ptr<QWidget>(std::move(d));
         };
+        dialogs[QStringLiteral("vehicle inspection")] = [] {
+            auto d = std::make_unique<TFrmCarYearCheckEdit>();
+            d->start(0, QString());
+            d->show();
+            return std::unique_ptr<QWidget>(std::move(d));
+        };
+        dialogs[QStringLiteral("after-sales order")] = [] {
+            auto d = std::make_unique<TFrmFixInfo>();
+            d->show();
+            return std::unique_ptr<QWidget>(std::move(d));
+        };
         dialogs[QStringLiteral("vehicle upkeep")] = [] {
             auto d = std::make_unique<TFrmCarBaoYangEdit>();
             d->start(0, QString());
@@ -129,8 +147,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("box");  // a box typed into; none: a docked list
-        QTest::newRow("vehicle") << QStringList{dictionary("车辆类型"), dictionary("车辆颜色"), dictionary("燃油类型")}
+        QTest::newRow("vehicle") << QStringList{dictionary("车辆类型"), dictionary("车辆颜色"), dictionary("燃油类型"),
+                                                partners("供应商"), partners("保险公司")}
                                  << "EdtPlate";
+        QTest::newRow("vehicle inspection") << QStringList{partners("车管所")} << "";
+        QTest::newRow("after-sales order")
+            << QStringList{dictionary("客户类型"), QStringLiteral("售后服务部门为空，请先在“企业管理 > 组织结构 > 部门设置”中添加。")}
+            << "";
         QTest::newRow("vehicle upkeep") << QStringList{dictionary("维保类型")} << "MemoNotes";
         QTest::newRow("other delivery") << QStringList{dictionary("配送类型")} << "UserName";
         QTest::newRow("installation dispatch")
