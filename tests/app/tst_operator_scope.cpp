@@ -139,12 +139,12 @@ const QHash<QString, QString>& namedExceptions()
 // far back and the second far ahead; a box alone is the fixture's day.
 void widenDates(QWidget* form)
 {
-    QMap<int, QList<QDateEdit*>> rows;
-    for (QDateEdit* box : form->findChildren<QDateEdit*>())
+    QMap<int, QList<QDateTimeEdit*>> rows;
+    for (QDateTimeEdit* box : form->findChildren<QDateTimeEdit*>())
         if (box->isVisibleTo(form) && box->isEnabled())
             rows[box->mapTo(form, QPoint(0, 0)).y()] << box;
-    for (QList<QDateEdit*>& row : rows) {
-        std::sort(row.begin(), row.end(), [form](QDateEdit* a, QDateEdit* b) {
+    for (QList<QDateTimeEdit*>& row : rows) {
+        std::sort(row.begin(), row.end(), [form](QDateTimeEdit* a, QDateTimeEdit* b) {
             return a->mapTo(form, QPoint(0, 0)).x() < b->mapTo(form, QPoint(0, 0)).x();
         });
         if (row.size() == 1) {
