@@ -168,21 +168,26 @@ Outcome print(QSqlDatabase& db, int key, const QString& op, const Road& road)
                        {QStringLiteral(":key"), key},
                        {QStringLiteral(":op"), op}}))
         return failed();
-    // the lines' quantities onto the first order line of each goods, the
-    // order lines locked in key order first (two stations shipping against
-    // one order would otherwise deadlock)
+    // each line's quantity onto the order line it was filled from, else the
+    // first of its goods still open, else the first of its goods, the order
+    // lines locked in key order first (two stations shipping against one
+    // order would otherwise deadlock); each line then names its order line
     if ((road.sales || road.receipt)
         && !RunCached(db,
-                      QStringLiteral("with s as (select (select o.MXRecNum from OrderInOutDetail o join OrderInOut h "
-                                     "on h.OrderRecnum = o.OrderRecnum where h.InOutNo = a.OldInOutNo and h.InOutType = :orderType "
-                                     "and o.GoodsCode = b.GoodsCode order by o.MXRecNum limit 1) as mx, "
-                                     "sum(b.Amount) as amount from StoreGoodsInOut a join StoreGoodsInOutDetail b "
-                                     "on b.InOutRecnum = a.InOutRecnum where a.InOutRecnum = :key "
-                                     "group by a.OldInOutNo, b.GoodsCode), "
+                      QStringLiteral("with l as materialized (select b.MXRecNum, b.Amount, coalesce(b.OrderMXRecNum, "
+                                     "(select o.MXRecNum from OrderInOutDetail o join OrderInOut h "
+                                     "on h.OrderRecnum = o.OrderRecnum where h.InOutNo = a.OldInOutNo "
+                                     "and h.InOutType = :orderType and o.GoodsCode = b.GoodsCode "
+                                     "order by coalesce(o.Amount, 0) > coalesce(o.FHAmount, 0) desc, o.MXRecNum limit 1)) "
+                                     "as mx from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                     "on b.InOutRecnum = a.InOutRecnum where a.InOutRecnum = :key), "
                                      "k as materialized (select d.MXRecNum from OrderInOutDetail d "
-                                     "where d.MXRecNum in (select mx from s) order by d.MXRecNum for update) "
-                                     "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + s.amount "
-                                     "from s join k on k.MXRecNum = s.mx where d.MXRecNum = s.mx"),
+                                     "where d.MXRecNum in (select mx from l) order by d.MXRecNum for no key update), "
+                                     "s as (select mx, sum(Amount) as amount from l group by mx), "
+                                     "u as (update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + s.amount "
+                                     "from s join k on k.MXRecNum = s.mx where d.MXRecNum = s.mx) "
+                                     "update StoreGoodsInOutDetail b set OrderMXRecNum = l.mx from l "
+                                     "where b.MXRecNum = l.MXRecNum and b.OrderMXRecNum is distinct from l.mx"),
                       {{QStringLiteral(":key"), key}, {QStringLiteral(":orderType"), road.sales ? 1 : 0}}))
         return failed();
     return tx.commit() ? Outcome::Done : failed();
@@ -215,6 +220,15 @@ Outcome approve(QSqlDatabase& db, int key, const QString& op, const Road& road)
     // The document row, then its balance rows in order, with what they hold.
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select a.InOutFlags, b.GoodsCode, b.GoodsState, b.Amount, s.CurrNumber "
+                                            // less what other documents hold on their way out
+                                            "- coalesce((select sum(greatest(case when x.InOutFlags & 1 = 1 "
+                                            "then y.Amount else -y.Amount end, 0)) from StoreGoodsInOut x "
+                                            "join StoreGoodsInOutDetail y on y.InOutRecnum = x.InOutRecnum "
+                                            "where x.StoreID = a.StoreID and y.GoodsCode = b.GoodsCode "
+                                            "and y.GoodsState = b.GoodsState and x.InOutFlags & 20 = 0 "
+                                            "and x.InOutNo is distinct from a.InOutNo and (x.SongHuoPdDate is not null "
+                                            "or x.SongDaoDate is not null or x.QueRenDate is not null "
+                                            "or x.YewuFlag & 128 = 128)), 0) "
                                             "from StoreGoodsInOut a join StoreGoodsInOutDetail b "
                                             "on b.InOutRecnum = a.InOutRecnum join StoreGoodsShu s "
                                             "on s.StoreID = a.StoreID and s.GoodsCode = b.GoodsCode "

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -76,45 +77,72 @@ SchemaTool::Difference SchemaTool::compareWithProgram() const
     return difference;
 }
 
+// Steps as a count with the first and last: a list of every one would push
+// the box's button off the screen.
+static QString stepSpan(const QStringList& ids)
+{
+    if (ids.size() == 1)
+        return ids.first();
+    return ids.first() + (ids.size() == 2 ? QStringLiteral("、") : QStringLiteral(" … ")) + ids.last();
+}
+
 QString SchemaTool::mismatch(const QString& upgradeFailure) const
 {
     const Difference difference = compareWithProgram();
     if (difference.none())
         return {};
+    // What to mend comes first, then which steps differ.
     QStringList parts;
+    if (!upgradeFailure.isEmpty())
+        parts << QStringLiteral("程序和数据库不匹配：本次启动时的升级没有完成。\n") + upgradeFailure;
     if (!difference.readable)
         parts << QStringLiteral("程序和数据库不匹配：读不出数据库的升级步骤（%1）。").arg(difference.error);
     if (!difference.missing.isEmpty())
-        parts << QStringLiteral("程序和数据库不匹配：数据库缺少本程序的 %1 个升级步骤：\n%2")
-                     .arg(difference.missing.size())
-                     .arg(difference.missing.join(QLatin1Char('\n')));
+        parts << (upgradeFailure.isEmpty() ? QStringLiteral("程序和数据库不匹配：请管理员用 velmora-db upgrade "
+                                                            "升级数据库后再登录。\n")
+                                           : QString())
+                     + QStringLiteral("数据库缺少本程序的 %1 个升级步骤：%2")
+                           .arg(difference.missing.size())
+                           .arg(stepSpan(difference.missing));
     if (!difference.unknown.isEmpty())
-        parts << QStringLiteral("程序和数据库不匹配：数据库已由更新的程序升级，本程序不认识它的 %1 个升级步骤：\n%2\n"
-                                "请更换为新版程序。")
+        parts << QStringLiteral("程序和数据库不匹配：数据库已由更新的程序升级，请更换为新版程序。\n"
+                                "本程序不认识它的 %1 个升级步骤：%2")
                      .arg(difference.unknown.size())
-                     .arg(difference.unknown.join(QLatin1Char('\n')));
-    if (!upgradeFailure.isEmpty())
-        parts << QStringLiteral("本次启动时的升级没有完成：\n") + upgradeFailure;
-    else if (!difference.missing.isEmpty())
-        parts << QStringLiteral("请管理员用 velmora-db upgrade 升级数据库后再登录。");
+                     .arg(stepSpan(difference.unknown));
     parts << QStringLiteral("程序将退出，没有做任何改动。");
     return parts.join(QStringLiteral("\n\n"));
 }
 
 QString SchemaTool::refusalHead()
 {
-    return QStringLiteral("数据库没有升级，也没有任何改动：有些数据会使升级失败。请先按下面所说改正，再升级。");
+    return untouched() + QStringLiteral("有些数据会使升级失败。请先按下面所说改正，再升级。");
+}
+
+QString SchemaTool::untouched()
+{
+    return QStringLiteral("数据库没有升级，也没有任何改动：");
+}
+
+QString SchemaTool::stepFailure(const QString& step, const QString& statement, const QSqlError& failure)
+{
+    QStringList words{untouched() + QStringLiteral("升级步骤 %1 没能完成。").arg(step)};
+    // The server names the duplicated key in its detail; the statement names the table.
+    static const QRegularExpression duplicated(QStringLiteral("Key \\((.*)\\)=\\((.*)\\) is duplicated"));
+    static const QRegularExpression table(
+        QStringLiteral("\\b(?:alter\\s+table(?:\\s+if\\s+exists)?(?:\\s+only)?|\\son)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch key = duplicated.match(failure.databaseText());
+    if (key.hasMatch())
+        words << QStringLiteral("表 %1 中以下值重复（%2）：%3，请先修改其中一行。")
+                     .arg(table.match(statement).captured(1), key.captured(1), key.captured(2));
+    words << QStringLiteral("数据库服务器的原话：") + failure.databaseText().trimmed();
+    return words.join(QLatin1Char('\n'));
 }
 
 bool SchemaTool::lookAhead(const QStringList& pending, QString* error)
 {
-    // A look-ahead reads only; its transaction is rolled back whatever it found.
+    // A look-ahead reads only, inside the upgrade's transaction, before any step.
     constexpr int MostLines = 100;
-    if (!m_db.transaction()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
-    }
     QSqlQuery q(m_db);
     QStringList findings;
     QStringList ran;
@@ -132,7 +160,6 @@ bool SchemaTool::lookAhead(const QStringList& pending, QString* error)
                 continue;
             if (error)
                 *error = check.step + QStringLiteral(": ") + failure.text();
-            m_db.rollback();
             return false;
         }
         QStringList lines;
@@ -144,8 +171,8 @@ bool SchemaTool::lookAhead(const QStringList& pending, QString* error)
             lines << QStringLiteral("……另有 %1 处").arg(count - MostLines);
         if (count > 0)
             findings << check.headline + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+        q.exec(QStringLiteral("release savepoint look_ahead"));
     }
-    m_db.rollback();
     if (findings.isEmpty())
         return true;
     if (error)
@@ -156,9 +183,12 @@ bool SchemaTool::lookAhead(const QStringList& pending, QString* error)
 bool SchemaTool::ensureStepTable(QString* error)
 {
     QSqlQuery q(m_db);
+    // A second upgrade of the same company waits here for the first to end,
+    // then finds its steps applied; the login's reading is not blocked.
     if (!q.exec(QStringLiteral("create table if not exists velmora_schema_steps ("
                                "step varchar(200) primary key, "
-                               "applied_at timestamp not null default localtimestamp)"))) {
+                               "applied_at timestamp not null default localtimestamp)"))
+        || !q.exec(QStringLiteral("lock table velmora_schema_steps in exclusive mode"))) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -181,48 +211,63 @@ bool SchemaTool::apply(QString* error, int limit)
     // "already exists, skipping" notices (the step table's own included)
     // are no news on the console.
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
+    // Every pending step and its row commit together or not at all: a
+    // failure, a kill or a server stop leaves the company as it was.
+    if (!m_db.transaction()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false;
+    }
+    QString failure;
+    // Alive until the rollback: a prepared statement is freed only outside a failed transaction.
+    QSqlQuery q(m_db);
+    if (applyPending(q, limit, &failure)) {
+        if (m_db.commit())
+            return true;
+        failure = m_db.lastError().text();
+    }
+    m_db.rollback();
+    if (error)
+        *error = failure.startsWith(untouched()) ? failure : untouched() + failure;
+    return false;
+}
+
+bool SchemaTool::applyPending(QSqlQuery& q, int limit, QString* error)
+{
     if (!ensureStepTable(error))
         return false;
     const QStringList applied = appliedSteps();
     const QList<Step> all = steps();
     const qsizetype count = limit < 0 ? all.size() : qMin<qsizetype>(limit, all.size());
-    QStringList pending;
+    QList<Step> pending;
+    QStringList pendingIds;
     for (qsizetype i = 0; i < count; ++i)
-        if (!applied.contains(all[i].id))
-            pending << all[i].id;
-    if (!lookAhead(pending, error))
+        if (!applied.contains(all[i].id)) {
+            pending << all[i];
+            pendingIds << all[i].id;
+        }
+    if (!lookAhead(pendingIds, error))
         return false;
-    for (qsizetype i = 0; i < count; ++i) {
-        const Step& step = all[i];
-        if (applied.contains(step.id))
-            continue;
+    for (const Step& step : std::as_const(pending)) {
         QFile file(step.resource);
         if (!file.open(QIODevice::ReadOnly)) {
             if (error)
                 *error = QStringLiteral("cannot read %1").arg(step.resource);
             return false;
         }
-        const QStringList statements = SplitSqlScript(QString::fromUtf8(file.readAll()));
-        if (!m_db.transaction()) {
-            if (error)
-                *error = m_db.lastError().text();
-            return false;
-        }
-        QSqlQuery q(m_db);
-        for (const QString& statement : statements) {
+        for (const QString& statement : SplitSqlScript(QString::fromUtf8(file.readAll())))
             if (!q.exec(statement)) {
                 if (error)
-                    *error = step.id + QStringLiteral(": ") + q.lastError().text();
-                m_db.rollback();
+                    *error = stepFailure(step.id, statement, q.lastError());
                 return false;
             }
-        }
-        q.prepare(QStringLiteral("insert into velmora_schema_steps (step) values (:step)"));
+        // Every row of one transaction has the same localtimestamp: the
+        // clock keeps the steps' order readable.
+        q.prepare(QStringLiteral("insert into velmora_schema_steps (step, applied_at) values (:step, clock_timestamp())"));
         BindValue(q, QStringLiteral(":step"), step.id);
-        if (!q.exec() || !m_db.commit()) {
+        if (!q.exec()) {
             if (error)
-                *error = step.id + QStringLiteral(": ") + q.lastError().text();
-            m_db.rollback();
+                *error = stepFailure(step.id, {}, q.lastError());
             return false;
         }
     }

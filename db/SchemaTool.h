@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 // Creates a company database from every subsystem's sql/ scripts, or brings
-// an older one up to date in place.  Each script is one step, applied once in
-// its own transaction and recorded in velmora_schema_steps; nothing is ever
+// an older one up to date in place.  Each script is one step, applied once and
+// recorded in velmora_schema_steps; all the steps an upgrade applies commit in
+// one transaction, so a failure leaves the company as it was; nothing is ever
 // dropped.  After the scripts, the seed rows that need the program (the ADMIN
 // operator with its hashed initial password) are added when missing.
 class SchemaTool
@@ -46,22 +49,28 @@ public:
     QString mismatch(const QString& upgradeFailure = {}) const;
 
     QStringList appliedSteps() const;
-    // Applies the steps not yet applied; with a limit, only the first
-    // `limit` steps of the program are considered (for building older
-    // databases in tests).  Before it applies any, it runs the look-aheads
-    // of the steps it is about to apply (db/StepLookAhead.h): when one finds
-    // rows that would make its step fail, nothing is applied and `error`
-    // tells the user which rows to mend.
+    // Applies the steps not yet applied, all in one transaction; with a
+    // limit, only the first `limit` steps of the program are considered (for
+    // building older databases in tests).  Before it applies any, it runs the
+    // look-aheads of the steps it is about to apply (db/StepLookAhead.h):
+    // when one finds rows that would make its step fail, nothing is applied
+    // and `error` tells the user which rows to mend.  A step that fails all
+    // the same is named in `error`, with the rows the server names; nothing
+    // is applied then either.
     bool apply(QString* error, int limit = -1);
     bool seed(QString* error);
     bool createOrUpgrade(QString* error) { return apply(error) && seed(error); }
 
     // The words that begin a refusal by a look-ahead.
     static QString refusalHead();
+    // The words that begin every failed upgrade's error.
+    static QString untouched();
 
 private:
+    static QString stepFailure(const QString& step, const QString& statement, const QSqlError& failure);
     bool ensureStepTable(QString* error);
     bool lookAhead(const QStringList& pending, QString* error);
+    bool applyPending(QSqlQuery& q, int limit, QString* error);
 
     QSqlDatabase m_db;
 };

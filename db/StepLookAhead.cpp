@@ -116,9 +116,12 @@ QList<StepLookAhead> build()
                           named(QStringLiteral("C_code"), QStringLiteral("C_name")))
         << StepLookAhead{QStringLiteral("masterdata/0005_store_code_name.sql"),
                          QStringLiteral("以下库房（或同类设置）的编号和名称仅大小写不同，请先修改其中一个："),
+                         // a unique index counts rows with an absent part apart
                          sameKey(QStringLiteral("YansecimaKf"),
                                  QStringLiteral("TypeFlags, lower(TypeCode), lower(TypeName)"),
-                                 QStringLiteral("coalesce(TypeCode, '') || ' ' || coalesce(TypeName, '')"))}
+                                 QStringLiteral("TypeCode || ' ' || TypeName"),
+                                 QStringLiteral("TypeFlags is not null and TypeCode is not null "
+                                                "and TypeName is not null"))}
         << caseBlindCodes(QStringLiteral("masterdata/0007_partner_codes.sql"), QStringLiteral("往来单位编号"),
                           QStringLiteral("ClientInfo"), QStringLiteral("ClientCode"),
                           named(QStringLiteral("ClientCode"), QStringLiteral("ClientName")))
@@ -149,8 +152,10 @@ QList<StepLookAhead> build()
         << StepLookAhead{QStringLiteral("customers/0007_vouchers.sql"),
                          QStringLiteral("以下代金券的金额超出范围（须小于一百万亿），请先改正："),
                          rows(QStringLiteral("CashCouponInfo"),
-                              QStringLiteral("Moneys = 'NaN' or SyMoneys = 'NaN' or abs(Moneys) >= 1e14 "
-                                             "or abs(SyMoneys) >= 1e14"),
+                              // as the step converts: to 15 digits, then to 4 places
+                              QStringLiteral("Moneys = 'NaN' or SyMoneys = 'NaN' "
+                                             "or abs(round(Moneys::numeric, 4)) >= 1e14 "
+                                             "or abs(round(SyMoneys::numeric, 4)) >= 1e14"),
                               QStringLiteral("DjCode"))};
     // sales
     all << StepLookAhead{QStringLiteral("sales/0005_order_numbers.sql"), documents, planAndOrderPairs()}
@@ -160,7 +165,10 @@ QList<StepLookAhead> build()
         << StepLookAhead{QStringLiteral("production/0009_numbers_without_case.sql"), documents, productionOrderPairs()}
         << StepLookAhead{QStringLiteral("production/0009_numbers_without_case.sql"), documents, planAndOrderPairs()}
         << caseBlindCodes(QStringLiteral("production/0009_numbers_without_case.sql"), QStringLiteral("报价单号"),
-                          QStringLiteral("MadeBaoPrice"), QStringLiteral("MadeBaoCode"), QStringLiteral("MadeBaoCode"));
+                          QStringLiteral("MadeBaoPrice"), QStringLiteral("MadeBaoCode"), QStringLiteral("MadeBaoCode"))
+        << caseBlindCodes(QStringLiteral("production/0009_numbers_without_case.sql"), QStringLiteral("设计单号"),
+                          QStringLiteral("MadeDesignInfo"), QStringLiteral("DesignCode"),
+                          dated(QStringLiteral("DesignCode"), QStringLiteral("'设计'"), QStringLiteral("DanDate")));
     // service
     all << caseBlindCodes(QStringLiteral("service/0006_service_order_record.sql"), QStringLiteral("服务单号"),
                           QStringLiteral("FixRepInfo"), QStringLiteral("FixCode"), QStringLiteral("'“' || FixCode || '”'"),

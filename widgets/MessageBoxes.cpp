@@ -3,10 +3,15 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QTranslator>
 
@@ -40,6 +45,37 @@ public:
         QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box, QRect(), 5000);
     }
 };
+
+// A text taller than the screen leaves room for scrolls inside the box, so
+// that its buttons stay on the screen.  Done last: the box lays itself out
+// anew when its icon changes.
+void scrollWhenTall(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen)
+        return;
+    // the title bar, the margins and the buttons
+    constexpr int chrome = 240;
+    const int room = qMax(200, screen->availableGeometry().height() - chrome);
+    const int width = qMax(label->minimumWidth(), label->sizeHint().width());
+    const int height = label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height();
+    const int at = grid->indexOf(label);
+    if (height <= room || at < 0)
+        return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("qt_msgbox_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    scroll->setMinimumSize(width + scroll->verticalScrollBar()->sizeHint().width(), room);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
 
 } // namespace
 
@@ -96,6 +132,7 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    scrollWhenTall(*box);
     return box;
 }
 

@@ -3,15 +3,15 @@
 // money, and after every step the stock, the held and outgoing pieces, the
 // partner ledger, the journal, the orders' shipped quantities, the member's
 // stored value and the numbers are what the documents give.  The seed is
-// printed; VELMORA_WALK_SEED repeats a walk, VELMORA_WALK_STEPS sets its
-// length (bench_walk runs long walks).
+// printed; VELMORA_WALK_SEED walks another (or repeats one bench_walk
+// reported), VELMORA_WALK_STEPS sets its length (bench_walk runs long walks
+// of many seeds).
 
 #include "app/EveryTarget.h"
 #include "tests/support/BusinessWalk.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 #include <memory>
 
@@ -28,11 +28,13 @@ private:
         const int n = qEnvironmentVariableIntValue("VELMORA_WALK_STEPS", &ok);
         return ok && n > 0 ? n : 400;
     }
+    // One seed by default, so that the test command gives the same verdict
+    // on every run; bench_walk explores others.
     static quint64 seed()
     {
         bool ok = false;
         const quint64 s = qgetenv("VELMORA_WALK_SEED").toULongLong(&ok);
-        return ok ? s : QRandomGenerator::global()->generate64();
+        return ok ? s : 20261215;
     }
 
 private slots:

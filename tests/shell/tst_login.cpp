@@ -15,13 +15,20 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/MessageBoxes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString Wrong = QStringLiteral("用户名或密码错误，请重新输入！");
@@ -38,6 +45,7 @@ private slots:
     void stepsDifferEndProgram_data();
     void stepsDifferEndProgram();
     void startupRefusesHalfUpgradedCompany();
+    void longRefusalFitsSmallScreen();
     void failureTable_data();
     void failureTable();
     void thirdFailureEndsProgram();
@@ -119,12 +127,12 @@ void TestLogin::stepsDifferEndProgram_data()
     QTest::newRow("older company")
         << QStringLiteral("delete from velmora_schema_steps where step = '%1'").arg(lacking)
         << QStringLiteral("insert into velmora_schema_steps (step) values ('%1')").arg(lacking)
-        << QStringList{QStringLiteral("数据库缺少本程序的 1 个升级步骤：\n") + lacking,
+        << QStringList{QStringLiteral("数据库缺少本程序的 1 个升级步骤：") + lacking,
                        QStringLiteral("请管理员用 velmora-db upgrade 升级数据库后再登录。")};
     QTest::newRow("newer company")
         << QStringLiteral("insert into velmora_schema_steps (step) values ('warehouse/9999_later.sql')")
         << QStringLiteral("delete from velmora_schema_steps where step = 'warehouse/9999_later.sql'")
-        << QStringList{QStringLiteral("本程序不认识它的 1 个升级步骤：\nwarehouse/9999_later.sql"),
+        << QStringList{QStringLiteral("本程序不认识它的 1 个升级步骤：warehouse/9999_later.sql"),
                        QStringLiteral("请更换为新版程序。")};
 }
 
@@ -167,16 +175,85 @@ void TestLogin::startupRefusesHalfUpgradedCompany()
         Startup startup;
         startup.setUpgradeFailure(QStringLiteral("以下单号仅大小写不同，请先修改其中一张的单号：\nXS00000001 / xs00000001"));
         const ConnectionSettings settings = m_s->database().settings();
+        // Without the comparison the login would wait for an operator: fail instead.
+        bool waited = false;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&waited] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                waited = true;
+                modal->close();
+            }
+        });
+        watchdog.start(3000);
         result = startup.run(&settings);
+        QVERIFY2(!waited, "the start-up waited for an operator instead of refusing");
     }
     DM_data = &m_s->dm();  // the start-up's own data module is gone
     QVERIFY(m_s->database().exec(QStringLiteral("insert into velmora_schema_steps (step) values ('%1')").arg(lacking)));
     QCOMPARE(result, Startup::Result::LoginEnded);
     QCOMPARE(m_rec->texts().size(), 1);
     const QString text = m_rec->last().text;
-    QVERIFY2(text.contains(QStringLiteral("数据库缺少本程序的 1 个升级步骤：\n") + lacking), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("本次启动时的升级没有完成：\n以下单号仅大小写不同")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("数据库缺少本程序的 1 个升级步骤：") + lacking), qPrintable(text));
+    // what to mend first
+    QVERIFY2(text.startsWith(QStringLiteral("程序和数据库不匹配：本次启动时的升级没有完成。\n以下单号仅大小写不同")),
+             qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("velmora-db upgrade")), qPrintable(text));
+}
+
+// The refusal of a company stopped long ago, with many rows to mend: what to
+// mend on top, the steps as a count with the first and last, and the box
+// with its OK button within a 1366×768 screen (the offscreen screen is smaller).
+void TestLogin::longRefusalFitsSmallScreen()
+{
+    const QString first = QStringLiteral("warehouse/0014_numbers_without_case.sql");
+    const QList<SchemaTool::Step> steps = SchemaTool::steps();
+    const int from = SchemaTool::stepIndex(first);
+    QVERIFY(from > 0);
+    QStringList pairs;
+    for (int i = 1; i <= 100; ++i)
+        pairs << QStringLiteral("XS%1（销售单，2026-03-01） / xs%1（销售单，2026-03-02）").arg(i, 8, 10, QLatin1Char('0'));
+    const QString failure = SchemaTool::refusalHead() + QStringLiteral("\n\n以下单号仅大小写不同，请先修改其中一张的单号：\n")
+                            + pairs.join(QLatin1Char('\n')) + QStringLiteral("\n……另有 20 处");
+    QVERIFY(m_s->database().exec(QStringLiteral("create table kept_steps as select * from velmora_schema_steps")));
+    QVERIFY(m_s->database().exec(QStringLiteral("delete from velmora_schema_steps where step in ('%1')")
+                                     .arg([&] {
+                                         QStringList ids;
+                                         for (int i = from; i < steps.size(); ++i)
+                                             ids << steps[i].id;
+                                         return ids.join(QStringLiteral("', '"));
+                                     }())));
+    const QString text = SchemaTool(m_s->dm().db()).mismatch(failure);
+    QVERIFY(m_s->database().exec(QStringLiteral("delete from velmora_schema_steps; "
+                                                "insert into velmora_schema_steps select * from kept_steps; "
+                                                "drop table kept_steps")));
+    QVERIFY2(text.startsWith(QStringLiteral("程序和数据库不匹配：本次启动时的升级没有完成。\n") + SchemaTool::refusalHead()),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("数据库缺少本程序的 %1 个升级步骤：%2 … %3")
+                               .arg(steps.size() - from)
+                               .arg(first, steps.last().id)),
+             qPrintable(text));
+
+    const std::unique_ptr<QMessageBox> box =
+        CreateMessageBox(text, QStringLiteral("程序和数据库不匹配"), MsgIcon::Error, MsgButtons::Ok);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect frame = box->frameGeometry();
+    qInfo("refusal box %dx%d on a %dx%d screen", frame.width(), frame.height(),
+          box->screen()->availableGeometry().width(), box->screen()->availableGeometry().height());
+    QVERIFY(frame.width() <= 1366 && frame.height() <= 768);
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    QVERIFY(ok && ok->isVisible());
+    QVERIFY(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+    // the pairs scroll, starting at what to mend
+    auto* scroll = box->findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(qobject_cast<QLabel*>(scroll->widget())->text().contains(pairs.last()));
+
+    const QString path = qEnvironmentVariable("VELMORA_REFUSAL_SCREENSHOT");
+    if (!path.isEmpty())
+        QVERIFY(box->grab().save(path));
 }
 
 void TestLogin::failureTable_data()

@@ -270,8 +270,10 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "where a.InOutType in (11, 12, 16, 17) group by a.InOutRecnum "
         "having coalesce(a.SYmoneys, 0) <> coalesce(sum(f.SumMoneys), 0)"));
     // the orders: each order's shipped quantities of a goods are its live
-    // printed sales documents' and returns' lines, and no line ships more
-    // than it orders or less than nothing
+    // printed sales documents' and returns' lines, and each order line's are
+    // the lines that name it (a line keeps the order line it shipped on).
+    // A line may ship more than it orders (a sale raised by hand) or less
+    // than nothing (more returned than sold): no road refuses either.
     out << collect(db, QStringLiteral(
         "with s as (select o.OrderRecnum, b.GoodsCode, sum(b.Amount) as q from StoreGoodsInOut a "
         "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
@@ -283,10 +285,13 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "left join s on s.OrderRecnum = od.OrderRecnum and s.GoodsCode = od.GoodsCode "
         "where od.fh <> coalesce(s.q, 0) "
         "union all "
-        "select format('order %s line %s of goods %s: shipped %s of %s', o.InOutNo, d.MXRecNum, d.GoodsCode, "
-        "trim_scale(coalesce(d.FHAmount, 0)), trim_scale(d.Amount)) from OrderInOutDetail d "
-        "join OrderInOut o on o.OrderRecnum = d.OrderRecnum "
-        "where coalesce(d.FHAmount, 0) < 0 or coalesce(d.FHAmount, 0) > d.Amount"));
+        "select format('order %s line %s of goods %s: shipped %s, the lines naming it give %s', o.InOutNo, "
+        "d.MXRecNum, d.GoodsCode, trim_scale(coalesce(d.FHAmount, 0)), trim_scale(coalesce(n.q, 0))) "
+        "from OrderInOutDetail d join OrderInOut o on o.OrderRecnum = d.OrderRecnum and o.InOutType = 1 "
+        "left join (select b.OrderMXRecNum, sum(b.Amount) as q from StoreGoodsInOut a "
+        "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+        "where a.InOutType in (16, 17) and a.InOutFlags & 18 = 2 group by 1) n on n.OrderMXRecNum = d.MXRecNum "
+        "where coalesce(d.FHAmount, 0) <> coalesce(n.q, 0)"));
     // the member's stored value: where it started plus its history
     out << collect(db, QStringLiteral(
         "select format('stored value of %s: %s, its history gives %s + %s', c.CustomCode, trim_scale(c.DanMoneys), "
