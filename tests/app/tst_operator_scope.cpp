@@ -131,6 +131,13 @@ const QHash<QString, QString>& namedExceptions()
 {
     static const QHash<QString, QString> reasons{
         {QStringLiteral("Tfrm_syslog"), QStringLiteral("the operation log lists the walk's own entering and leaving")},
+        // lists specified without a data scope: every operator sees every
+        // department's documents
+        {QStringLiteral("TFrmShouRu"), QStringLiteral("other income lists every department's documents")},
+        {QStringLiteral("TFrmFeiyong"), QStringLiteral("other expenses list every department's documents")},
+        {QStringLiteral("TFrmFyShenqing"), QStringLiteral("expense applications list every department's documents")},
+        {QStringLiteral("TFrmFyBaoxiao"), QStringLiteral("reimbursements list every department's documents")},
+        {QStringLiteral("TFrmKefuToushu"), QStringLiteral("complaints list every department's complaints")},
     };
     return reasons;
 }
@@ -464,11 +471,14 @@ private slots:
             for (const QString& line : now)
                 if (!it.value().contains(line))
                     come << line;
-            faults << it.key() + QStringLiteral(":\n  before: ") + gone.mid(0, 3).join(QStringLiteral("\n          "))
-                          + QStringLiteral("\n  after:  ") + come.mid(0, 3).join(QStringLiteral("\n          "));
+            // the changes one by one: a failure's message is cut short
+            qWarning("%s:\n  before: %s\n  after:  %s", qPrintable(it.key()),
+                     qPrintable(gone.mid(0, 3).join(QStringLiteral("\n          "))),
+                     qPrintable(come.mid(0, 3).join(QStringLiteral("\n          "))));
+            faults << it.key();
         }
         qInfo("walked %d forms; %d named exceptions", forms, named);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("changed: ") + faults.join(QStringLiteral(", "))));
     }
 };
 
