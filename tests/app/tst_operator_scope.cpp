@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QDateEdit>
 #include <QHash>
@@ -143,9 +144,24 @@ const QHash<QString, QString>& namedExceptions()
 }
 
 // The date boxes widened: of two side by side the first opens the range
-// far back and the second far ahead; a box alone is the fixture's day.
+// far back and the second far ahead; a box alone is the fixture's day.  A
+// year box (items all years) and a month box (the twelve months) pick the
+// fixture's month.
 void widenDates(QWidget* form)
 {
+    const QDate day = QDate::fromString(Day, Qt::ISODate);
+    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(form) || !box->isEnabled() || box->count() == 0)
+            continue;
+        QList<int> items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i).toInt();
+        if (std::all_of(items.cbegin(), items.cend(), [](int y) { return y >= 1900 && y <= 2999; })
+            && items.contains(day.year()))
+            box->setCurrentIndex(int(items.indexOf(day.year())));
+        else if (box->count() == 12 && items.first() == 1 && items.last() == 12)
+            box->setCurrentIndex(day.month() - 1);
+    }
     QMap<int, QList<QDateTimeEdit*>> rows;
     for (QDateTimeEdit* box : form->findChildren<QDateTimeEdit*>())
         if (box->isVisibleTo(form) && box->isEnabled())
@@ -303,11 +319,13 @@ private:
                      "SYAmount, SYDate, TJAmount, TJDate) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      {order, 5 * k, 5 * k, Day, 4 * k, Day, 3 * k, Day, 1 * k, Day})
              && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, PaidanDate, WangongDate, "
-                     "FixTc) values (?, 0, ?, ?, ?, ?, ?, ?)",
-                     {QStringLiteral("FW1") + tag, depart, Day + " 10:00", 100 * k, Day + " 11:00", Day + " 15:00", 10 * k})
-             // served by the store's own person
-             && exec("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, ? from FixRepInfo where FixCode = ?",
-                     {QStringLiteral("P") + dept, QStringLiteral("FW1") + tag})
+                     "CheckDate, FixTc) values (?, 0, ?, ?, ?, ?, ?, ?, ?)",
+                     {QStringLiteral("FW1") + tag, depart, Day + " 10:00", 100 * k, Day + " 11:00", Day + " 15:00",
+                      Day + " 16:00", 10 * k})
+             // served by the store's own person, for his fee
+             && exec("insert into FixRepInfo_Penson (FixNum, C_code, FuwuFee) select FixNum, ?, ? from FixRepInfo "
+                     "where FixCode = ?",
+                     {QStringLiteral("P") + dept, 10 * k, QStringLiteral("FW1") + tag})
              && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, WtDanwei, WtMoneys, "
                      "WtFkMoneys, CailiaoTc) values (?, 1, ?, ?, ?, '石雕厂', ?, ?, ?)",
                      {QStringLiteral("FW2") + tag, depart, Day + " 10:00", 50 * k, 30 * k, 20 * k, 5 * k})
