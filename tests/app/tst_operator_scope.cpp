@@ -132,7 +132,7 @@ const QHash<QString, QString>& namedExceptions()
 {
     static const QHash<QString, QString> reasons{
         {QStringLiteral("Tfrm_syslog"), QStringLiteral("the operation log lists the walk's own entering and leaving")},
-        // lists specified without a data scope: every operator sees every
+        // lists without a data scope by design: every operator sees every
         // department's documents
         {QStringLiteral("TFrmShouRu"), QStringLiteral("other income lists every department's documents")},
         {QStringLiteral("TFrmFeiyong"), QStringLiteral("other expenses list every department's documents")},
