@@ -1,5 +1,6 @@
 #include "assets/EquipmentRecords.h"
 
+#include "assets/AssetRegister.h"
 #include "core/Numbering.h"
 #include "core/PrintCounters.h"
 #include "core/QueryServices.h"
@@ -17,16 +18,39 @@
 namespace {
 
 // The approval's next date onto the asset, from the record as read under
-// its lock; an empty one leaves the asset's date.
+// its lock, within the operator's scope; an empty one leaves the asset's date.
 bool carryNextDate(QSqlDatabase db, const QSqlRecord& row, const QString& assetColumn, QSqlError& error)
 {
     const QVariant next = row.value(QStringLiteral("NextDate"));
     if (next.isNull())
         return true;
-    return RunCached(db, QStringLiteral("update FixedListInfo set %1 = :next where FixID = :asset").arg(assetColumn),
+    return RunCached(db,
+                     QStringLiteral("update FixedListInfo a set %1 = :next where a.FixID = :asset").arg(assetColumn)
+                         + Assets::ScopeCondition(QStringLiteral("a")),
                      {{QStringLiteral(":next"), next.toDate()}, {QStringLiteral(":asset"), row.value(QStringLiteral("FixID"))}},
                      &error)
            != nullptr;
+}
+
+// A record whose asset lies outside the operator's scope (moved to another
+// store since it was written) is neither saved nor approved: the asset's
+// dates are not his to write.
+bool assetRefusal(QSqlDatabase db, const QSqlRecord& row, QString& refusal, QSqlError& error)
+{
+    const QVariant asset = row.value(QStringLiteral("FixID"));
+    if (asset.isNull())
+        return true;
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select exists (select 1 from FixedListInfo a where a.FixID = :asset) "
+                                            "and not exists (select 1 from FixedListInfo a where a.FixID = :same")
+                                 + Assets::ScopeCondition(QStringLiteral("a")) + QLatin1Char(')'),
+                             {{QStringLiteral(":asset"), asset}, {QStringLiteral(":same"), asset}}, &error);
+    if (!q || !q->next())
+        return false;
+    if (q->value(0).toBool())
+        refusal = EquipmentOutOfScopeText;
+    q->finish();
+    return true;
 }
 
 bool removeAccidentPictures(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
@@ -152,11 +176,13 @@ RegisterTraits EquipmentRecordKind::traits() const
         t.onApprove = [](QSqlDatabase db, const QSqlRecord& row, QSqlError& error) {
             return carryNextDate(db, row, QStringLiteral("BaoyangDate"), error);
         };
+        t.rowRefusal = assetRefusal;
         break;
     case erInspection:
         t.onApprove = [](QSqlDatabase db, const QSqlRecord& row, QSqlError& error) {
             return carryNextDate(db, row, QStringLiteral("NextXunjianDate"), error);
         };
+        t.rowRefusal = assetRefusal;
         break;
     case erAccident: t.onRemove = removeAccidentPictures; break;
     case erLending:

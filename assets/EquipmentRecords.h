@@ -61,6 +61,7 @@ const EquipmentRecordKind& EquipmentRecordKindOf(TEquipmentRecordType type);
 
 inline constexpr int RightEquipmentReturn = 911006;
 inline const QString EquipmentReturnedText = QStringLiteral("该设备已归还，不能重复归还!");
+inline const QString EquipmentOutOfScopeText = QStringLiteral("该设备不在您的数据范围内！");
 
 // Money as the dialogs show what they derive: the plain number without
 // trailing zeros, empty for zero.

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/PasswordHash.h"
 #include "core/Rights.h"
+#include "core/SessionZone.h"
 #include "core/StatementCache.h"
 
 #include <QSqlError>
@@ -243,6 +244,8 @@ void ClearLoginState()
     dm.PartnerScopeStore.clear();
     dm.PartnerScopeNonSupplier.clear();
     dm.PartnerScopeAll.clear();
+    if (dm.db().isOpen())
+        UseSessionOperator(dm.db(), {});
 }
 
 namespace {
@@ -342,6 +345,9 @@ LoginFill FillLoginState(const QString& userId, const QString& userName)
     dm.PartnerScopeAll = partnerAll;
     dm.StoreScope = storeScope;
     dm.GoodsScope = goodsScope;
+    // the server's reports read his departments when none is chosen
+    if (!UseSessionOperator(dm.db(), dm.LoginUserID, &error))
+        return failed(error, QStringLiteral("SessionOperator"));
     return LoginFill::LoggedIn;
 }
 

@@ -34,3 +34,15 @@ bool UseWorkstationZone(const QSqlDatabase& db)
     // a zone name the server's catalogue lacks falls back to today's offset
     return setZone(db, WorkstationZoneName()) || setZone(db, WorkstationZoneOffset());
 }
+
+bool UseSessionOperator(const QSqlDatabase& db, const QString& operatorId, QSqlError* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select set_config('velmora.operator', ?, false)"));
+    AddBindValue(q, operatorId.trimmed());
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // A session of the company database keeps the workstation's time zone, so
@@ -14,6 +15,13 @@ bool UseWorkstationZone(const QSqlDatabase& db);
 // The workstation's zone as the server's TimeZone setting takes it: its
 // name, or its present offset in hours east of UTC when it has no name.
 QString WorkstationZoneName();
+
+// The server is told whom the session works for (the setting
+// `velmora.operator`, read by fn_SessionOperator()), so that a report with
+// no department chosen reads that operator's departments.  Set at login
+// (`operatorId` empty at logout) and again on every reconnect of the login's
+// connection; a session never told (a tool's) reads the whole business.
+bool UseSessionOperator(const QSqlDatabase& db, const QString& operatorId, QSqlError* error = nullptr);
 QString WorkstationZoneOffset();
 
 // The server settings every session of the company database starts with,

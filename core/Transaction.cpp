@@ -1,6 +1,7 @@
 #include "core/Transaction.h"
 
 #include "core/Common.h"
+#include "core/DataModule.h"
 #include "core/LibpqConnection.h"
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
@@ -385,8 +386,12 @@ bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
     ForgetCachedStatements(db);
     db.close();
     const bool opened = db.open();
-    if (opened)
+    if (opened) {
         UseWorkstationZone(db);
+        // the new session works for the login's operator as the lost one did
+        if (DM_data && DM_data->connectionName() == name)
+            UseSessionOperator(db, DM_data->LoginUserID);
+    }
     {
         QMutexLocker lock(&depthsLock());
         if (opened)

@@ -264,6 +264,12 @@ bool TFrmCheckRecordEdit::linkOrder()
     const int key = ApprovedOrderOfNumber(DM_data->db(), number);
     if (key <= 0) {
         ShowMessage(UnknownOrderText, QStringLiteral("系统提示"), MsgIcon::Warning);
+        // nothing of an order the picker would not offer stays on the form
+        EdtInfoCode->clear();
+        m_orderKey = 0;
+        m_orderLinked = true;
+        if (!safety())
+            showGoods(0);
         return false;
     }
     m_orderKey = key;

@@ -5,7 +5,9 @@
 #include "core/PrintCounters.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "production/MadeOrderFilter.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -54,18 +56,55 @@ QVariant dayOf(const QVariant& v)
     return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : NullText();
 }
 
+// The record's order, within the operator's scopes: the one statement by
+// which an approval writes it (`set` with positional values).
+const QString OrderInScope = QStringLiteral(
+    " where ScRecNum = ? and ScRecNum in (select a.ScRecNum from MadeInfoMaster a "
+    "left join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode where a.ScRecNum = ?");
+
+bool updateOrder(QSqlDatabase db, const QString& set, QVariantList values, int order, QSqlError& error)
+{
+    const SqlCondition scope = MadeOrderScopeCondition();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("update MadeInfoMaster set ") + set + OrderInScope + scope.sql + QLatin1Char(')'));
+    values << order << order << scope.values;
+    for (const QVariant& v : values)
+        AddBindValue(q, v);
+    if (q.exec())
+        return true;
+    error = q.lastError();
+    return false;
+}
+
+// A record naming an order outside the operator's scopes is neither saved
+// nor approved (the order's dates are not his to write).
+bool orderRefusal(QSqlDatabase db, const QSqlRecord& row, QString& refusal, QSqlError& error)
+{
+    const int order = row.value(QStringLiteral("ScRecNum")).toInt();
+    if (order <= 0)
+        return true;
+    const SqlCondition scope = MadeOrderScopeCondition();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select exists (select 1 from MadeInfoMaster where ScRecNum = ?) and not exists "
+                             "(select 1 from MadeInfoMaster") + OrderInScope + scope.sql + QStringLiteral("))"));
+    for (const QVariant& v : QVariantList{order, order, order} + scope.values)
+        AddBindValue(q, v);
+    if (!q.exec() || !q.next()) {
+        error = q.lastError();
+        return false;
+    }
+    if (q.value(0).toBool())
+        refusal = OrderOutOfScopeText;
+    return true;
+}
+
 bool approveQuality(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
 {
     const int order = row.value(QStringLiteral("ScRecNum")).toInt();
     if (order <= 0)
         return true;
-    return RunCached(db,
-                     QStringLiteral("update MadeInfoMaster set MassCheckDate = cast(:begin as timestamp) "
-                                    "where ScRecNum = :order"),
-                     {{QStringLiteral(":begin"), dayOf(row.value(QStringLiteral("BeginDate")))},
-                      {QStringLiteral(":order"), order}},
-                     &error)
-           != nullptr;
+    return updateOrder(db, QStringLiteral("MassCheckDate = cast(? as timestamp)"),
+                       {dayOf(row.value(QStringLiteral("BeginDate")))}, order, error);
 }
 
 bool approveSafety(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
@@ -74,17 +113,14 @@ bool approveSafety(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
     if (order <= 0)
         return true;
     const QVariant next = row.value(QStringLiteral("NextDate"));
-    const auto day = dayOf;
-    return RunCached(db,
-                     QStringLiteral("update MadeInfoMaster set SafeCkeckDate = cast(:begin as timestamp), "
-                                    "NexCkeckDate = case when :hasnext then cast(:next as timestamp) "
-                                    "else NexCkeckDate end where ScRecNum = :order"),
-                     {{QStringLiteral(":begin"), day(row.value(QStringLiteral("BeginDate")))},
-                      {QStringLiteral(":hasnext"), !next.isNull()},
-                      {QStringLiteral(":next"), day(next)},
-                      {QStringLiteral(":order"), order}},
-                     &error)
-           != nullptr;
+    // an empty next inspection leaves the order's
+    return updateOrder(db,
+                       next.isNull() ? QStringLiteral("SafeCkeckDate = cast(? as timestamp)")
+                                     : QStringLiteral("SafeCkeckDate = cast(? as timestamp), "
+                                                      "NexCkeckDate = cast(? as timestamp)"),
+                       next.isNull() ? QVariantList{dayOf(row.value(QStringLiteral("BeginDate")))}
+                                     : QVariantList{dayOf(row.value(QStringLiteral("BeginDate"))), dayOf(next)},
+                       order, error);
 }
 } // namespace
 
@@ -104,6 +140,7 @@ RegisterTraits SafetyInspectionTraits()
     t.state = RegisterStateModel::Bits;
     t.approveLogPrefix = QStringLiteral("审核安全巡检单号：");
     t.onApprove = approveSafety;
+    t.rowRefusal = orderRefusal;
     t.render = [](QSqlDatabase db, const QSqlRecord& row) { return renderCheckRecord(qcSafetyInspection, db, row); };
     return t;
 }
@@ -196,15 +233,19 @@ int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number)
     const QString n = number.trimmed();
     if (n.isEmpty())
         return 0;
-    QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select ScRecNum from MadeInfoMaster where InOutFlags & 4 = 4 "
-                                            "and InOutNo = :number limit 1"),
-                             {{QStringLiteral(":number"), n}});
-    if (!q)
+    // the picker's orders: approved, in scope
+    MadeOrderFilter picked;
+    picked.approval = maApproved;
+    const SqlCondition offered = BuildMadeOrderFilter(picked);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select a.ScRecNum from MadeInfoMaster a left join GoodsInfoList c on "
+                             "c.GoodsCode = a.MadeGoodscode where a.InOutNo = ?")
+              + offered.sql + QStringLiteral(" limit 1"));
+    for (const QVariant& v : QVariantList{n} + offered.values)
+        AddBindValue(q, v);
+    if (!q.exec())
         return -1;
-    const int key = q->next() ? q->value(0).toInt() : 0;
-    q->finish();
-    return key;
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 bool WriteCheckResults(QSqlDatabase db, const QString& table, int key, bool created,

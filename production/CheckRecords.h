@@ -34,8 +34,9 @@ RegisterTraits CheckRecordTraits(TProductionCheckType kind);
 // of its people, department and fuel type (RanyouTypeName).
 QString CheckRecordListSelect(TProductionCheckType kind);
 
-// The key of the approved production order (either kind) numbered
-// `number`; 0 when there is none, -1 on a database error.
+// The key of the production order (either kind) numbered `number` as the
+// record's order picker offers it (approved, within the operator's
+// scopes); 0 when there is none, -1 on a database error.
 int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number);
 // The product (MadeGoodscode) of an order; 0 when none.
 int OrderProductOf(QSqlDatabase db, int order);
@@ -44,6 +45,7 @@ int OrderProductOf(QSqlDatabase db, int order);
 QString GoodsTextOf(QSqlDatabase db, int goods, bool withStyle, QString* code = nullptr);
 inline const QString UnknownGoodsText = QStringLiteral("请重新输入，你输入的信息不存在..");
 inline const QString UnknownOrderText = QStringLiteral("该单号不存在或未审核！");
+inline const QString OrderOutOfScopeText = QStringLiteral("该生产单不在您的数据范围内！");
 
 // Replaces the results of a record inside the caller's transaction: the
 // old rows go (when the record existed) and a row is written for every

@@ -120,6 +120,13 @@ SqlCondition BuildMadeOrderFilter(const MadeOrderFilter& m)
     return f.conditions();
 }
 
+SqlCondition MadeOrderScopeCondition()
+{
+    FilterBuilder f;
+    appendOrderScopes(f);
+    return f.conditions();
+}
+
 const QString& MadeOrderListDesign()
 {
     // names come from keyed joins, one per name, instead of a look-up per row

@@ -85,6 +85,11 @@ struct MadeOrderFilter
 // signs, underscores and backslashes escaped), never written into the text.
 SqlCondition BuildMadeOrderFilter(const MadeOrderFilter& filter);
 
+// The operator's scopes alone, as BuildMadeOrderFilter ends: over an order
+// `a` joined to its product `c`.  What a typed number, a key or an
+// approval's write may reach.
+SqlCondition MadeOrderScopeCondition();
+
 // The order list's select: every column of the order, its product and the
 // names, for conditions " and …" to follow.
 const QString& MadeOrderListDesign();

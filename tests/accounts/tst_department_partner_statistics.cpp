@@ -1,5 +1,6 @@
 #include "accounts/DepartmentPartnerStatistics.h"
 #include "accounts/Registrations.h"
+#include "core/DataModule.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/accounts/DockedTargets.h"
 #include "tests/accounts/ProviderFigure.h"
@@ -16,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QTest>
+#include <memory>
 
 // Fixture of June 2026: department D trades with supplier S and store T,
 // department E sells more to store U on the month's last day, department X
@@ -244,9 +246,10 @@ private slots:
 
         SetReportRange(form, QDate(2026, 6, 1), QDate(2026, 6, 30));
         form.QueryClick();
-        // X's sale to T counts for T: partners have no department scope
+        // a partner's figures are the operator's departments' business: X's
+        // sale to T stays out
         QCOMPARE(RankingRows(form.DBGrid1, {"mc", "ClientName", "DJMoneys"}).mid(0, 2),
-                 (QStringList{"1|甲门店|1200", "2|乙门店|500"}));
+                 (QStringList{"1|乙门店|500", "2|甲门店|200"}));
         const QStringList ledger =
             RankingRows(form.DBGrid1, {"ClientName", "InitMoney2", "YwMoney2", "SkMoney2", "YueMoney2", "InitMoney",
                                        "YwMoney", "SkMoney", "YueMoney"});
@@ -298,16 +301,29 @@ private slots:
                  company);
     }
 
-    // The form lists that row last and shows the member counts as counts.
+    // The form lists that row last and shows the member counts as counts,
+    // to an operator without listed departments: what has no department
+    // cannot be told to be a scoped operator's, so his list has no such row.
     void noDepartmentRowShown()
     {
         addAugust();
-        TFrmDepartIDSum form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        SetReportRange(form, QDate(2026, 8, 1), QDate(2026, 8, 31));
-        form.QueryClick();
-        const GridModel& m = *form.DBGrid1->gridModel();
+        const auto shownTo = [](const QString& op) {
+            const QString was = DM_data->LoginUserID;
+            DM_data->LoginUserID = op;
+            auto form = std::make_unique<TFrmDepartIDSum>();
+            form->show();
+            SetReportRange(*form, QDate(2026, 8, 1), QDate(2026, 8, 31));
+            form->QueryClick();
+            DM_data->LoginUserID = was;
+            return form;
+        };
+        const auto scoped = shownTo(QStringLiteral("ADMIN"));
+        const GridModel& s = *scoped->DBGrid1->gridModel();
+        QVERIFY(s.recordCount() > 0);
+        for (int row = 0; row < s.recordCount(); ++row)
+            QVERIFY(s.value(row, s.fieldIndex(QStringLiteral("DepartName"))).toString() != QStringLiteral("无部门"));
+        const auto form = shownTo(QStringLiteral("NOSCOPE"));
+        const GridModel& m = *form->DBGrid1->gridModel();
         const int last = m.recordCount() - 1;
         QCOMPARE(m.value(last, m.fieldIndex(QStringLiteral("DepartName"))).toString(), QStringLiteral("无部门"));
         const auto shown = [&m](int row, const char* field) {

@@ -1,11 +1,27 @@
+#include "app/EveryTarget.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/Openers.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QApplication>
+#include <QDateEdit>
 #include <QHash>
+#include <QLabel>
+#include <QMap>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDialog>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 // Every server function that takes an operator keeps him to what is his.
@@ -17,6 +33,9 @@
 // operator changes nothing fails.  A function the walk does not know fails
 // too: it needs a row here, or a reason among those that take the operator
 // for something else.
+// Functions without an operator are held by what the clerk sees: every
+// docked form, queried with its date boxes widened and nothing else chosen,
+// shows him the same before and after E's business grows.
 
 namespace {
 
@@ -68,10 +87,16 @@ const QList<ScopedCall>& scopedCalls()
                         rows(QStringLiteral("P_RepSearch_ClientIDSum"),
                              QStringLiteral("0, '2026-06-01', '2026-07-01', {partner}, 0, {op}")),
                         {}};
-        // the scope itself: the departments he keeps to; none listed for ADMIN
-        c << ScopedCall{QStringLiteral("fn_operatordepartments"),
-                        QStringLiteral("select coalesce(fn_OperatorDepartments({op})::text, '')"),
-                        QStringLiteral("select array[{depart}]::text")};
+        // the scope itself: the departments and stores he keeps to; none
+        // listed for ADMIN
+        for (const char* f : {"fn_operatordepartments", "fn_scopedepartments"})
+            c << ScopedCall{QLatin1String(f), QStringLiteral("select coalesce(%1({op})::text, '')").arg(QLatin1String(f)),
+                            QStringLiteral("select array[{depart}]::text")};
+        c << ScopedCall{QStringLiteral("fn_scopestores"), QStringLiteral("select coalesce(fn_ScopeStores({op})::text, '')"),
+                        QStringLiteral("select array[1]::text")};
+        // no department chosen: his departments; ADMIN's choice of D is D
+        c << ScopedCall{QStringLiteral("fn_reportdepartments"),
+                        QStringLiteral("select coalesce(fn_ReportDepartments({depart}, {op})::text, '')"), {}};
         return c;
     }();
     return calls;
@@ -95,6 +120,128 @@ const QHash<QString, QString>& notScoped()
         {QStringLiteral("p_repfixrepinfofenbao"), QStringLiteral("the operation log's operator of a subcontracting")},
     };
     return reasons;
+}
+
+// Targets that are not forms of their own, or that leave the program.
+const QSet<QString> NotForms{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
+                             QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
+                             QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
+
+// Forms whose change after E's business grew is no figure of E's, with the reason.
+const QHash<QString, QString>& namedExceptions()
+{
+    static const QHash<QString, QString> reasons{
+        {QStringLiteral("Tfrm_syslog"), QStringLiteral("the operation log lists the walk's own entering and leaving")},
+        // lists without a data scope by design: every operator sees every
+        // department's documents
+        {QStringLiteral("TFrmShouRu"), QStringLiteral("other income lists every department's documents")},
+        {QStringLiteral("TFrmFeiyong"), QStringLiteral("other expenses list every department's documents")},
+        {QStringLiteral("TFrmFyShenqing"), QStringLiteral("expense applications list every department's documents")},
+        {QStringLiteral("TFrmFyBaoxiao"), QStringLiteral("reimbursements list every department's documents")},
+        {QStringLiteral("TFrmKefuToushu"), QStringLiteral("complaints list every department's complaints")},
+    };
+    return reasons;
+}
+
+// The date boxes widened: of two side by side the first opens the range
+// far back and the second far ahead; a box alone is the fixture's day.  A
+// year box (items all years) and a month box (the twelve months) pick the
+// fixture's month.
+void widenDates(QWidget* form)
+{
+    const QDate day = QDate::fromString(Day, Qt::ISODate);
+    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(form) || !box->isEnabled() || box->count() == 0)
+            continue;
+        QList<int> items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i).toInt();
+        if (std::all_of(items.cbegin(), items.cend(), [](int y) { return y >= 1900 && y <= 2999; })
+            && items.contains(day.year()))
+            box->setCurrentIndex(int(items.indexOf(day.year())));
+        else if (box->count() == 12 && items.first() == 1 && items.last() == 12)
+            box->setCurrentIndex(day.month() - 1);
+    }
+    QMap<int, QList<QDateTimeEdit*>> rows;
+    for (QDateTimeEdit* box : form->findChildren<QDateTimeEdit*>())
+        if (box->isVisibleTo(form) && box->isEnabled())
+            rows[box->mapTo(form, QPoint(0, 0)).y()] << box;
+    for (QList<QDateTimeEdit*>& row : rows) {
+        std::sort(row.begin(), row.end(), [form](QDateTimeEdit* a, QDateTimeEdit* b) {
+            return a->mapTo(form, QPoint(0, 0)).x() < b->mapTo(form, QPoint(0, 0)).x();
+        });
+        if (row.size() == 1) {
+            row.first()->setDate(QDate::fromString(Day, Qt::ISODate));
+            continue;
+        }
+        for (int i = 0; i < row.size(); ++i)
+            row[i]->setDate(i % 2 == 0 ? QDate(2000, 1, 1) : QDate(2099, 12, 31));
+    }
+}
+
+// Every row of every grid and every label and status text of the form.
+QStringList captureOf(QWidget* form)
+{
+    QStringList shown;
+    for (const QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* m = view->model();
+        if (!m)
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            shown << view->objectName() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    }
+    for (const QLabel* l : form->findChildren<QLabel*>())
+        shown << l->text();
+    for (const QStatusBar* b : form->findChildren<QStatusBar*>())
+        shown << b->currentMessage();
+    return shown;
+}
+
+// Each docked form opened, queried as it stands after its dates are widened
+// (no department, person or partner chosen), captured and closed.
+QMap<QString, QStringList> everyFormAsQueried(int* forms)
+{
+    QMap<QString, QStringList> captures;
+    MessageRecorder messages;
+    messages.whileShown([](const MessageRecorder::Message&) {});
+    *forms = 0;
+    // a window a form opens by itself (a modal choice, a file dialog) is closed
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                d->reject();
+    });
+    closer.start();
+    for (const QString& key : Openers::keys()) {
+        if (NotForms.contains(key))
+            continue;
+        std::unique_ptr<ModuleForm> form(Openers::createDocked(key));
+        if (!form)
+            continue;
+        ++*forms;
+        form->show();
+        QCoreApplication::processEvents();
+        widenDates(form.get());
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+            QString text = b->text();
+            text.remove(QLatin1Char('&'));
+            if (text.trimmed() == QStringLiteral("查询") && b->isVisibleTo(form.get()) && b->isEnabled()) {
+                b->click();
+                break;
+            }
+        }
+        QCoreApplication::processEvents();
+        captures.insert(key, captureOf(form.get()));
+        form->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return captures;
 }
 
 } // namespace
@@ -138,10 +285,10 @@ private:
 
     // A day of a department's business in every area, its quantities and
     // amounts k times the unit, its documents with the partner.
-    bool addBusiness(int depart, int partner, int k)
+    bool addBusiness(int depart, int partner, int k, const QString& round = {})
     {
         const QString dept = QString::number(depart);
-        const QString tag = QStringLiteral("-%1").arg(depart);
+        const QString tag = QStringLiteral("-%1").arg(depart) + round;
         const auto document = [&](int kind, int flags, const QString& date, int quantity, const QString& state,
                                   int money, int cost = 0) {
             return session->count(
@@ -172,8 +319,13 @@ private:
                      "SYAmount, SYDate, TJAmount, TJDate) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      {order, 5 * k, 5 * k, Day, 4 * k, Day, 3 * k, Day, 1 * k, Day})
              && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, PaidanDate, WangongDate, "
-                     "FixTc) values (?, 0, ?, ?, ?, ?, ?, ?)",
-                     {QStringLiteral("FW1") + tag, depart, Day + " 10:00", 100 * k, Day + " 11:00", Day + " 15:00", 10 * k})
+                     "CheckDate, FixTc) values (?, 0, ?, ?, ?, ?, ?, ?, ?)",
+                     {QStringLiteral("FW1") + tag, depart, Day + " 10:00", 100 * k, Day + " 11:00", Day + " 15:00",
+                      Day + " 16:00", 10 * k})
+             // served by the store's own person, for his fee
+             && exec("insert into FixRepInfo_Penson (FixNum, C_code, FuwuFee) select FixNum, ?, ? from FixRepInfo "
+                     "where FixCode = ?",
+                     {QStringLiteral("P") + dept, 10 * k, QStringLiteral("FW1") + tag})
              && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, WtDanwei, WtMoneys, "
                      "WtFkMoneys, CailiaoTc) values (?, 1, ?, ?, ?, '石雕厂', ?, ?, ?)",
                      {QStringLiteral("FW2") + tag, depart, Day + " 10:00", 50 * k, 30 * k, 20 * k, 5 * k})
@@ -234,6 +386,9 @@ private slots:
         QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')"));
         QVERIFY(exec("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) values (1, 'A1', '铜马', '件')"));
         QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass) values ('P6', '张师傅', 64)"));
+        QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values ('P' || ?, '一店师傅', 64, ?), "
+                     "('P' || ?, '二店师傅', 64, ?)",
+                     {d, d, e, e}));
         QVERIFY(exec("insert into TYClient (TypeID, TypeName, ParentID, Paths) overriding system value values "
                      "(91, '一店客户', 0, ',91,'), (92, '二店客户', 0, ',92,')"));
         QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
@@ -302,6 +457,46 @@ private slots:
         const QString both = run(day, QStringLiteral("CLERK2"), -1, -1);
         QCOMPARE(both, run(day, QStringLiteral("ADMIN"), -1, -1));
         QVERIFY(both != run(day, QStringLiteral("CLERK"), -1, -1));
+    }
+
+    // The clerk of D, with every right but cost and those narrowing to his
+    // own records, sees the same in every form after E's business doubled.
+    void clerkSeesNothingOfTheOtherStore()
+    {
+        QVERIFY(exec("insert into UserPower (UserID, PowerID) select 'CLERK', PowerId from PowerQX "
+                     "where PowerId not in (104030, 104060, 150910) on conflict do nothing"));
+        QVERIFY(session->loginAs(QStringLiteral("CLERK")));
+        RegisterEveryTarget();
+        Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory&) { return nullptr; });
+        int forms = 0;
+        const QMap<QString, QStringList> before = everyFormAsQueried(&forms);
+        QVERIFY(addBusiness(e, partnerE, 2, QStringLiteral("b")));
+        const QMap<QString, QStringList> after = everyFormAsQueried(&forms);
+        QStringList faults;
+        int named = 0;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QStringList now = after.value(it.key());
+            if (now == it.value())
+                continue;
+            if (namedExceptions().contains(it.key())) {
+                ++named;
+                continue;
+            }
+            QStringList gone, come;
+            for (const QString& line : it.value())
+                if (!now.contains(line))
+                    gone << line;
+            for (const QString& line : now)
+                if (!it.value().contains(line))
+                    come << line;
+            // the changes one by one: a failure's message is cut short
+            qWarning("%s:\n  before: %s\n  after:  %s", qPrintable(it.key()),
+                     qPrintable(gone.mid(0, 3).join(QStringLiteral("\n          "))),
+                     qPrintable(come.mid(0, 3).join(QStringLiteral("\n          "))));
+            faults << it.key();
+        }
+        qInfo("walked %d forms; %d named exceptions", forms, named);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("changed: ") + faults.join(QStringLiteral(", "))));
     }
 };
 

@@ -356,6 +356,31 @@ private slots:
         QCOMPARE(again.message, QStringLiteral("该单已审核，不需再审核!"));
     }
 
+    // A record whose asset moved to a department outside the operator's
+    // scope since it was saved is refused at approval: the asset keeps its
+    // dates and the record stays unapproved.
+    void assetOutOfScope_data()
+    {
+        QTest::addColumn<TEquipmentRecordType>("type");
+        QTest::newRow("repair") << erRepair;
+        QTest::newRow("inspection") << erInspection;
+    }
+    void assetOutOfScope()
+    {
+        QFETCH(TEquipmentRecordType, type);
+        const int key = addRecord(type, QStringLiteral("2020-03-05 10:00"), 1, 1, QStringLiteral("M1"));
+        QVERIFY(exec("update Fixed_FuzhuInfo set NextDate = '2020-06-01'"));
+        QVERIFY(exec("update FixedListInfo set DepartID = 2 where FixID = ?", {asset}));
+        const StepOutcome out =
+            RegisterBook(db(), EquipmentRecordKindOf(type).traits(), QStringLiteral("ADMIN")).approve({key, {}});
+        QCOMPARE(out.message, EquipmentOutOfScopeText);
+        QCOMPARE(text("select concat_ws('|', coalesce(BaoyangDate::text, ''), coalesce(NextXunjianDate::text, '')) "
+                      "from FixedListInfo where FixID = ?",
+                      {asset}),
+                 QStringLiteral("|"));
+        QCOMPARE(count("select count(*) from Fixed_FuzhuInfo where CheckDate is not null"), 0);
+    }
+
     // One approved at another workstation after the list was read can be
     // neither modified nor deleted.
     void approvedElsewhere()

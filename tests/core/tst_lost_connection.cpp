@@ -105,6 +105,8 @@ private slots:
         QVERIFY(RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("cached")}}));
         const QString reopened = QStringLiteral("与数据库的连接已断开，已重新连接");
         const qsizetype logged = session->errorLog().count(reopened);
+        session->dm().LoginUserID = QStringLiteral("CLERK");
+        QVERIFY(UseSessionOperator(raw(), session->dm().LoginUserID));
         const int before = backendPid();
         QVERIFY(before > 0);
         QVERIFY(endSession(before));
@@ -138,12 +140,15 @@ private slots:
         }
         QCOMPARE(runs, 1);
         QVERIFY(backendPid() != before);
-        // the new session keeps the workstation's zone and the program's
-        // server settings, as the first did
+        // the new session keeps the workstation's zone, the program's
+        // server settings and the login's operator, as the first did
         QSqlQuery zone(raw());
-        QVERIFY(zone.exec(QStringLiteral("select current_setting('TimeZone'), current_setting('jit')")) && zone.next());
+        QVERIFY(zone.exec(QStringLiteral("select current_setting('TimeZone'), current_setting('jit'), "
+                                         "fn_SessionOperator()"))
+                && zone.next());
         QCOMPARE(zone.value(0).toString(), WorkstationZoneName());
         QCOMPARE(zone.value(1).toString(), QStringLiteral("off"));
+        QCOMPARE(zone.value(2).toString(), QStringLiteral("CLERK"));
         QCOMPARE(rowsWritten(), 2);
         QCOMPARE(session->errorLog().count(reopened), logged + 1);
     }

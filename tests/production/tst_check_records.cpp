@@ -398,6 +398,53 @@ private slots:
                  linked ? expectedOrder : QStringLiteral("|2024-01-01 00:00:00"));
     }
 
+    // A clerk of department 1 is offered no order of department 2: its typed
+    // number is unknown and clears the box, and a record naming it (written
+    // before) is refused at approval with the order left as it was.
+    void orderOfAnotherStore_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("安全巡检") << int(qcSafetyInspection);
+        QTest::newRow("质量检验") << int(qcQualityCheck);
+    }
+    void orderOfAnotherStore()
+    {
+        QFETCH(int, kind);
+        QVERIFY(session->exec("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                              "values (2, 'D2', '二店') on conflict do nothing"));
+        const int other = session->value("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, StoreID, DepartID, "
+                                         "InputMan, InOutDate, MadeGoodscode, MadeNumber) values ('SC-9' || ?, 0, 6, 1, "
+                                         "2, 'ADMIN', localtimestamp, 1, 3) returning ScRecNum",
+                                         {kind})
+                              .toInt();
+        QVERIFY(other > 0);
+        const QString number = text("select InOutNo from MadeInfoMaster where ScRecNum = ?", {other});
+        if (count("select count(*) from z_sys_user where C_userid = 'CLERK'") == 0) {
+            QVERIFY(session->addOperator(QStringLiteral("CLERK"), QStringLiteral("店员"), QStringLiteral("x"), 1));
+            QVERIFY(session->exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('CLERK', 1, 0)"));
+        }
+        const QString orderRow = QStringLiteral("select md5(m::text) from MadeInfoMaster m where ScRecNum = ?");
+        const QString stored = text(orderRow, {other});
+        QVERIFY(session->loginAs(QStringLiteral("CLERK")));
+        QCOMPARE(ApprovedOrderOfNumber(dm().db(), number), 0);
+        QCOMPARE(ApprovedOrderOfNumber(dm().db(), QStringLiteral("SC-1")), approvedOrder);
+
+        auto d = filledDialog();
+        d->EdtInfoCode->setText(number);
+        emit d->EdtInfoCode->textEdited(number);
+        save(*d);
+        QCOMPARE(messages->texts().last(), UnknownOrderText);
+        QVERIFY(d->EdtInfoCode->text().isEmpty());
+        QCOMPARE(count("select count(*) from Made_FuzhuInfo"), 0);
+
+        const int key = addInspection(QStringLiteral("XJ-9"), QStringLiteral("2024-05-01"), 1, number, other);
+        QVERIFY(session->exec("update Made_FuzhuInfo set DanjuType = ? where FuRecNum = ?", {kind, key}));
+        RegisterBook book(dm().db(), CheckRecordTraits(TProductionCheckType(kind)), "CLERK");
+        QCOMPARE(book.approve(key).message, OrderOutOfScopeText);
+        QCOMPARE(text(orderRow, {other}), stored);
+        QCOMPARE(count("select count(*) from Made_FuzhuInfo where FuRecNum = ? and DanjuFlag & 2 = 2", {key}), 0);
+    }
+
     // The dialog's checks in order: nothing is saved and the dialog stays.
     void dialogChecks_data()
     {
@@ -564,7 +611,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");    // CheckID:flag:value of the rows
         QTest::newRow("no order number") << "" << "" << 0 << "生产单号不能为空!" << "";
-        QTest::newRow("unapproved order") << "SC-2" << "" << 0 << "该单号不存在或未审核！" << "";
+        // told at the pick, which clears the box
+        QTest::newRow("unapproved order") << "SC-2" << "" << 0 << "生产单号不能为空!" << "";
         QTest::newRow("order's product and items") << "SC-1" << "" << 2 << "保存成功!" << "A:1:12.3456";
         QTest::newRow("product without items") << "SC-1" << "S5" << 0 << "保存成功!" << "";
     }
