@@ -164,6 +164,19 @@ private slots:
                  1);
     }
 
+    // A piece sent to another store holds its goods there: goods that may
+    // not go below zero are refused when that store has none free, and
+    // nothing is written; the source's own store only gives back.
+    void pieceInAnotherStoreTested()
+    {
+        const int key = addSource(QStringLiteral("XS5"), QStringLiteral("180"), 1 | 2);  // out side, printed
+        const StepOutcome out = split(request(key, {QStringLiteral("1"), QStringLiteral("0")}));
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QCOMPARE(out.message, QStringLiteral("商品编号/名称:S2/雕像2是负库不允许分批！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut")), 1);
+        QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}), 1 | 2);
+    }
+
     // Refused without writing anything.
     void refusals_data()
     {
