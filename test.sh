@@ -18,7 +18,8 @@ status=0
 scripts/odr-check.sh || status=$?
 scripts/docs-check.sh || status=$?
 checked=$(date +%s)
-ctest --test-dir build -j "$(nproc)" --output-on-failure || status=$?
+# twice the cores: many tests wait on the server or a timer part of the time
+ctest --test-dir build -j "$(( $(nproc) * 2 ))" --output-on-failure || status=$?
 tested=$(date +%s)
 echo "packages: $((deps - start)) s, build: $((built - deps)) s, odr and docs checks: $((checked - built)) s, tests: $((tested - checked)) s"
 if [ -s "$stats" ] && command -v ccache >/dev/null; then

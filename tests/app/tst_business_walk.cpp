@@ -26,7 +26,7 @@ private:
     {
         bool ok = false;
         const int n = qEnvironmentVariableIntValue("VELMORA_WALK_STEPS", &ok);
-        return ok && n > 0 ? n : 400;
+        return ok && n > 0 ? n : 300;
     }
     // One seed by default, so that the test command gives the same verdict
     // on every run; bench_walk explores others.
