@@ -343,9 +343,11 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
 {
     rows = Rows();
     // two texts for the rows, so that each keeps a plan on its index
-    const QString columns = QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, "
-                                           "InOutNo, xmin::text as RowVersion, ")
-                            + OnItsWayValue() + QStringLiteral(" as OnItsWay from StoreGoodsInOut ");
+    // built once: every step of every document locks its rows here
+    static const QString columns =
+        QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, "
+                       "InOutNo, xmin::text as RowVersion, ")
+        + OnItsWayValue() + QStringLiteral(" as OnItsWay from StoreGoodsInOut ");
     const QString documentRows =
         columns
         + (m_traits->twoRows ? QStringLiteral("where InOutType = :type and (InOutRecnum = :key "
