@@ -1,4 +1,7 @@
 #include "app/EveryTarget.h"
+#include "core/SessionZone.h"
+#include "core/StatementCache.h"
+#include "db/LocalCluster.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -10,6 +13,8 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QMap>
@@ -17,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QDialog>
 #include <QSet>
 #include <QTest>
@@ -35,7 +41,10 @@
 // for something else.
 // Functions without an operator are held by what the clerk sees: every
 // docked form, queried with its date boxes widened and nothing else chosen,
-// shows him the same before and after E's business grows.
+// shows him the same before and after E's business grows.  And by what the
+// forms asked: every statement of the walk that calls a function of the
+// schema, read back from the server's log, gives the clerk the same again
+// with its department arguments empty, before and after E's business grows.
 
 namespace {
 
@@ -244,6 +253,201 @@ QMap<QString, QStringList> everyFormAsQueried(int* forms)
     return captures;
 }
 
+// Functions whose figures change for the clerk with E's business, with the
+// reason: none but those the business rule gives every operator whole.
+const QHash<QString, QString>& namedCallExceptions()
+{
+    static const QHash<QString, QString> reasons{
+    };
+    return reasons;
+}
+
+// The server's log from `offset`: each message's backend and its level and
+// text, the lines a statement runs on joined to it.  Each message is written
+// at once, so those of other sessions never split one.
+struct LogMessage
+{
+    qint64 pid;
+    QString level;
+    QString text;
+};
+
+QList<LogMessage> logMessages(const QString& file, qint64 offset)
+{
+    QList<LogMessage> messages;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        return messages;
+    static const QRegularExpression start(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d+ \\S+ \\[(\\d+)\\] ([A-Z0-9]+):  (.*)$"));
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = start.match(line);
+        if (m.hasMatch())
+            messages << LogMessage{m.captured(1).toLongLong(), m.captured(2), m.captured(3)};
+        else if (!messages.isEmpty())
+            messages.last().text += QLatin1Char('\n') + line;
+    }
+    return messages;
+}
+
+// The pieces of a list split at its top-level commas, each with where it
+// starts and ends in `text`; quotes and parentheses kept whole.  `from` is
+// just inside the opening parenthesis; the list ends at its closing one.
+QList<std::pair<int, int>> listItems(const QString& text, int from, int* end = nullptr)
+{
+    QList<std::pair<int, int>> items;
+    int depth = 0, at = from;
+    QChar quote;
+    int i = from;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && depth-- == 0)
+            break;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            items << std::pair{at, i};
+            at = i + 1;
+        }
+    }
+    if (!text.mid(at, i - at).trimmed().isEmpty() || !items.isEmpty())
+        items << std::pair{at, i};
+    if (end)
+        *end = i;
+    return items;
+}
+
+// A prepared statement's text with its parameters ($1, $2 …) put in.
+QString withParameters(const QString& text, const QStringList& values)
+{
+    static const QRegularExpression parameter(QStringLiteral("\\$(\\d+)(?!\\d)"));
+    QString out;
+    int at = 0;
+    for (auto it = parameter.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int n = m.captured(1).toInt();
+        out += text.mid(at, m.capturedStart() - at) + (n >= 1 && n <= values.size() ? values.at(n - 1) : m.captured());
+        at = int(m.capturedEnd());
+    }
+    return out + text.mid(at);
+}
+
+// The statements the backends `pids` ran, as they ran them: those prepared
+// with their parameters put in.  The driver prepares and executes in SQL
+// (PREPARE … AS / EXECUTE … (values)); a client of the wire protocol's own
+// logs "execute <name>: …" and its parameters after it.
+QStringList statementsRun(const QList<LogMessage>& log, const QSet<qint64>& pids)
+{
+    static const QRegularExpression prepare(QStringLiteral("^\\s*PREPARE\\s+(\\w+)\\s+AS\\s+(.*)$"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression execute(QStringLiteral("^\\s*EXECUTE\\s+(\\w+)\\s*(\\(.*)?$"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression protocol(QStringLiteral("^execute [^:]+: (.*)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression value(QStringLiteral("\\$(\\d+) = ('(?:[^']|'')*'|NULL)"));
+    QHash<QString, QString> prepared;
+    QHash<qint64, QString> awaiting;  // a protocol statement, until its parameters
+    QStringList run;
+    const auto take = [&](qint64 pid) {
+        if (awaiting.contains(pid))
+            run << awaiting.take(pid);
+    };
+    for (const LogMessage& m : log) {
+        if (!pids.contains(m.pid))
+            continue;
+        if (m.level == QLatin1String("DETAIL") && m.text.startsWith(QLatin1String("parameters: ")) && awaiting.contains(m.pid)) {
+            QStringList values;
+            for (auto it = value.globalMatch(m.text); it.hasNext();) {
+                const QRegularExpressionMatch v = it.next();
+                values.resize(std::max<qsizetype>(values.size(), v.captured(1).toInt()));
+                values[v.captured(1).toInt() - 1] = v.captured(2);
+            }
+            run << withParameters(awaiting.take(m.pid), values);
+            continue;
+        }
+        if (m.level != QLatin1String("LOG"))
+            continue;
+        take(m.pid);
+        if (const QRegularExpressionMatch p = protocol.match(m.text); p.hasMatch()) {
+            awaiting.insert(m.pid, p.captured(1));
+            continue;
+        }
+        if (!m.text.startsWith(QLatin1String("statement: ")))
+            continue;
+        const QString statement = m.text.mid(11);
+        if (const QRegularExpressionMatch p = prepare.match(statement); p.hasMatch()) {
+            prepared.insert(p.captured(1).toLower(), p.captured(2));
+        } else if (const QRegularExpressionMatch e = execute.match(statement); e.hasMatch()) {
+            QStringList values;
+            const QString list = e.captured(2);
+            if (!list.isEmpty())
+                for (const auto& [from, to] : listItems(list, 1))
+                    values << list.mid(from, to - from).trimmed();
+            run << withParameters(prepared.value(e.captured(1).toLower()), values);
+        } else {
+            run << statement;
+        }
+    }
+    for (const QString& s : std::as_const(awaiting))
+        run << s;
+    return run;
+}
+
+// A function of the schema: for each of its forms, the number of its input
+// arguments and the places of those that are a department.
+using DepartmentArguments = QHash<QString, QList<std::pair<int, QList<int>>>>;
+
+// A statement's calls of the schema's functions with their department
+// arguments empty (-1, as a form passes a department not chosen); the
+// functions it calls in `called`, those taking a department in `departed`.
+QString withoutDepartment(const QString& statement, const DepartmentArguments& functions, QStringList* called,
+                          QStringList* departed)
+{
+    static const QRegularExpression call(QStringLiteral("(?<![\\w$.\"])(?:\\w+\\.)?([A-Za-z_]\\w*)\\s*\\("));
+    QList<std::pair<int, int>> empty;
+    for (auto it = call.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(1).toLower();
+        if (!functions.contains(name))
+            continue;
+        if (!called->contains(name))
+            *called << name;
+        const QList<std::pair<int, int>> arguments = listItems(statement, int(m.capturedEnd()));
+        for (const auto& [count, departments] : functions.value(name)) {
+            // fewer arguments than the function takes: its defaults
+            if (arguments.size() > count)
+                continue;
+            for (int k : departments)
+                if (k < arguments.size())
+                    empty << arguments.at(k);
+            if (!departments.isEmpty() && !departed->contains(name))
+                *departed << name;
+            break;
+        }
+    }
+    // an argument within another one emptied goes with it
+    std::sort(empty.begin(), empty.end());
+    empty.erase(std::unique(empty.begin(), empty.end()), empty.end());
+    QString out = statement;
+    for (qsizetype i = empty.size() - 1; i >= 0; --i) {
+        const std::pair<int, int> a = empty.at(i);
+        if (std::any_of(empty.cbegin(), empty.cend(),
+                        [&a](const auto& o) { return o != a && o.first <= a.first && a.second <= o.second; }))
+            continue;
+        out.replace(a.first, a.second - a.first, QStringLiteral(" -1"));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestOperatorScope : public QObject
@@ -255,6 +459,117 @@ private:
     int d = 0, e = 0;
     const int partnerD = 11, partnerE = 12;
     QHash<QString, QString> references;  // ADMIN's, with D's business alone
+    // the statements of the clerk's form walk that call the schema's
+    // functions, their departments empty: the functions called and what
+    // they gave him before E's business grew
+    struct WalkedCall
+    {
+        QStringList functions;
+        QStringList departed;  // those of them taking a department
+        QString before;
+    };
+    QMap<QString, WalkedCall> walkedCalls;
+    bool walked = false;
+
+    // Runs a statement on a connection of the cluster's superuser.
+    static bool asSuperuser(const QString& sql)
+    {
+        QString error;
+        const bool ok = LocalCluster(qEnvironmentVariable("VELMORA_TEST_CLUSTER"))
+                            .asSuperuser([&sql](QSqlQuery& q) { return q.exec(sql); }, &error);
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(error));
+        return ok;
+    }
+
+    // The clerk's session opened anew, for the database's settings to apply.
+    bool reconnect()
+    {
+        QSqlDatabase db = session->dm().db();
+        ForgetCachedStatements(db);
+        db.close();
+        return db.open() && UseWorkstationZone(db);
+    }
+
+    int backendPid() { return session->count(QStringLiteral("select pg_backend_pid()")); }
+
+    // Each function of the schema's own (not of an extension, no trigger)
+    // with the places of its department arguments among its input ones.
+    DepartmentArguments schemaFunctions()
+    {
+        DepartmentArguments functions;
+        QSqlQuery q(session->dm().db());
+        if (!q.exec(QStringLiteral(
+                "select lower(p.proname), p.pronargs, coalesce((select string_agg((a.k - 1)::text, ',') "
+                "  from (select x.name, row_number() over (order by x.i) as k "
+                "          from unnest(coalesce(p.proargnames, '{}'::text[]), coalesce(p.proargmodes::text[], '{}')) "
+                "               with ordinality as x(name, mode, i) "
+                "         where coalesce(x.mode, 'i') in ('i', 'b', 'v')) a "
+                " where lower(a.name) ~ 'depart'), '') "
+                "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                "where n.nspname = current_schema() and p.prokind = 'f' and p.prorettype <> 'trigger'::regtype "
+                "and not exists (select 1 from pg_depend x where x.classid = 'pg_proc'::regclass "
+                "and x.objid = p.oid and x.deptype = 'e')"))) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+            return functions;
+        }
+        while (q.next()) {
+            QList<int> departments;
+            for (const QString& k : q.value(2).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                departments << k.toInt();
+            functions[q.value(0).toString()] << std::pair{q.value(1).toInt(), departments};
+        }
+        return functions;
+    }
+
+    // Every row a statement gives the clerk, in a text of their own order;
+    // whatever it writes undone.
+    QString rowsOf(const QString& statement)
+    {
+        QSqlDatabase db = session->dm().db();
+        db.transaction();
+        QStringList rows;
+        {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(statement)) {
+                rows << QStringLiteral("(failed: %1)").arg(q.lastError().text());
+            } else {
+                while (q.next()) {
+                    QStringList cells;
+                    for (int c = 0; c < q.record().count(); ++c)
+                        cells << q.value(c).toString();
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            }
+        }
+        db.rollback();
+        rows.sort();
+        return rows.join(QLatin1Char('\n'));
+    }
+
+    // The statements the clerk's backends ran since `offset` of the log that
+    // call the schema's functions (queries alone: a write is the walk's own
+    // step), their departments emptied, with what they give him now.
+    void collectWalkedCalls(const QString& logFile, qint64 offset, const QSet<qint64>& pids)
+    {
+        static const QRegularExpression query(QStringLiteral("^\\s*(select|with)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const DepartmentArguments functions = schemaFunctions();
+        for (QString statement : statementsRun(logMessages(logFile, offset), pids)) {
+            statement = statement.trimmed();
+            while (statement.endsWith(QLatin1Char(';')))
+                statement.chop(1);
+            if (!query.match(statement).hasMatch() || statement.contains(QLatin1Char(';')))
+                continue;
+            QStringList called, departed;
+            const QString empty = withoutDepartment(statement, functions, &called, &departed);
+            if (!called.isEmpty() && !walkedCalls.contains(empty))
+                walkedCalls.insert(empty, WalkedCall{called, departed, {}});
+        }
+        for (auto it = walkedCalls.begin(); it != walkedCalls.end(); ++it)
+            it->before = rowsOf(it.key());
+    }
 
     bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
 
@@ -465,11 +780,22 @@ private slots:
     {
         QVERIFY(exec("insert into UserPower (UserID, PowerID) select 'CLERK', PowerId from PowerQX "
                      "where PowerId not in (104030, 104060, 150910) on conflict do nothing"));
+        // the statements of the clerk's session go to the server's log
+        const QString database = LocalCluster::quoted(session->database().name());
+        QVERIFY(asSuperuser(QStringLiteral("alter database %1 set log_statement = 'all'").arg(database)));
+        const bool reconnected = reconnect();
+        QVERIFY(asSuperuser(QStringLiteral("alter database %1 reset log_statement").arg(database)));
+        QVERIFY(reconnected);
         QVERIFY(session->loginAs(QStringLiteral("CLERK")));
         RegisterEveryTarget();
         Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory&) { return nullptr; });
+        const QString log = LocalCluster(qEnvironmentVariable("VELMORA_TEST_CLUSTER")).logFile();
+        const qint64 logged = QFileInfo(log).size();
+        const int pid = backendPid();
         int forms = 0;
         const QMap<QString, QStringList> before = everyFormAsQueried(&forms);
+        collectWalkedCalls(log, logged, {pid, backendPid()});
+        walked = true;
         QVERIFY(addBusiness(e, partnerE, 2, QStringLiteral("b")));
         const QMap<QString, QStringList> after = everyFormAsQueried(&forms);
         QStringList faults;
@@ -496,6 +822,41 @@ private slots:
             faults << it.key();
         }
         qInfo("walked %d forms; %d named exceptions", forms, named);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("changed: ") + faults.join(QStringLiteral(", "))));
+    }
+
+    // Every statement of the clerk's form walk that calls a function of the
+    // schema, called again with its departments empty, gives him the same
+    // after E's business grew as before.
+    void everyCallOfTheWalkWithNoDepartment()
+    {
+        if (!walked)
+            QSKIP("the form walk collects the calls");
+        QVERIFY2(!walkedCalls.isEmpty(), "the server's log shows no call of the form walk");
+        QSet<QString> functions, departed;
+        QStringList faults;
+        int named = 0;
+        for (auto it = walkedCalls.cbegin(); it != walkedCalls.cend(); ++it) {
+            for (const QString& f : it->functions)
+                functions.insert(f);
+            for (const QString& f : it->departed)
+                departed.insert(f);
+            const QString now = rowsOf(it.key());
+            if (now == it->before && !now.startsWith(QLatin1String("(failed")))
+                continue;
+            if (std::any_of(it->functions.cbegin(), it->functions.cend(),
+                            [](const QString& f) { return namedCallExceptions().contains(f); })) {
+                ++named;
+                continue;
+            }
+            qWarning("%s\n  before: %s\n  after:  %s", qPrintable(it.key()), qPrintable(it->before.left(300)),
+                     qPrintable(now.left(300)));
+            faults << it->functions.join(QLatin1Char('/'));
+        }
+        qInfo("%lld statements of the walk called again, %lld functions (%lld with a department); %d named exceptions",
+              qlonglong(walkedCalls.size()), qlonglong(functions.size()), qlonglong(departed.size()), named);
+        // the department arguments are known by their names
+        QVERIFY(!departed.isEmpty());
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("changed: ") + faults.join(QStringLiteral(", "))));
     }
 };
