@@ -253,12 +253,12 @@ QMap<QString, QStringList> everyFormAsQueried(int* forms)
     return captures;
 }
 
-// Functions whose figures change for the clerk with E's business, with the
-// reason: none but those the business rule gives every operator whole.
+// Functions whose figures for the clerk may change with E's business, with
+// the reason: only those the business rule gives every operator whole.
+// None today.
 const QHash<QString, QString>& namedCallExceptions()
 {
-    static const QHash<QString, QString> reasons{
-    };
+    static const QHash<QString, QString> reasons;
     return reasons;
 }
 
@@ -292,8 +292,9 @@ QList<LogMessage> logMessages(const QString& file, qint64 offset)
 
 // The pieces of a list split at its top-level commas, each with where it
 // starts and ends in `text`; quotes and parentheses kept whole.  `from` is
-// just inside the opening parenthesis; the list ends at its closing one.
-QList<std::pair<int, int>> listItems(const QString& text, int from, int* end = nullptr)
+// just inside the opening parenthesis; the list ends at its closing one or
+// at the end of the text.
+QList<std::pair<int, int>> listItems(const QString& text, int from)
 {
     QList<std::pair<int, int>> items;
     int depth = 0, at = from;
@@ -319,8 +320,6 @@ QList<std::pair<int, int>> listItems(const QString& text, int from, int* end = n
     }
     if (!text.mid(at, i - at).trimmed().isEmpty() || !items.isEmpty())
         items << std::pair{at, i};
-    if (end)
-        *end = i;
     return items;
 }
 
@@ -339,66 +338,52 @@ QString withParameters(const QString& text, const QStringList& values)
     return out + text.mid(at);
 }
 
-// The statements the backends `pids` ran, as they ran them: those prepared
-// with their parameters put in.  The driver prepares and executes in SQL
-// (PREPARE … AS / EXECUTE … (values)); a client of the wire protocol's own
-// logs "execute <name>: …" and its parameters after it.
-QStringList statementsRun(const QList<LogMessage>& log, const QSet<qint64>& pids)
+// The statements the backend `pid` ran, their parameters put in.  Two
+// roads log them: the driver's prepared query as "statement: PREPARE <name>
+// AS <text>" and "statement: EXECUTE <name> (<values>)"; a grid's reading
+// (widgets/GridResult.cpp) as "execute <unnamed>: <text>" with its
+// parameters ($1 = '…', …) in the detail after it.
+QStringList statementsRun(const QList<LogMessage>& log, qint64 pid)
 {
-    static const QRegularExpression prepare(QStringLiteral("^\\s*PREPARE\\s+(\\w+)\\s+AS\\s+(.*)$"),
-                                            QRegularExpression::CaseInsensitiveOption
-                                                | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression execute(QStringLiteral("^\\s*EXECUTE\\s+(\\w+)\\s*(\\(.*)?$"),
-                                            QRegularExpression::CaseInsensitiveOption
-                                                | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression protocol(QStringLiteral("^execute [^:]+: (.*)$"),
+    static const QRegularExpression prepare(QStringLiteral("^statement: PREPARE (\\w+) AS (.*)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression execute(QStringLiteral("^statement: EXECUTE (\\w+)(?: \\((.*)\\))?$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression executed(QStringLiteral("^(?:statement|execute [^:]+): (.*)$"),
                                              QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression value(QStringLiteral("\\$(\\d+) = ('(?:[^']|'')*'|NULL)"));
+    static const QRegularExpression parameter(QStringLiteral("\\$(\\d+) = ('(?:[^']|'')*'|NULL)"));
     QHash<QString, QString> prepared;
-    QHash<qint64, QString> awaiting;  // a protocol statement, until its parameters
     QStringList run;
-    const auto take = [&](qint64 pid) {
-        if (awaiting.contains(pid))
-            run << awaiting.take(pid);
-    };
+    bool awaiting = false;  // the last statement awaits its parameters
     for (const LogMessage& m : log) {
-        if (!pids.contains(m.pid))
+        if (m.pid != pid)
             continue;
-        if (m.level == QLatin1String("DETAIL") && m.text.startsWith(QLatin1String("parameters: ")) && awaiting.contains(m.pid)) {
+        if (awaiting && m.level == QLatin1String("DETAIL") && m.text.startsWith(QLatin1String("parameters: "))) {
             QStringList values;
-            for (auto it = value.globalMatch(m.text); it.hasNext();) {
+            for (auto it = parameter.globalMatch(m.text); it.hasNext();) {
                 const QRegularExpressionMatch v = it.next();
-                values.resize(std::max<qsizetype>(values.size(), v.captured(1).toInt()));
-                values[v.captured(1).toInt() - 1] = v.captured(2);
+                const int n = v.captured(1).toInt();
+                values.resize(std::max<qsizetype>(values.size(), n));
+                values[n - 1] = v.captured(2);
             }
-            run << withParameters(awaiting.take(m.pid), values);
-            continue;
+            run.last() = withParameters(run.last(), values);
         }
         if (m.level != QLatin1String("LOG"))
             continue;
-        take(m.pid);
-        if (const QRegularExpressionMatch p = protocol.match(m.text); p.hasMatch()) {
-            awaiting.insert(m.pid, p.captured(1));
-            continue;
-        }
-        if (!m.text.startsWith(QLatin1String("statement: ")))
-            continue;
-        const QString statement = m.text.mid(11);
-        if (const QRegularExpressionMatch p = prepare.match(statement); p.hasMatch()) {
-            prepared.insert(p.captured(1).toLower(), p.captured(2));
-        } else if (const QRegularExpressionMatch e = execute.match(statement); e.hasMatch()) {
+        awaiting = false;
+        if (const QRegularExpressionMatch p = prepare.match(m.text); p.hasMatch()) {
+            prepared.insert(p.captured(1), p.captured(2));
+        } else if (const QRegularExpressionMatch e = execute.match(m.text); e.hasMatch()) {
             QStringList values;
             const QString list = e.captured(2);
-            if (!list.isEmpty())
-                for (const auto& [from, to] : listItems(list, 1))
-                    values << list.mid(from, to - from).trimmed();
-            run << withParameters(prepared.value(e.captured(1).toLower()), values);
-        } else {
-            run << statement;
+            for (const auto& [from, to] : listItems(list, 0))
+                values << list.mid(from, to - from).trimmed();
+            run << withParameters(prepared.value(e.captured(1)), values);
+        } else if (const QRegularExpressionMatch x = executed.match(m.text); x.hasMatch()) {
+            run << x.captured(1);
+            awaiting = m.text.startsWith(QLatin1String("execute "));
         }
     }
-    for (const QString& s : std::as_const(awaiting))
-        run << s;
     return run;
 }
 
@@ -491,8 +476,6 @@ private:
         return db.open() && UseWorkstationZone(db);
     }
 
-    int backendPid() { return session->count(QStringLiteral("select pg_backend_pid()")); }
-
     // Each function of the schema's own (not of an extension, no trigger)
     // with the places of its department arguments among its input ones.
     DepartmentArguments schemaFunctions()
@@ -548,15 +531,15 @@ private:
         return rows.join(QLatin1Char('\n'));
     }
 
-    // The statements the clerk's backends ran since `offset` of the log that
+    // The statements the clerk's backend ran since `offset` of the log that
     // call the schema's functions (queries alone: a write is the walk's own
     // step), their departments emptied, with what they give him now.
-    void collectWalkedCalls(const QString& logFile, qint64 offset, const QSet<qint64>& pids)
+    void collectWalkedCalls(const QString& logFile, qint64 offset, qint64 pid)
     {
         static const QRegularExpression query(QStringLiteral("^\\s*(select|with)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
         const DepartmentArguments functions = schemaFunctions();
-        for (QString statement : statementsRun(logMessages(logFile, offset), pids)) {
+        for (QString statement : statementsRun(logMessages(logFile, offset), pid)) {
             statement = statement.trimmed();
             while (statement.endsWith(QLatin1Char(';')))
                 statement.chop(1);
@@ -776,6 +759,7 @@ private slots:
 
     // The clerk of D, with every right but cost and those narrowing to his
     // own records, sees the same in every form after E's business doubled.
+    // The first walk's statements are logged for the next test.
     void clerkSeesNothingOfTheOtherStore()
     {
         QVERIFY(exec("insert into UserPower (UserID, PowerID) select 'CLERK', PowerId from PowerQX "
@@ -791,10 +775,10 @@ private slots:
         Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory&) { return nullptr; });
         const QString log = LocalCluster(qEnvironmentVariable("VELMORA_TEST_CLUSTER")).logFile();
         const qint64 logged = QFileInfo(log).size();
-        const int pid = backendPid();
+        const int pid = session->count(QStringLiteral("select pg_backend_pid()"));
         int forms = 0;
         const QMap<QString, QStringList> before = everyFormAsQueried(&forms);
-        collectWalkedCalls(log, logged, {pid, backendPid()});
+        collectWalkedCalls(log, logged, pid);
         walked = true;
         QVERIFY(addBusiness(e, partnerE, 2, QStringLiteral("b")));
         const QMap<QString, QStringList> after = everyFormAsQueried(&forms);
