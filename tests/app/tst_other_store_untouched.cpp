@@ -1,0 +1,447 @@
+// Nothing of another store changes by the hand of a clerk who types its
+// codes.  Store E's day of business in every area is laid down and the rows
+// it added are remembered whole; the clerk of store D (his department and
+// store alone, every right but cost) then opens every window the menu
+// opens, and the dialog each list opens with 新增, types each of E's codes
+// (documents, orders, production and service orders, a plate, an asset, a
+// person, a member, a partner) into every box that takes typing, presses
+// Enter, and saves and approves what the window lets him, answering yes to
+// every question; on the lists he approves every row he is shown.  Every
+// row E's business added must stand as it was.
+
+#include "app/EveryTarget.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/Openers.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString Day = QStringLiteral("2026-06-10");
+
+// Targets that are not windows of their own, or that leave the program.
+const QSet<QString> NotWindows{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
+                               QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
+                               QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
+
+QString buttonText(const QAbstractButton* b)
+{
+    QString text = b->text();
+    text.remove(QLatin1Char('&'));
+    return text.trimmed();
+}
+
+// The window's buttons that write: saves, prints (a print is counted),
+// approvals, confirmations.
+QList<QPointer<QAbstractButton>> writingButtons(QWidget* window)
+{
+    QList<QPointer<QAbstractButton>> found;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString text = buttonText(b);
+        if ((text.startsWith(QStringLiteral("保存")) || text.startsWith(QStringLiteral("审核"))
+             || text.startsWith(QStringLiteral("审批")) || text.startsWith(QStringLiteral("进入审核"))
+             || text.startsWith(QStringLiteral("打印"))
+             || text == QStringLiteral("确定") || text == QStringLiteral("确认"))
+            && b->isVisibleTo(window) && b->isEnabled())
+            found << b;
+    }
+    return found;
+}
+
+// The boxes a person can type into: line edits and editable combo boxes,
+// not the parts of date and number spinners.
+QList<QPointer<QLineEdit>> typingBoxes(QWidget* window)
+{
+    QList<QPointer<QLineEdit>> boxes;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(window) || !edit->isEnabled() || edit->isReadOnly())
+            continue;
+        if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget()); combo && !combo->isEnabled())
+            continue;
+        boxes << edit;
+    }
+    return boxes;
+}
+
+} // namespace
+
+class TestOtherStoreUntouched : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSession> session;
+    int d = 0, e = 0;
+    QStringList codes;                   // E's codes, typed by the clerk
+    QHash<QString, QStringList> eRows;   // the rows E's business added, by table
+    int windows = 0, boxes = 0, taken = 0, writes = 0;
+    MessageRecorder* messages = nullptr;
+
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
+
+    // Every row of every table of the company, as text, by table.
+    QHash<QString, QStringList> everyRow()
+    {
+        QHash<QString, QStringList> rows;
+        QSqlQuery tables(session->dm().db());
+        tables.exec(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
+        while (tables.next()) {
+            const QString table = tables.value(0).toString();
+            QSqlQuery q(session->dm().db());
+            if (!q.exec(QStringLiteral("select t::text from %1 t").arg(table)))
+                continue;
+            QStringList texts;
+            while (q.next())
+                texts << q.value(0).toString();
+            std::sort(texts.begin(), texts.end());
+            rows.insert(table, texts);
+        }
+        return rows;
+    }
+
+    // Store E with its department, person, partner and a day of business in
+    // every area; each thing of it carries a code the clerk will type.
+    bool addStoreE()
+    {
+        const auto document = [&](int kind, const QString& number) {
+            return session->count(
+                       "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, "
+                       "DepartID, ClientID, DJMoneys) values (?, ?, 0, ?, 2, ?, 12, 100) returning InOutRecnum), "
+                       "l as (insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                       "SalePrice, CBPrice) select InOutRecnum, 1, '成品', 2, 50, 20 from d) select InOutRecnum from d",
+                       {number, kind, Day + " 10:00", e})
+                   > 0;
+        };
+        bool ok = exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('E1', '二店', 0)");
+        e = session->count("select DepartID from Department where DepartCode = 'E1'");
+        ok = ok && e > 0 && exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (2, 'K2', '二号库')")
+             && exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values ('PE', '二店师傅', 64, ?)", {e})
+             && exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
+                     "value values (12, 'MD2', '二店门市', 1, 92)");
+        for (int kind : {0, 1, 2, 3, 4, 11, 12, 16, 17, 20}) {
+            const QString number = QStringLiteral("E%1").arg(kind, 2, 10, QLatin1Char('0'));
+            ok = ok && document(kind, number);
+            codes << number;
+        }
+        ok = ok
+             && exec("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, DepartID, DJMoneys, "
+                     "InOutFlags) values ('EDD1', 0, ?, 2, 12, ?, 500, 1), ('ECG1', 1, ?, 2, 12, ?, 300, 1)",
+                     {Day + " 09:00", e, Day + " 09:00", e})
+             && exec("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, DepartID, "
+                     "ClientID, MadeGoodscode, MadeNumber, CBMoneys) values ('ESC1', 0, 4, ?, 2, ?, 12, 1, 5, 90)",
+                     {Day + " 09:00", e})
+             && exec("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, Amount) select ScRecNum, 1, 5 from "
+                     "MadeInfoMaster where InOutNo = 'ESC1'")
+             && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, UserName) values "
+                     "('EFW1', 0, ?, ?, 100, '王先生'), ('EAZ1', 1, ?, ?, 50, '李女士')",
+                     {e, Day + " 10:00", e, Day + " 10:00"})
+             && exec("insert into CarListInfo (CarCPH, CarName, DepartID, InPutDate) values ('粤E12345', '二店货车', ?, ?)",
+                     {e, Day})
+             && exec("insert into FixedListInfo (FixCode, DepartID, InPutDate) values ('EZC1', ?, ?)", {e, Day})
+             && exec("insert into CustomInfo (CustomCode, CustomName, DepartID, InPutDate) values ('EM1', '二店会员', ?, ?)",
+                     {e, Day + " 08:00"});
+        codes << QStringLiteral("EDD1") << QStringLiteral("ECG1") << QStringLiteral("ESC1") << QStringLiteral("EFW1")
+              << QStringLiteral("EAZ1") << QStringLiteral("粤E12345") << QStringLiteral("EZC1") << QStringLiteral("PE")
+              << QStringLiteral("EM1") << QStringLiteral("MD2");
+        return ok;
+    }
+
+    // What the window shows besides the box: its boxes, lists and labels.
+    static QStringList shownBesides(QWidget* window, const QLineEdit* box)
+    {
+        QStringList shown;
+        for (const QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e != box)
+                shown << e->text();
+        for (const QComboBox* c : window->findChildren<QComboBox*>())
+            shown << c->currentText();
+        for (const QLabel* l : window->findChildren<QLabel*>())
+            shown << l->text();
+        for (const QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+            shown << QString::number(v->model() ? v->model()->rowCount() : -1);
+        return shown;
+    }
+
+    // One window that writes: each box is given the first of E's codes the
+    // window takes (it answers with what the code names, not with a
+    // refusal), then the save is pressed, filling what it asks for ("1" in
+    // a text box, the first entry of a list), and the approvals after it.
+    void typeEveryCode(QWidget* window)
+    {
+        QPointer<QWidget> alive = window;
+        if (writingButtons(window).isEmpty())
+            return;
+        ++windows;
+        for (const QPointer<QLineEdit>& box : typingBoxes(window)) {
+            if (!box || !alive || !alive->isVisible())
+                return;
+            ++boxes;
+            const QString original = box->text();
+            for (const QString& code : std::as_const(codes)) {
+                const QStringList shown = shownBesides(window, box);
+                const qsizetype told = messages->messages().size();
+                box->setFocus();
+                box->selectAll();
+                box->insert(code);  // as typed: the box's edit signals run
+                if (box)
+                    QTest::keyClick(box, Qt::Key_Return);
+                if (!box || !alive)
+                    return;
+                if (messages->messages().size() == told && shownBesides(window, box) != shown) {
+                    ++taken;
+                    break;
+                }
+                box->setText(original);
+            }
+        }
+        for (int attempt = 0; attempt < 12 && alive && alive->isVisible(); ++attempt) {
+            const QList<QPointer<QAbstractButton>> buttons = writingButtons(window);
+            if (buttons.isEmpty())
+                break;
+            const qsizetype told = messages->messages().size();
+            ++writes;
+            buttons.first()->click();
+            QCoreApplication::processEvents();
+            if (!alive || !alive->isVisible() || messages->messages().size() == told)
+                break;
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus->window() != window)
+                break;
+            auto* list = qobject_cast<QComboBox*>(focus);
+            if (!list && focus->parentWidget())
+                list = qobject_cast<QComboBox*>(focus->parentWidget());
+            auto* edit = qobject_cast<QLineEdit*>(focus);
+            if (list && list->currentText().trimmed().isEmpty() && list->count() > 0)
+                list->setCurrentIndex(list->count() > 1 && list->itemText(0).trimmed().isEmpty() ? 1 : 0);
+            else if (edit && !edit->isReadOnly() && edit->text().trimmed().isEmpty())
+                edit->insert(QStringLiteral("1"));
+            else
+                break;
+        }
+        for (const QPointer<QAbstractButton>& b : alive ? writingButtons(window) : QList<QPointer<QAbstractButton>>{})
+            if (b && alive && alive->isVisible() && b->isEnabled() && !buttonText(b).startsWith(QStringLiteral("保存"))) {
+                ++writes;
+                b->click();
+                QCoreApplication::processEvents();
+            }
+    }
+
+    // A list: every row shown approved, as far as its buttons go.
+    void approveEveryRow(QWidget* list)
+    {
+        QPointer<QWidget> alive = list;
+        for (QAbstractButton* b : list->findChildren<QAbstractButton*>())
+            if (buttonText(b) == QStringLiteral("查询") && b->isVisibleTo(list) && b->isEnabled()) {
+                b->click();
+                break;
+            }
+        QCoreApplication::processEvents();
+        if (!alive)
+            return;
+        for (QAbstractItemView* view : list->findChildren<QAbstractItemView*>()) {
+            if (!view->isVisibleTo(list) || !view->model())
+                continue;
+            const int rows = std::min(view->model()->rowCount(), 30);
+            for (int r = 0; r < rows && alive && view->model(); ++r) {
+                view->setCurrentIndex(view->model()->index(r, 0));
+                // a button a click enabled (审核 after 打印) is clicked too
+                QSet<QString> clicked;
+                for (bool more = true; more && alive;) {
+                    more = false;
+                    for (const QPointer<QAbstractButton>& b : writingButtons(list))
+                        if (b && alive && b->isEnabled() && !clicked.contains(buttonText(b))) {
+                            clicked.insert(buttonText(b));
+                            ++writes;
+                            b->click();
+                            QCoreApplication::processEvents();
+                            more = true;
+                            break;
+                        }
+                }
+            }
+            break;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('D1', '一店', 0)"));
+        d = session->count("select DepartID from Department where DepartCode = 'D1'");
+        QVERIFY(d > 0);
+        QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')"));
+        QVERIFY(exec("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) values (1, 'A1', '铜马', '件')"));
+        QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values ('PD', '一店师傅', 64, ?)", {d}));
+        QVERIFY(exec("insert into TYClient (TypeID, TypeName, ParentID, Paths) overriding system value values "
+                     "(91, '一店客户', 0, ',91,'), (92, '二店客户', 0, ',92,')"));
+        QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
+                     "value values (11, 'MD1', '一店门市', 1, 91)"));
+        QVERIFY(session->addOperator(QStringLiteral("CLERK"), QStringLiteral("店员"), QStringLiteral("x"), d));
+        QVERIFY(exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('CLERK', ?, 0), ('CLERK', 1, 1), "
+                     "('CLERK', 91, 2)",
+                     {d}));
+        QVERIFY(exec("insert into UserPower (UserID, PowerID) select 'CLERK', PowerId from PowerQX "
+                     "where PowerId not in (104030, 104060, 150910) on conflict do nothing"));
+
+        const QHash<QString, QStringList> before = everyRow();
+        QVERIFY(addStoreE());
+        const QHash<QString, QStringList> after = everyRow();
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            QStringList added = it.value();
+            for (const QString& row : before.value(it.key()))
+                added.removeOne(row);
+            if (!added.isEmpty())
+                eRows.insert(it.key(), added);
+        }
+        QVERIFY(eRows.contains(QStringLiteral("madeinfomaster")));
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    void clerkChangesNothingOfTheOtherStore()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("CLERK")));
+        RegisterEveryTarget();
+        // docked forms open as windows of their own here
+        Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory& create) {
+            ModuleForm* form = create(nullptr);
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            form->show();
+            return form;
+        });
+        MessageRecorder recorder;  // every question answered yes
+        recorder.whileShown([](const MessageRecorder::Message&) {});
+        messages = &recorder;
+        for (const QString& key : Openers::keys()) {
+            if (NotWindows.contains(key))
+                continue;
+            const QList<QWidget*> before = QApplication::topLevelWidgets();
+            QSet<QWidget*> looked;
+            QList<QWidget*> walked;  // the window walked, and the dialog its 新增 opened
+            bool adding = false;     // its 新增 was clicked: the next window is walked too
+            const auto next = [&]() -> QWidget* {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !before.contains(w) && !looked.contains(w)) {
+                        looked.insert(w);
+                        return w;
+                    }
+                return nullptr;
+            };
+            const auto close = [&](QWidget* w) {
+                if (auto* dialog = qobject_cast<QDialog*>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            };
+            // A timer's slot is not entered again while it waits in a window
+            // it opened, so each level of windows has its own: the window the
+            // target opened, the dialog of its 新增, and whatever else opens
+            // (a picker, a menu, a print choice, a file dialog), closed.
+            const auto look = [&] {
+                if (!walked.isEmpty())
+                    return;
+                while (QWidget* w = next()) {
+                    if (qobject_cast<QFileDialog*>(w)) {
+                        close(w);
+                        continue;
+                    }
+                    QPointer<QWidget> window = w;
+                    walked << w;
+                    typeEveryCode(w);
+                    if (window && qobject_cast<ModuleForm*>(window.data())) {
+                        if (auto* add = window->findChild<QAbstractButton*>(QStringLiteral("BtnAdd"));
+                            add && add->isVisibleTo(window) && add->isEnabled()) {
+                            adding = true;
+                            add->click();
+                            adding = false;
+                        }
+                        if (window)
+                            approveEveryRow(window);
+                    }
+                    walked.clear();
+                    if (!window)
+                        continue;
+                    messages->answerNext(IDNO);  // "数据已修改，是否保存？"
+                    close(window);
+                }
+            };
+            const auto lookAdded = [&] {
+                if (walked.size() != 1 || !adding)
+                    return;
+                if (QWidget* w = next()) {
+                    adding = false;
+                    QPointer<QWidget> window = w;
+                    walked << w;
+                    typeEveryCode(w);
+                    walked.removeLast();
+                    if (window) {
+                        messages->answerNext(IDNO);
+                        close(window);
+                    }
+                }
+            };
+            const auto closeOthers = [&] {
+                if (walked.isEmpty() || (walked.size() == 1 && adding))
+                    return;
+                // (a menu shown again is closed again: not only new ones)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !before.contains(w) && !walked.contains(w))
+                        close(w);
+            };
+            QTimer poll, pollAdded, closer;
+            for (QTimer* t : {&poll, &pollAdded, &closer})
+                t->setInterval(10);
+            QObject::connect(&pollAdded, &QTimer::timeout, lookAdded);
+            QObject::connect(&closer, &QTimer::timeout, closeOthers);
+            pollAdded.start();
+            closer.start();
+            QObject::connect(&poll, &QTimer::timeout, look);
+            poll.start();
+            Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+            QCoreApplication::processEvents();
+            look();
+            for (QTimer* t : {&poll, &pollAdded, &closer})
+                t->stop();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!before.contains(w) && w->isVisible())
+                    w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        messages = nullptr;
+        qInfo("walked %d windows that write: %d of E's codes tried in %d boxes, %d taken; %d saves and approvals",
+              windows, int(codes.size()), boxes, taken, writes);
+
+        const QHash<QString, QStringList> now = everyRow();
+        QStringList changed;
+        for (auto it = eRows.cbegin(); it != eRows.cend(); ++it)
+            for (const QString& row : it.value())
+                if (!now.value(it.key()).contains(row))
+                    changed << it.key() + QStringLiteral(": ") + row;
+        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("rows of store E changed or gone:\n")
+                                                + changed.join(QLatin1Char('\n'))));
+    }
+};
+
+VELMORA_TEST_MAIN(TestOtherStoreUntouched)
+#include "tst_other_store_untouched.moc"
