@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QStatusBar>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,7 +41,8 @@
 // too: it needs a row here, or a reason among those that take the operator
 // for something else.
 // Functions without an operator are held by what the clerk sees: every
-// docked form, queried with its date boxes widened and nothing else chosen,
+// docked form and dialog of the registry, queried with its date boxes
+// widened and nothing else chosen,
 // shows him the same before and after E's business grows.  And by what the
 // forms asked: every statement of the walk that calls a function of the
 // schema, read back from the server's log, gives the clerk the same again
@@ -210,44 +212,90 @@ QStringList captureOf(QWidget* form)
     return shown;
 }
 
-// Each docked form opened, queried as it stands after its dates are widened
-// (no department, person or partner chosen), captured and closed.
+// The form as the clerk queries it: dates widened, 查询 pressed, captured.
+QStringList queried(QWidget* form)
+{
+    widenDates(form);
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        if (text.trimmed() == QStringLiteral("查询") && b->isVisibleTo(form) && b->isEnabled()) {
+            b->click();
+            break;
+        }
+    }
+    QCoreApplication::processEvents();
+    return captureOf(form);
+}
+
+// Each docked form opened, and each dialog the registry opens, queried as
+// it stands after its dates are widened (no department, person or partner
+// chosen), captured and closed.
 QMap<QString, QStringList> everyFormAsQueried(int* forms)
 {
     QMap<QString, QStringList> captures;
     MessageRecorder messages;
     messages.whileShown([](const MessageRecorder::Message&) {});
     *forms = 0;
-    // a window a form opens by itself (a modal choice, a file dialog) is closed
+    // a window a form opens by itself (a modal choice, a file dialog) is
+    // closed; not the form being captured
+    QPointer<QWidget> current;
     QTimer closer;
     closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [] {
+    QObject::connect(&closer, &QTimer::timeout, [&current] {
+        if (!current)
+            return;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d != current)
                 d->reject();
     });
     closer.start();
     for (const QString& key : Openers::keys()) {
         if (NotForms.contains(key))
             continue;
-        std::unique_ptr<ModuleForm> form(Openers::createDocked(key));
-        if (!form)
+        if (std::unique_ptr<ModuleForm> form(Openers::createDocked(key)); form) {
+            ++*forms;
+            current = form.get();
+            form->show();
+            QCoreApplication::processEvents();
+            captures.insert(key, queried(form.get()));
+            form->close();
+            current = nullptr;
             continue;
-        ++*forms;
-        form->show();
-        QCoreApplication::processEvents();
-        widenDates(form.get());
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
-            QString text = b->text();
-            text.remove(QLatin1Char('&'));
-            if (text.trimmed() == QStringLiteral("查询") && b->isVisibleTo(form.get()) && b->isEnabled()) {
-                b->click();
-                break;
-            }
         }
+        // a dialog of the registry: the first window it shows is captured
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        bool captured = false;
+        const auto look = [&] {
+            if (current)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || before.contains(w))
+                    continue;
+                if (!captured) {
+                    captured = true;
+                    ++*forms;
+                    current = w;
+                    captures.insert(key, queried(w));
+                    current = nullptr;
+                }
+                // ended without its own questions ("数据已修改，是否保存？")
+                if (auto* d = qobject_cast<QDialog*>(w)) {
+                    d->done(QDialog::Rejected);
+                } else {
+                    messages.answerNext(IDNO);
+                    w->close();
+                }
+            }
+        };
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, look);
+        poll.start();
+        Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
         QCoreApplication::processEvents();
-        captures.insert(key, captureOf(form.get()));
-        form->close();
+        look();
+        poll.stop();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return captures;
