@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <memory>
 
 namespace {
@@ -46,8 +47,8 @@ const QString EmptyCompany = QStringLiteral(
 // Departments (a shop and a service one), a person in each who may act in
 // every role, and a store; the other lists empty.
 const QString PeopleAndStoreOnly = EmptyCompany + QStringLiteral(
-    "insert into Department (DepartID, DepartCode, DepartName, DepartFlag, ParentID, Paths) overriding system value "
-    "values (1, 'D1', '门店', 0, 0, ',1,'), (2, 'D2', '售后服务部', 4, 0, ',2,');"
+    "insert into Department (DepartID, DepartCode, DepartName, DepartFlag, Paths) overriding system value "
+    "values (1, 'D1', '门店', 0, ',1,'), (2, 'D2', '售后服务部', 4, ',2,');"
     "insert into DepartPeson (C_code, C_name, DepartID, UserClass, I_signed) "
     "values ('P1', '张三', 1, 255, 1), ('P2', '李四', 2, 255, 1);"
     "insert into YansecimaKf (StoreID, TypeCode, TypeName, TypeFlags, ZTFlags) overriding system value "
@@ -99,6 +100,15 @@ class TestEmptyCompanyWalk : public QObject
     bool saving = false;              // windows a save opens are closed unlooked
     int windows = 0;
     int emptyBoxes = 0;
+
+    // Each statement alone, so that every failure is seen.
+    bool run(const QString& statements)
+    {
+        for (const QString& statement : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!session->exec(statement))
+                return false;
+        return true;
+    }
 
     // The lists the opening's messages named empty ("车辆类型为空，…").
     QStringList namedSince(qsizetype from) const
@@ -167,6 +177,10 @@ class TestEmptyCompanyWalk : public QObject
         auto* add = window->findChild<QAbstractButton*>(QStringLiteral("BtnAdd"));
         if (!add || !add->isVisibleTo(window) || !add->isEnabled())
             return;
+        // a list kept under a tree adds under the node chosen: the first one
+        for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+            if (tree->isVisibleTo(window) && tree->selectedItems().isEmpty() && tree->topLevelItemCount() > 0)
+                tree->setCurrentItem(tree->topLevelItem(0));
         const qsizetype outer = opening;
         opening = messages->messages().size();
         clickLooking(add);
@@ -283,6 +297,38 @@ private slots:
     }
     void cleanupTestCase() { session.reset(); }
 
+    // A list's 新增 that cannot start for want of a folder (departments,
+    // partner folders) says why instead of doing nothing.
+    void addWithoutFolderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("车辆档案") << QStringLiteral("TFrmCarList") << EmptyListText(DepartmentsList());
+        QTest::newRow("往来单位") << QStringLiteral("TFrmBaseClient")
+                              << QStringLiteral("目录为空，请先在左侧目录树中右击，选“添加新目录”添加。");
+    }
+    void addWithoutFolderSaysWhy()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, told);
+        QVERIFY(run(EmptyCompany));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        QVERIFY(Openers::open(key));
+        QPointer<ModuleForm> form;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible())
+                form = qobject_cast<ModuleForm*>(w);
+        QVERIFY(form);
+        MessageRecorder messages;
+        QVERIFY(FormDriver::click(form, QStringLiteral("BtnAdd")));
+        QCOMPARE(messages.texts(), QStringList{told});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(before.contains(w) || w == form || !w->isVisible(), "新增 opened a window");
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void everyEmptyRequiredListIsNamed_data()
     {
         QTest::addColumn<QString>("company");
@@ -294,7 +340,7 @@ private slots:
     {
         QFETCH(QString, company);
         QFETCH(QString, again);
-        QVERIFY(session->exec(company));
+        QVERIFY(run(company));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         messages = std::make_unique<MessageRecorder>();
         messages->whileShown([](const MessageRecorder::Message&) {});
@@ -320,45 +366,13 @@ private slots:
                     w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             // what a save added is gone before the next window opens
-            QVERIFY2(session->exec(again), qPrintable(key));
+            QVERIFY2(run(again), qPrintable(key));
         }
         messages.reset();
         qInfo().noquote() << QStringLiteral("%1 windows walked, %2 empty boxes met").arg(windows).arg(emptyBoxes);
         for (const QString& f : std::as_const(failures))
             qWarning().noquote() << f;
         QVERIFY2(failures.isEmpty(), "required lists empty without a notice (listed above)");
-    }
-
-    // A list's 新增 that cannot start for want of a folder (departments,
-    // partner folders) says why instead of doing nothing.
-    void addWithoutFolderSaysWhy_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("told");
-        QTest::newRow("车辆档案") << QStringLiteral("TFrmCarList") << EmptyListText(DepartmentsList());
-        QTest::newRow("往来单位") << QStringLiteral("TFrmBaseClient")
-                              << QStringLiteral("目录为空，请先在左侧目录树中右击，选“添加新目录”添加。");
-    }
-    void addWithoutFolderSaysWhy()
-    {
-        QFETCH(QString, key);
-        QFETCH(QString, told);
-        QVERIFY(session->exec(EmptyCompany));
-        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        QVERIFY(Openers::open(key));
-        QPointer<ModuleForm> form;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible())
-                form = qobject_cast<ModuleForm*>(w);
-        QVERIFY(form);
-        MessageRecorder messages;
-        QVERIFY(FormDriver::click(form, QStringLiteral("BtnAdd")));
-        QCOMPARE(messages.texts(), QStringList{told});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(before.contains(w) || w == form || !w->isVisible(), "新增 opened a window");
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
