@@ -114,6 +114,9 @@ void TFrmOtherMoneyEdit::prepareFields()
     FillDictCombo(CmbSKtype, 11);
     FillPersonCombo(CmbZDMan, -1);
     // the item may be typed; the kind and the method are entries of their lists
+    requireList(CmbSKtite, DictionaryList(m_twin.kind().itemList, true));
+    if (m_twin.operatorHandles)
+        requireList(CmbZDMan, PersonsList(m_twin.zdManCaption, true));
     if (CmbDanjutype)
         requireList(CmbDanjutype, DictionaryList(10));
     requireList(CmbSKtype, DictionaryList(11));

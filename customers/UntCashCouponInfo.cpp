@@ -17,6 +17,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -365,6 +366,23 @@ void TFrmCashCouponInfoEdit::BtnSaveClick()
     m_saved = true;
     emit voucherSaved();
     requestClose();
+}
+
+void TFrmCashCouponInfoEdit::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_required.hasOpened())
+        return;
+    m_required.setKey(objectName() + QLatin1Char('|') + QString::number(m_recnum));
+    m_required.opened(this, EmptyLists({{CmbPerson, PersonsList(QStringLiteral("经手人"))},
+                                        {CmbDepart, DepartmentsList(QStringLiteral("发布部门"))}}));
+}
+
+void TFrmCashCouponInfoEdit::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        m_required.closed(this, m_saved);
 }
 
 bool ShowVoucherEntry(int recnum)

@@ -4,6 +4,7 @@
 #include "widgets/ImportDialog.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/QueryListForm.h"
+#include "widgets/RequiredLists.h"
 
 #include <functional>
 
@@ -54,6 +55,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void loadVoucher();
@@ -62,6 +65,7 @@ private:
     int m_recnum;
     QString m_version;  // the voucher's as loaded
     bool m_saved = false;
+    RequiredListGuard m_required;
 };
 
 // Opens the issue dialog (0 issues new vouchers); true when it saved.

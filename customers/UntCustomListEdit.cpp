@@ -207,6 +207,8 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
     EdtAdder->installEventFilter(this);
     EdtGsAdder->installEventFilter(this);
 
+    requireList(CmbType, {QStringLiteral("客户类型"), QStringLiteral("ShowCustomTypes"), {QStringLiteral("0")}});
+    requireList(CmbDepart, DepartmentsList());
     if (DM_data) {
         FillCustomTypeCombo(CmbType);
         try {
@@ -230,18 +232,6 @@ QList<int> TFrmCustomListEdit::rightsAsked() const
 bool TFrmCustomListEdit::mayModify() const
 {
     return HasRight(RightModifyCustomer);
-}
-
-QList<RequiredList> TFrmCustomListEdit::emptyRequiredLists() const
-{
-    QList<RequiredList> empty;
-    if (mode() == View)
-        return empty;
-    if (CmbType->count() == 0)
-        empty << RequiredList{QStringLiteral("客户类型"), QStringLiteral("ShowCustomTypes"), {QStringLiteral("0")}};
-    if (CmbDepart->count() == 0)
-        empty << RequiredList{QStringLiteral("部门"), QStringLiteral("ShowDepartments"), {}};
-    return empty;
 }
 
 // a new customer's draft is not offered to an existing one, nor the reverse

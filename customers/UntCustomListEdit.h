@@ -70,7 +70,6 @@ protected:
     void resetRecord() override;
     void showListRow(int row) override;
     bool mayModify() const override;
-    QList<RequiredList> emptyRequiredLists() const override;
     QString draftKey() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

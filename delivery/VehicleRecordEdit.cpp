@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 using In = VehicleFieldInput;
@@ -172,9 +173,15 @@ void TFrmVehicleRecordEdit::prepareFields()
             requireList(combo, PartnersList(Partners::kindName(kind), true));
             break;
         }
-        case In::Person:
-            FillPersonCombo(static_cast<QComboBox*>(w), -1);
+        case In::Person: {
+            auto* combo = static_cast<QComboBox*>(w);
+            FillPersonCombo(combo, -1);
+            // a person the save checks for; a name may be typed as well
+            if (std::any_of(m_kind.checks.cbegin(), m_kind.checks.cend(),
+                            [&f](const VehicleRecordCheck& c) { return c.column == f.column; }))
+                requireList(combo, PersonsList(f.caption, true));
             break;
+        }
         case In::Dictionary:
             FillDictCombo(static_cast<DictComboBox*>(w), m_kind.dictionaryList);
             requireList(static_cast<DictComboBox*>(w), DictionaryList(m_kind.dictionaryList));

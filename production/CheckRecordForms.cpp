@@ -8,6 +8,7 @@
 #include "production/UntMadeTaskCx.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/NumberInput.h"
+#include "widgets/RequiredLists.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/ScopedCombo.h"
 
@@ -190,8 +191,10 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
 
 void TFrmCheckRecordEdit::prepareFields()
 {
-    if (CmbRanyouType)
+    if (CmbRanyouType) {
         FillDictCombo(CmbRanyouType, diProductionCheckType);
+        requireList(CmbRanyouType, DictionaryList(diProductionCheckType));
+    }
 }
 
 void TFrmCheckRecordEdit::loadItems()

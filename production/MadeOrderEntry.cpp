@@ -296,9 +296,12 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
 
     addPages(pages);
 
-    fillHeaderCombos(m_traits.partnerKind, {{CMBSellMan, MadePersonRole},
-                                            {m_traits.safetyOfficer ? CMBSafeMan : nullptr, MadePersonRole},
-                                            {CMBMassMan, MadePersonRole}});
+    fillHeaderCombos(m_traits.partnerKind, m_traits.partnerRequired ? m_traits.partnerLabel : QString(),
+                     {{CMBSellMan, MadePersonRole},
+                      {m_traits.safetyOfficer ? CMBSafeMan : nullptr, MadePersonRole},
+                      {CMBMassMan, MadePersonRole}});
+    // the save needs the 总负责人 only
+    requireList(CMBSellMan, PersonsList(QStringLiteral("总负责人")));
 }
 
 QString TFrmMadeOrderEntry::documentSelect() const

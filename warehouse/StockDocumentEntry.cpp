@@ -191,10 +191,9 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
     }
     // what the kind's save cannot go without, named when its list is empty
-    const auto unspaced = [](QString label) { return label.remove(QLatin1Char(' ')); };
-    requireList(CmbSellMan, PersonsList(unspaced(header.personLabel)));
+    requireList(CmbSellMan, PersonsList(header.personLabel));
     if (const StockDocTraits* traits = StockDocTraitsOf(config.inOutType); traits && !traits->partnerMissing.isEmpty())
-        requireList(CmbClient, {unspaced(header.partnerLabel), QStringLiteral("TFrmBaseClient"), {}});
+        requireList(CmbClient, PartnersList(header.partnerLabel, false));
 }
 
 void TFrmOneRowStockEntry::placeCustomerRows()
@@ -231,6 +230,7 @@ TFrmTwoRowStockEntry::TFrmTwoRowStockEntry(const DocumentEntryConfig& config, St
     CMBInStore = storeField("CMBInStore", "BtnInStore", QStringLiteral("InStoreID"), &BtnInStore);
     CMBDepartID = departmentField("CMBDepartID", "BtnDepart", &BtnDepart);
     CMBSellMan = personField("CMBSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
+    requireList(CMBSellMan, PersonsList(QStringLiteral("责任人")));
     EdtNote = headerEdit("EdtNote");
     bindHeader({QStringLiteral("Note"), EdtNote});
     try {

@@ -40,6 +40,7 @@ TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent)
     setObjectName(QStringLiteral("FrmStoreTiaojiaInfo"));
     CMBStore = storeField("CMBStore", "BtnStore", QStringLiteral("StoreID"), &BtnStore);
     CMBSellMan = personField("CMBSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
+    requireList(CMBSellMan, PersonsList(QStringLiteral("责任人")));
     CMBDepartID = departmentField("CMBDepartID", "BtnDepart", &BtnDepart);
     CMBClient = headerCombo("CMBClient");
     BtnClient = headerPicker("BtnClient");

@@ -109,9 +109,9 @@ protected:
     virtual bool mayModify() const;
     // The lists a save needs that are empty now (a new company's): said when
     // the dialog opens; what is typed is kept when it closes unsaved and
-    // shown again when the dialog of the same `draftKey()` next opens.  By
-    // default those of the boxes given to requireList, outside view mode.
-    virtual QList<RequiredList> emptyRequiredLists() const;
+    // shown again when the dialog of the same `draftKey()` next opens: those
+    // of the boxes given to requireList, outside view mode.
+    QList<RequiredList> emptyRequiredLists() const;
     // A box a save needs an entry of, and the list that gives them.
     void requireList(const QComboBox* box, const RequiredList& list);
     virtual QString draftKey() const { return objectName(); }

@@ -631,12 +631,15 @@ void TFrmMoneyVoucher::showEvent(QShowEvent* event)
     ModuleForm::showEvent(event);
     if (m_required.hasOpened())
         return;
-    const bool needsDepartment =
-        std::any_of(m_config.rules.leads.cbegin(), m_config.rules.leads.cend(),
-                    [](const MoneyVoucherLeadCheck& lead) { return lead.field == MoneyVoucherField::Department; });
-    const QList<RequiredList> empty = MoneyDialogEmptyLists(
-        needsDepartment ? CmbDepart : nullptr, CmbInputMan,
+    const auto needs = [this](MoneyVoucherField field) {
+        return std::any_of(m_config.rules.leads.cbegin(), m_config.rules.leads.cend(),
+                           [field](const MoneyVoucherLeadCheck& lead) { return lead.field == field; });
+    };
+    QList<RequiredList> empty = MoneyDialogEmptyLists(
+        needs(MoneyVoucherField::Department) ? CmbDepart : nullptr, CmbInputMan,
         (m_config.rules.payment ? QStringLiteral("付款") : QStringLiteral("收款")) + QStringLiteral("人员"));
+    if (m_config.partnerComboKind >= 0 && needs(MoneyVoucherField::Partner))
+        empty << EmptyLists({{CmbClient, PartnersList(m_config.partnerLabel, m_config.rules.partnerByName)}});
     m_required.setKey(caption() + QLatin1Char('|') + QString::number(m_config.kind) + QLatin1Char('|')
                       + QString::number(m_sourceId));
     m_required.opened(this, empty);

@@ -193,7 +193,10 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& co
     headerLayout()->addWidget(RBNoCheck, MemberHeaderRow + 2, 0, 1, 8);
     RBNoCheck->hide();
 
-    fillHeaderCombos(m_traits->partnerKind, {{CMBSellMan, m_traits->personRole}});
+    fillHeaderCombos(m_traits->partnerKind, m_traits->partnerRequired ? m_traits->partnerLabel : QString(),
+                     {{CMBSellMan, m_traits->personRole}});
+    if (CMBSellMan)
+        requireList(CMBSellMan, PersonsList(QStringLiteral("责任人")));
 }
 
 TFrmOrderEntry::TFrmOrderEntry(const DocumentEntryConfig& config, QWidget* parent) : TFrmDocumentEntry(config, parent)
@@ -216,7 +219,8 @@ std::pair<ScopedComboBox*, QPushButton*> TFrmOrderEntry::pickedCombo(const char*
     return {c, b};
 }
 
-void TFrmOrderEntry::fillHeaderCombos(int partnerKind, const QList<std::pair<ScopedComboBox*, int>>& persons)
+void TFrmOrderEntry::fillHeaderCombos(int partnerKind, const QString& requiredPartner,
+                                      const QList<std::pair<ScopedComboBox*, int>>& persons)
 {
     try {
         FillScopedCombo(CMBStore, sckStores);
@@ -235,6 +239,8 @@ void TFrmOrderEntry::fillHeaderCombos(int partnerKind, const QList<std::pair<Sco
     }
     // every order names its store: said at opening when none is kept yet
     requireList(CMBStore, {QStringLiteral("库房"), QStringLiteral("ShowStores"), {QStringLiteral("2")}});
+    if (CMBClientID && !requiredPartner.isEmpty())
+        requireList(CMBClientID, PartnersList(requiredPartner, false));
 }
 
 void TFrmOrderEntry::addProductControls(const std::function<QString()>& pick, bool lookUpPicked)

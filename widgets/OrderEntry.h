@@ -108,8 +108,10 @@ protected:
     // is looked up at once.
     void addProductControls(const std::function<QString()>& pick, bool lookUpPicked);
     // Fills the store, partner (LeixingFlag `partnerKind`) and department
-    // boxes, and each person box with its role's persons.
-    void fillHeaderCombos(int partnerKind, const QList<std::pair<ScopedComboBox*, int>>& persons);
+    // boxes, and each person box with its role's persons; `requiredPartner`
+    // names the partners' list when a save needs one ("供应商"), else empty.
+    void fillHeaderCombos(int partnerKind, const QString& requiredPartner,
+                          const QList<std::pair<ScopedComboBox*, int>>& persons);
     // The product of a code shown (none: both boxes cleared).
     virtual void showProduct(int goodsCode);
     std::function<void(QLineEdit*)> m_region;  // the address's drop-down

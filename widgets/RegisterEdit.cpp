@@ -54,10 +54,10 @@ TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec,
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
     MemoNotes->setMaximumHeight(60);
     setRecordTable(m_traits.table);
-    // a person chosen from the list, and a department, are saved only from
-    // entries of their lists
-    if (m_spec.personRequired && m_spec.personChosen)
-        requireList(CmbPerson, PersonsList(m_spec.personCaption));
+    // a department is saved only from an entry of its list; a person too,
+    // unless a typed name will do
+    if (m_spec.personRequired)
+        requireList(CmbPerson, PersonsList(m_spec.personCaption, !m_spec.personChosen));
     if (m_spec.departRequired)
         requireList(CmbDepart, DepartmentsList(m_spec.departCaption));
     bindColumn(EdtNumber, m_traits.numberColumn);

@@ -45,27 +45,33 @@ bool typable(const QWidget* w)
     return true;
 }
 
+// A caption laid out with spaces ("经 手 人") names its list without them.
+QString unspaced(QString caption)
+{
+    return caption.remove(QLatin1Char(' '));
+}
+
 } // namespace
 
-RequiredList DictionaryList(int itemId)
+RequiredList DictionaryList(int itemId, bool mayBeTyped)
 {
     const QString name = DM_data ? ComboLists::dictionaryName(DM_data->db(), itemId) : QString();
-    return {name.isEmpty() ? QStringLiteral("数据字典") : name, QStringLiteral("TFrm_BJSZ"), {}};
+    return {name.isEmpty() ? QStringLiteral("数据字典") : name, QStringLiteral("TFrm_BJSZ"), {}, mayBeTyped};
 }
 
 RequiredList DepartmentsList(const QString& name)
 {
-    return {name, QStringLiteral("ShowDepartments"), {}};
+    return {unspaced(name), QStringLiteral("ShowDepartments"), {}};
 }
 
-RequiredList PersonsList(const QString& name)
+RequiredList PersonsList(const QString& name, bool mayBeTyped)
 {
-    return {name, QStringLiteral("TFrmperson"), {}};
+    return {unspaced(name), QStringLiteral("TFrmperson"), {}, mayBeTyped};
 }
 
 RequiredList PartnersList(const QString& name, bool mayBeTyped)
 {
-    return {name, QStringLiteral("TFrmBaseClient"), {}, mayBeTyped};
+    return {unspaced(name), QStringLiteral("TFrmBaseClient"), {}, mayBeTyped};
 }
 
 QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes)
@@ -73,6 +79,9 @@ QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes)
     QList<RequiredList> empty;
     for (const RequiredBox& required : boxes) {
         const QComboBox* box = required.box;
+        // a mark, not a change of the box: which list a box that offers
+        // nothing should have been named by
+        const_cast<QComboBox*>(box)->setProperty(RequiredListProperty, required.list.name);
         bool offers = false;
         for (int i = 0; i < box->count() && !offers; ++i)
             offers = !box->itemText(i).trimmed().isEmpty();

@@ -21,12 +21,13 @@ struct RequiredList
 
 // Where the common lists are kept: a dictionary list (its name as the
 // dictionary gives it, "车辆类型"), the departments (a kind of them, "售后服务部门"),
-// the persons (a role of them, "库房员").
-RequiredList DictionaryList(int itemId);
+// the persons (a role of them, "库房员"); a box that also takes a typed name
+// says so.  A name given is the box's caption without its spaces
+// ("经 手 人" is "经手人").
+RequiredList DictionaryList(int itemId, bool mayBeTyped = false);
 RequiredList DepartmentsList(const QString& name = QStringLiteral("部门"));
-RequiredList PersonsList(const QString& name = QStringLiteral("人员"));
-// The partners of one kind ("车管所", "保险公司"), kept in 往来单位; a box of
-// them that also takes a typed name says so.
+RequiredList PersonsList(const QString& name = QStringLiteral("人员"), bool mayBeTyped = false);
+// The partners of one kind ("车管所", "保险公司"), kept in 往来单位.
 RequiredList PartnersList(const QString& name, bool mayBeTyped);
 
 // A box a save needs an entry of, and the list its entries come from.
@@ -36,7 +37,10 @@ struct RequiredBox
     RequiredList list;
 };
 // The lists of the boxes that offer no entry (no item with a text) now.
+// Each box is marked with its list's name (property RequiredListProperty),
+// so that whoever meets an empty box can tell which notice should name it.
 QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes);
+inline constexpr char RequiredListProperty[] = "requiredList";
 
 // "客户类型为空，请先在“客户管理 > 客户设置 > 客户类型”中添加。"; without a
 // menu item for the opener, only the first half and "请先添加。"; a list whose

@@ -1,10 +1,12 @@
-// A new company's first opening of every form and dialog of the menu: on a
-// company that holds no list entries yet (no departments, persons, stores,
-// partners, accounts or dictionary entries), each window that saves is
-// saved as a person would try it, typing a "1" into each text box its
-// checks ask for, until a check asks for an entry of a list that offers
-// none.  Such a window must have named an empty list, and where it is kept,
-// as it opened (the dialogs' one rule, widgets/RequiredLists.h).
+// A new company's first opening of every form and dialog of the menu, and of
+// the dialogs their lists' 新增 opens: on a company that holds no list
+// entries yet, and on one that holds departments, persons and a store only,
+// each window that saves is saved as a person would try it, typing a "1"
+// into each text box its checks ask for.  When a check asks for an entry of
+// a list that offers none, that list must have been named, with where it is
+// kept, as the window opened (the dialogs' one rule,
+// widgets/RequiredLists.h); the box then gets a stand-in entry and the
+// saving goes on, so that every empty list the save needs is met.
 
 #include "app/EveryTarget.h"
 #include "tests/support/FormDriver.h"
@@ -20,14 +22,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLabel>
+#include <QHash>
 #include <QLineEdit>
-#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <memory>
 
 namespace {
@@ -37,6 +39,30 @@ const QSet<QString> NotWindows{QStringLiteral("SyncClock"), QStringLiteral("Hide
                                QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
                                QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
 
+// Nothing entered yet: no dictionary entry, money account, partner, store,
+// person or department.
+const QString EmptyCompany = QStringLiteral(
+    "delete from SBItemValue; delete from CanshuInit; delete from ClientInfo; delete from YansecimaKf;"
+    "delete from DepartPeson; delete from Department;");
+// Departments (a shop and a service one), a person in each who may act in
+// every role, and a store; the other lists empty.
+const QString PeopleAndStoreOnly = EmptyCompany + QStringLiteral(
+    "insert into Department (DepartID, DepartCode, DepartName, DepartFlag, Paths) overriding system value "
+    "values (1, 'D1', '门店', 0, ',1,'), (2, 'D2', '售后服务部', 4, ',2,');"
+    "insert into DepartPeson (C_code, C_name, DepartID, UserClass, I_signed) "
+    "values ('P1', '张三', 1, 255, 1), ('P2', '李四', 2, 255, 1);"
+    "insert into YansecimaKf (StoreID, TypeCode, TypeName, TypeFlags, ZTFlags) overriding system value "
+    "values (1, 'K1', '一号库', 2, 0);");
+// Back to that company after a save added to a list (what was saved may
+// name its departments, persons and store).
+const QString PeopleAndStoreAgain = QStringLiteral(
+    "delete from SBItemValue; delete from CanshuInit; delete from ClientInfo; delete from YansecimaKf where StoreID <> 1;"
+    "delete from DepartPeson where C_code not in ('P1', 'P2'); delete from Department where DepartID not in (1, 2);");
+
+// Boxes that take typed text and fill their drop-down only when it opens
+// (商品型号: the models of the goods): typed into, as a text box is.
+const QSet<QString> TypedBoxes{QStringLiteral("SPModel")};
+
 bool offersNothing(const QComboBox* box)
 {
     for (int i = 0; i < box->count(); ++i)
@@ -45,33 +71,17 @@ bool offersNothing(const QComboBox* box)
     return true;
 }
 
-// The window's button that saves ("保存", "保存|关闭", …), shown and enabled.
-QAbstractButton* saveButton(QWidget* window)
+// The window's button shown and enabled whose text starts so ("保存",
+// "保存|关闭", …).
+QAbstractButton* button(QWidget* window, const QString& start)
 {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         QString text = b->text();
         text.remove(QLatin1Char('&'));
-        if (text.startsWith(QStringLiteral("保存")) && b->isVisibleTo(window) && b->isEnabled())
+        if (text.startsWith(start) && b->isVisibleTo(window) && b->isEnabled())
             return b;
     }
     return nullptr;
-}
-
-// What a label beside the box calls it, else its name.
-QString nameOf(const QComboBox* box, QWidget* window)
-{
-    for (const QLabel* l : window->findChildren<QLabel*>())
-        if (l->buddy() == box)
-            return l->text();
-    return box->objectName();
-}
-
-bool told(const MessageRecorder& messages, qsizetype from, qsizetype to)
-{
-    for (qsizetype i = from; i < to && i < messages.messages().size(); ++i)
-        if (messages.messages().at(i).text.contains(QStringLiteral("为空，")))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -81,53 +91,194 @@ class TestEmptyCompanyWalk : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestSession> session;
+    std::unique_ptr<MessageRecorder> messages;
+    QStringList failures;
+    QString target;                   // the menu target being walked
+    QList<QWidget*> earlier;          // the windows up before it opened
+    QSet<QWidget*> looked;
+    qsizetype opening = 0;            // the first message of the opening under way
+    bool saving = false;              // windows a save opens are closed unlooked
+    int windows = 0;
+    int emptyBoxes = 0;
 
-    // One window just opened (messages told since `atOpening` are its
-    // opening's): the notices it told, then its saves.
-    QString walk(QWidget* window, MessageRecorder& messages, qsizetype atOpening)
+    // Each statement alone, so that every failure is seen.
+    bool run(const QString& statements)
+    {
+        for (const QString& statement : statements.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!session->exec(statement))
+                return false;
+        return true;
+    }
+
+    // The lists the opening's messages named empty ("车辆类型为空，…").
+    QStringList namedSince(qsizetype from) const
+    {
+        QStringList named;
+        for (qsizetype i = from; i < messages->messages().size(); ++i)
+            for (const QString& line : messages->messages().at(i).text.split(QLatin1Char('\n')))
+                if (const qsizetype at = line.indexOf(QStringLiteral("为空，")); at > 0)
+                    named << line.left(at);
+        return named;
+    }
+
+    void fail(QWidget* window, const QString& what)
+    {
+        failures << QStringLiteral("%1 %2: %3").arg(target, window->windowTitle(), what);
+    }
+
+    // Every window up that was not, walked (or, opened by a save, closed).
+    void look()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || earlier.contains(w) || looked.contains(w))
+                continue;
+            looked.insert(w);
+            QPointer<QWidget> window = w;
+            if (!saving && !qobject_cast<QFileDialog*>(w))
+                walk(w);
+            if (!window)
+                continue;
+            messages->answerNext(IDNO);  // "数据已修改，是否保存？"
+            if (auto* d = qobject_cast<QDialog*>(window.data()))
+                d->reject();
+            else
+                window->close();
+        }
+    }
+
+    // Clicks, looking at the windows that open meanwhile: a modal one runs
+    // its own loop, and a poll that is running (this click may be inside
+    // one) is not called again, so each click has a poll of its own.
+    void clickLooking(QAbstractButton* button)
+    {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, this, [this] { look(); });
+        poll.start();
+        button->click();
+        QCoreApplication::processEvents();
+        poll.stop();
+    }
+
+    // One window just opened: its notices, its saves, and for a list form
+    // the dialog its 新增 opens.
+    void walk(QWidget* window)
     {
         QApplication::setActiveWindow(window);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        const bool noticed = told(messages, atOpening, messages.messages().size());
-        for (int attempt = 0; attempt < 12; ++attempt) {
-            QPointer<QAbstractButton> save = saveButton(window);
+        ++windows;
+        QPointer<QWidget> alive = window;
+        const QStringList named = namedSince(opening);
+        checkNamed(window, named);
+        save(window, named);
+        if (!alive || !alive->isVisible() || !qobject_cast<ModuleForm*>(window))
+            return;
+        auto* add = window->findChild<QAbstractButton*>(QStringLiteral("BtnAdd"));
+        if (!add || !add->isVisibleTo(window) || !add->isEnabled())
+            return;
+        // a list kept under a tree adds under the node chosen: the first one
+        for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
+            if (tree->isVisibleTo(window) && tree->selectedItems().isEmpty() && tree->topLevelItemCount() > 0)
+                tree->setCurrentItem(tree->topLevelItem(0));
+        const qsizetype outer = opening;
+        opening = messages->messages().size();
+        clickLooking(add);
+        look();
+        opening = outer;
+    }
+
+    // A list named empty whose boxes all offer entries: a notice in vain.
+    void checkNamed(QWidget* window, const QStringList& named)
+    {
+        QHash<QString, bool> oneEmpty;  // by list: whether one of its boxes offers nothing
+        for (const QComboBox* box : window->findChildren<QComboBox*>()) {
+            const QString list = box->property(RequiredListProperty).toString();
+            if (!list.isEmpty())
+                oneEmpty[list] = oneEmpty.value(list) || offersNothing(box);
+        }
+        for (const QString& list : named)
+            if (oneEmpty.contains(list) && !oneEmpty.value(list))
+                fail(window, QStringLiteral("%1 is named empty but its box offers entries").arg(list));
+    }
+
+    // Saves until the save passes or asks for what the walk cannot give.
+    void save(QWidget* window, const QStringList& named)
+    {
+        QSet<QWidget*> given;
+        QHash<QComboBox*, int> standIns;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            QPointer<QAbstractButton> save = button(window, QStringLiteral("保存"));
             if (!save || !window->isVisible())
-                return {};
-            const qsizetype before = messages.messages().size();
+                return;
+            const qsizetype at = messages->messages().size();
             QApplication::setActiveWindow(window);
-            save->click();
-            QCoreApplication::processEvents();
-            if (!window->isVisible() || messages.messages().size() == before)
-                return {};
+            saving = true;
+            clickLooking(save);
+            saving = false;
+            if (!window->isVisible() || messages->messages().size() == at)
+                return;
+            const QString asked = messages->messages().at(at).text;
             QWidget* focus = QApplication::focusWidget();
-            if (!focus || focus->window() != window)
-                return {};
+            if (!focus || focus->window() != window || given.contains(focus))
+                return;
             auto* box = qobject_cast<QComboBox*>(focus);
             if (!box && focus->parentWidget())
                 box = qobject_cast<QComboBox*>(focus->parentWidget());
-            if (box) {
-                if (!offersNothing(box))
-                    return {};
-                return noticed ? QString()
-                               : QStringLiteral("%1 is empty without a notice (asked for by \"%2\")")
-                                     .arg(nameOf(box, window), messages.messages().at(before).text);
+            if (box && TypedBoxes.contains(box->objectName())) {
+                if (!box->currentText().trimmed().isEmpty())
+                    return;
+                given << focus;
+                box->setEditText(QStringLiteral("1"));
+                continue;
             }
+            if (box) {
+                const int tries = standIns.value(box);
+                if (tries == 0 && !offersNothing(box)) {
+                    // entries offered and none chosen: the first one, once
+                    if (given.contains(box) || !box->currentText().trimmed().isEmpty())
+                        return;
+                    given << box;
+                    for (int i = 0; i < box->count() && box->currentText().trimmed().isEmpty(); ++i)
+                        box->setCurrentIndex(i);
+                    continue;
+                }
+                if (tries == 0) {
+                    ++emptyBoxes;
+                    const QString list = box->property(RequiredListProperty).toString();
+                    if (list.isEmpty())
+                        fail(window, QStringLiteral("%1 offers nothing and belongs to no declared list (asked for by \"%2\")")
+                                         .arg(box->objectName(), asked));
+                    else if (!named.contains(list))
+                        fail(window, QStringLiteral("%1 (%2) is empty without a notice (asked for by \"%3\")")
+                                         .arg(box->objectName(), list, asked));
+                    // a stand-in entry, so that the lists the save needs next
+                    // are met too: an id, and if that is not taken a code
+                    box->addItem(QStringLiteral("1"), 1);
+                } else if (tries == 1) {
+                    box->setItemData(box->count() - 1, QStringLiteral("1"));
+                } else {
+                    return;
+                }
+                standIns[box] = tries + 1;
+                box->setCurrentIndex(box->count() - 1);
+                continue;
+            }
+            given << focus;
             if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && !edit->isReadOnly()) {
                 if (!edit->text().trimmed().isEmpty())
-                    return {};
+                    return;
                 QTest::keyClicks(edit, QStringLiteral("1"));
                 if (edit->text().trimmed().isEmpty())
                     edit->setText(QStringLiteral("1"));
             } else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus); memo && !memo->isReadOnly()) {
                 if (!memo->toPlainText().trimmed().isEmpty())
-                    return {};
+                    return;
                 memo->setPlainText(QStringLiteral("1"));
             } else {
-                return {};
+                return;
             }
         }
-        return {};
     }
 
 private slots:
@@ -135,12 +286,6 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        // a company nobody has set up: no list holds an entry
-        for (const char* table : {"SBItemValue", "CanshuInit", "ClientInfo", "YansecimaKf", "DepartPeson"})
-            QVERIFY2(session->exec(QStringLiteral("delete from %1").arg(QLatin1String(table))), table);
-        QVERIFY(session->exec(QStringLiteral("delete from Department")));
-        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         RegisterEveryTarget();
         // docked forms open as windows of their own here
         Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory& create) {
@@ -151,64 +296,6 @@ private slots:
         });
     }
     void cleanupTestCase() { session.reset(); }
-
-    void everyEmptyRequiredListIsNamed()
-    {
-        MessageRecorder messages;
-        messages.whileShown([](const MessageRecorder::Message&) {});
-        QMap<QString, QString> unnamed;
-        for (const QString& key : Openers::keys()) {
-            if (NotWindows.contains(key))
-                continue;
-            const QList<QWidget*> before = QApplication::topLevelWidgets();
-            const qsizetype atOpening = messages.messages().size();
-            QSet<QWidget*> looked;
-            bool busy = false;
-            QTimer poll;
-            poll.setInterval(10);
-            const auto look = [&] {
-                for (QWidget* w : QApplication::topLevelWidgets()) {
-                    if (!w->isVisible() || before.contains(w) || looked.contains(w) || w->isHidden())
-                        continue;
-                    looked.insert(w);
-                    // a window a save opened (a print choice, a file dialog): closed
-                    if (busy || qobject_cast<QFileDialog*>(w)) {
-                        if (auto* d = qobject_cast<QDialog*>(w))
-                            d->reject();
-                        else
-                            w->close();
-                        continue;
-                    }
-                    busy = true;
-                    QPointer<QWidget> window = w;
-                    const QString failure = walk(w, messages, atOpening);
-                    busy = false;
-                    if (!failure.isEmpty())
-                        unnamed.insert(key, (window ? window->windowTitle() : QString()) + QStringLiteral(": ") + failure);
-                    if (!window)
-                        continue;
-                    messages.answerNext(IDNO);  // "数据已修改，是否保存？"
-                    if (auto* d = qobject_cast<QDialog*>(window.data()))
-                        d->reject();
-                    else
-                        window->close();
-                }
-            };
-            QObject::connect(&poll, &QTimer::timeout, look);
-            poll.start();
-            Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
-            QCoreApplication::processEvents();
-            look();
-            poll.stop();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!before.contains(w) && w->isVisible())
-                    w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        for (auto it = unnamed.cbegin(); it != unnamed.cend(); ++it)
-            qWarning().noquote() << it.key() + QLatin1Char(' ') + it.value();
-        QVERIFY2(unnamed.isEmpty(), "required lists empty without a notice (listed above)");
-    }
 
     // A list's 新增 that cannot start for want of a folder (departments,
     // partner folders) says why instead of doing nothing.
@@ -224,6 +311,8 @@ private slots:
     {
         QFETCH(QString, key);
         QFETCH(QString, told);
+        QVERIFY(run(EmptyCompany));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         QVERIFY(Openers::open(key));
         QPointer<ModuleForm> form;
@@ -238,6 +327,52 @@ private slots:
             QVERIFY2(before.contains(w) || w == form || !w->isVisible(), "新增 opened a window");
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void everyEmptyRequiredListIsNamed_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("again");
+        QTest::newRow("nothing entered") << EmptyCompany << EmptyCompany;
+        QTest::newRow("departments, persons and a store only") << PeopleAndStoreOnly << PeopleAndStoreAgain;
+    }
+    void everyEmptyRequiredListIsNamed()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, again);
+        QVERIFY(run(company));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        messages = std::make_unique<MessageRecorder>();
+        messages->whileShown([](const MessageRecorder::Message&) {});
+        failures.clear();
+        windows = emptyBoxes = 0;
+        for (const QString& key : Openers::keys()) {
+            if (NotWindows.contains(key))
+                continue;
+            target = key;
+            earlier = QApplication::topLevelWidgets();
+            looked.clear();
+            opening = messages->messages().size();
+            QTimer poll;  // a modal window is walked while it runs
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, this, [this] { look(); });
+            poll.start();
+            Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+            QCoreApplication::processEvents();
+            poll.stop();
+            look();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!earlier.contains(w) && w->isVisible())
+                    w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // what a save added is gone before the next window opens
+            QVERIFY2(run(again), qPrintable(key));
+        }
+        messages.reset();
+        qInfo().noquote() << QStringLiteral("%1 windows walked, %2 empty boxes met").arg(windows).arg(emptyBoxes);
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        QVERIFY2(failures.isEmpty(), "required lists empty without a notice (listed above)");
     }
 };
 

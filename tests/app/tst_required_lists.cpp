@@ -32,6 +32,12 @@ QString dictionary(const char* name)
     return QStringLiteral("%1为空，请先在“基础设置 > 数据字典”中添加。").arg(QString::fromUtf8(name));
 }
 
+// A dictionary list whose box also takes a typed name.
+QString typedDictionary(const char* name)
+{
+    return QStringLiteral("%1为空，请先在“基础设置 > 数据字典”中添加（也可直接输入名称）。").arg(QString::fromUtf8(name));
+}
+
 // A list of partners, kept in 往来单位, whose box also takes a typed name.
 QString partners(const char* name)
 {
@@ -158,7 +164,7 @@ private slots:
         QTest::newRow("other delivery") << QStringList{dictionary("配送类型")} << "UserName";
         QTest::newRow("installation dispatch")
             << QStringList{QStringLiteral("售后服务部门为空，请先在“企业管理 > 组织结构 > 部门设置”中添加。")} << "";
-        QTest::newRow("other expense") << QStringList{dictionary("付款方式")} << "EdtSkNote";
+        QTest::newRow("other expense") << QStringList{typedDictionary("费用名称"), dictionary("付款方式")} << "EdtSkNote";
         QTest::newRow("energy record") << QStringList{dictionary("能耗类型")} << "MemoNotes";
         QTest::newRow("overtime") << QStringList{dictionary("工作时段"), dictionary("工作日类型")} << "MemoNotes";
         QTest::newRow("work plan") << QStringList{dictionary("计划类型")} << "MemoNotes";
