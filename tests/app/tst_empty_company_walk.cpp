@@ -288,12 +288,7 @@ private slots:
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         RegisterEveryTarget();
         // docked forms open as windows of their own here
-        Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory& create) {
-            ModuleForm* form = create(nullptr);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-            return form;
-        });
+        FormDriver::openDockedFormsAsWindows();
     }
     void cleanupTestCase() { session.reset(); }
 

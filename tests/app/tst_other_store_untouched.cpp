@@ -10,6 +10,7 @@
 // row E's business added must stand as it was.
 
 #include "app/EveryTarget.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -324,12 +325,7 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("CLERK")));
         RegisterEveryTarget();
         // docked forms open as windows of their own here
-        Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory& create) {
-            ModuleForm* form = create(nullptr);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-            return form;
-        });
+        FormDriver::openDockedFormsAsWindows();
         MessageRecorder recorder;  // every question answered yes
         recorder.whileShown([](const MessageRecorder::Message&) {});
         messages = &recorder;

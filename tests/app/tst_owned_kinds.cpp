@@ -8,6 +8,7 @@
 #include "core/DataModule.h"
 #include "customers/SmsSettings.h"
 #include "masterdata/SmsSendList.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/GoodMxDataInPut.h"
@@ -37,13 +38,7 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         RegisterEveryTarget();
         // docked forms open as windows of their own here
-        Openers::setDockedHost([this](const QMetaObject&, const Openers::FormFactory& create) {
-            ModuleForm* form = create(nullptr);
-            form->setAttribute(Qt::WA_DeleteOnClose);
-            form->show();
-            opened = form;
-            return form;
-        });
+        FormDriver::openDockedFormsAsWindows([this](QWidget* form) { opened = qobject_cast<ModuleForm*>(form); });
     }
     void cleanupTestCase() { session.reset(); }
 

@@ -3,6 +3,8 @@
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/Openers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,6 +23,18 @@ QWidget* findControl(QWidget* root, const QString& objectName)
     if (root->objectName() == objectName)
         return root;
     return root->findChild<QWidget*>(objectName);
+}
+
+void openDockedFormsAsWindows(std::function<void(QWidget*)> opened)
+{
+    Openers::setDockedHost([opened = std::move(opened)](const QMetaObject&, const Openers::FormFactory& create) {
+        ModuleForm* form = create(nullptr);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        if (opened)
+            opened(form);
+        return form;
+    });
 }
 
 bool click(QWidget* root, const QString& objectName)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -21,6 +22,10 @@ T* control(QWidget* root, const QString& objectName)
 {
     return qobject_cast<T*>(findControl(root, objectName));
 }
+
+// Docked forms open as windows of their own, shown and deleted when closed
+// (a walk over every menu target); `opened` is told of each.
+void openDockedFormsAsWindows(std::function<void(QWidget*)> opened = {});
 
 // Clicks a button; false when there is no such enabled button.
 bool click(QWidget* root, const QString& objectName);
