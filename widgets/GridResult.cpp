@@ -839,8 +839,12 @@ std::shared_ptr<const GridResult> GridReader::rowsSoFar() const
 bool GridReader::take(bool wait)
 {
     State& s = *m_state;
+    // what the socket holds, once: read again for every row, libpq would
+    // move its buffer and ask the socket for each
+    if (!wait && !isDone())
+        PQconsumeInput(s.connection);
     while (!isDone()) {
-        if (!wait && PQconsumeInput(s.connection) && PQisBusy(s.connection))
+        if (!wait && PQstatus(s.connection) == CONNECTION_OK && PQisBusy(s.connection))
             return false;
         PGresult* r = PQgetResult(s.connection);
         if (!s.pipeline) {
