@@ -518,7 +518,15 @@ void DataGrid::finishReading(GridReadFrame& frame)
             showArrived(frame);
             if (!self)
                 return;
-            window()->repaint();
+            // not from inside a paint (an event the filter met while painting)
+            QWidget* top = window();
+            const QList<QWidget*> parts = top->findChildren<QWidget*>();
+            const bool painting = top->testAttribute(Qt::WA_WState_InPaintEvent)
+                                  || std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* w) {
+                                         return w->testAttribute(Qt::WA_WState_InPaintEvent);
+                                     });
+            if (!painting)
+                top->repaint();
         }
     }
     frame.stop();
