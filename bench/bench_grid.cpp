@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <algorithm>
 #include <QFile>
 #include <QTextStream>
 #include <QToolButton>
@@ -77,6 +79,74 @@ std::unique_ptr<TFrmQueryList> queried()
     form->BtnQuery->click();
     return form;
 }
+
+// When a streamed list first paints rows: from the click of 查询 to the
+// first paint of the grid's viewport with rows in it.
+class FirstRowsProbe : public QObject
+{
+public:
+    // Starts the clock; what the form's show left to do is done before (a
+    // form the user clicks has been on screen: shown, exposed, activated).
+    explicit FirstRowsProbe(DataGrid* grid) : m_grid(grid)
+    {
+        QCoreApplication::processEvents();
+        m_grid->viewport()->installEventFilter(this);
+        m_clock.start();
+    }
+    ~FirstRowsProbe() override
+    {
+        if (m_grid)
+            m_grid->viewport()->removeEventFilter(this);
+    }
+    // Seconds to the first rows painted; the whole reading's when none were
+    // painted during it (a list that came at once).
+    double shown(double whole) const { return m_shown >= 0 ? m_shown : whole; }
+    double elapsed() const { return m_clock.nsecsElapsed() / 1e9; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_shown < 0 && event->type() == QEvent::Paint && m_grid->recordCount() > 0)
+            m_shown = elapsed();
+        return false;
+    }
+
+private:
+    QPointer<DataGrid> m_grid;
+    QElapsedTimer m_clock;
+    double m_shown = -1;
+};
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// 库房查询's 查询 on a form of its own, `rounds` times: when its first rows
+// are painted (the grid streams a long list) and when the whole 查询 ends.
+void printFirstRowsShown(QTextStream& out, int rounds)
+{
+    auto form = std::make_unique<TFrmStoreChaxun>();
+    form->show();
+    QList<double> shown, whole;
+    for (int round = 0; round < rounds; ++round) {
+        FirstRowsProbe probe(form->DBGrid1);
+        form->BtnQuery->click();
+        const double all = probe.elapsed();
+        whole << all;
+        shown << probe.shown(all);
+    }
+    const int rows = form->DBGrid1->recordCount();
+    Bench::print(out, {QStringLiteral("库房查询, first rows shown after 查询 (%1 rows; median of %2, the whole 查询 %3 s)")
+                           .arg(rows)
+                           .arg(rounds)
+                           .arg(median(whole), 0, 'f', 3),
+                       Bench::Unit::Seconds, median(shown), -1, Bench::Goal::oursAtMost(0.3)});
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,9 +164,10 @@ int main(int argc, char** argv)
                        "each after a server restart, and the median of later ones; the resident\n"
                        "memory after the login, with the form queried and after it closed, with ten list tabs\n"
                        "queried and after they closed; 客户档案's 查询 with its defaults.  Median of 6 by default."),
-        {QStringLiteral("grid model reading: rate ratio ours/bare >= 0.8"),
+        {QStringLiteral("grid model reading: rate ratio ours/bare >= 0.9"),
          QStringLiteral("grid model: <= 80 MiB for the list's rows (bytes per row <= 80 MiB / rows)"),
-         QStringLiteral("库房查询's first 查询 <= 1 s; its median time ratio <= 1.2"),
+         QStringLiteral("库房查询's first 查询 <= 1 s; its median time ratio <= 1.2; its first rows shown <= 0.3 s after "
+                        "查询, the first 查询's too"),
          QStringLiteral("resident memory: 库房查询's rows add <= 80 MiB, closed <= 16 MiB above the login's; ten "
                         "tabs <= 150 MiB, closed <= 8 MiB left for a forced malloc_trim"),
          QStringLiteral("客户档案's 查询 <= 0.3 s")},
@@ -127,6 +198,7 @@ int main(int argc, char** argv)
     Bench::BareConnection bare(database);
     SqlCondition firstStatement;
     double oursFirst = -1;
+    double firstShown = -1;
     int firstRows = 0;
     {
         auto form = std::make_unique<TFrmStoreChaxun>();
@@ -136,10 +208,12 @@ int main(int argc, char** argv)
         // statement run on the server first (its rows left there)
         if (oursState == Bench::CacheState::Warm)
             warmUp(bare, firstStatement);
+        FirstRowsProbe probe(form->DBGrid1);
         QElapsedTimer timer;
         timer.start();
         form->BtnQuery->click();
         oursFirst = timer.nsecsElapsed() / 1e9;
+        firstShown = probe.shown(oursFirst);
         const int rows = form->DBGrid1->recordCount();
         firstRows = rows;
         const double queried = residentBytes();
@@ -181,11 +255,12 @@ int main(int argc, char** argv)
         const double n = qMax(rows, 1);
         Bench::print(out, {QStringLiteral("grid model reading of 库房查询's statement, rows per second (%1 rows)").arg(rows),
                            Bench::Unit::PerSecond, best.ours > 0 ? rows / best.ours : -1,
-                           best.bare > 0 ? rows / best.bare : -1, Bench::Goal::ratioAtLeast(0.8), best.spread.inverted()});
+                           best.bare > 0 ? rows / best.bare : -1, Bench::Goal::ratioAtLeast(0.9), best.spread.inverted()});
         Bench::print(out, {QStringLiteral("grid model, heap bytes per row kept (%1 rows)").arg(rows), Bench::Unit::Bytes,
                            oursBytes / n, bareBytes / n, Bench::Goal::oursAtMost(80 * MiB / n)});
     }
 
+    printFirstRowsShown(out, rounds);
     Bench::print(out, Bench::compareQuery(
                           bare, QStringLiteral("库房查询, 查询"),
                           [] {
@@ -255,5 +330,7 @@ int main(int argc, char** argv)
         Bench::secondsOf([&] { return apart.run(firstStatement.sql, firstStatement.values) >= 0; });
     apart.clear();
     Bench::print(out, {firstName, Bench::Unit::Seconds, oursFirst, bareFirst, Bench::Goal::oursAtMost(1.0)});
+    Bench::print(out, {QStringLiteral("库房查询, first 查询: first rows shown (%1)").arg(Bench::describe(oursState)),
+                       Bench::Unit::Seconds, firstShown, -1, Bench::Goal::oursAtMost(0.3)});
     return 0;
 }

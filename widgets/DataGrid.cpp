@@ -4,13 +4,24 @@
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "core/Transaction.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridResult.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <utility>
 #include <QPainter>
 #include <QStyle>
 #include <QSqlError>
@@ -100,7 +111,10 @@ DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_mo
     connect(m_model, &GridModel::rowsReplaced, this, &QAbstractItemView::scrollToTop);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    abandonReading();
+}
 
 void DataGrid::setColumns(const QList<GridColumn>& columns)
 {
@@ -206,7 +220,29 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 {
     QSqlError error;
     m_lastError = QSqlError();
-    if (LoadGridRows(*m_model, db, sql, values, &error, timeoutSeconds)) {
+    m_abandoned = false;
+    // a reading of this grid still streaming (a new 查询 meanwhile) is given up
+    abandonReading();
+    bool read = false;
+    switch (readStreamed(db, sql, values, timeoutSeconds, &error)) {
+    case Streamed::Gone:
+        return false;
+    case Streamed::Abandoned:
+        m_abandoned = true;
+        return false;
+    case Streamed::Read:
+        read = true;
+        break;
+    case Streamed::Failed:
+        // a list is a read: one the lost connection failed is read again once
+        if (!ReopenToRepeatRead(db))
+            break;
+        [[fallthrough]];
+    case Streamed::No:
+        read = LoadGridRows(*m_model, db, sql, values, &error, timeoutSeconds);
+        break;
+    }
+    if (read) {
         showLoadedRows();
         return true;
     }
@@ -216,6 +252,293 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
     else
         LogError(error, QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
     return false;
+}
+
+namespace {
+// How often a streamed reading shows the rows that have come.
+constexpr int ShowEveryMs = 100;
+
+bool isInside(const QObject* object, const QObject* ancestor)
+{
+    for (; object; object = object->parent())
+        if (object == ancestor)
+            return true;
+    return false;
+}
+
+// Events that only paint, lay out or point: no code of a form runs on them.
+bool onlyShows(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint: case QEvent::UpdateRequest: case QEvent::UpdateLater: case QEvent::LayoutRequest:
+    case QEvent::Resize: case QEvent::Move: case QEvent::Expose: case QEvent::PlatformSurface:
+    case QEvent::Polish: case QEvent::PolishRequest: case QEvent::ChildAdded: case QEvent::ChildPolished:
+    case QEvent::ChildRemoved: case QEvent::StyleChange: case QEvent::FontChange: case QEvent::PaletteChange:
+    case QEvent::CursorChange: case QEvent::ToolTip: case QEvent::StatusTip: case QEvent::Enter:
+    case QEvent::Leave: case QEvent::HoverEnter: case QEvent::HoverLeave: case QEvent::HoverMove:
+    case QEvent::DynamicPropertyChange: case QEvent::ZOrderChange: case QEvent::ScreenChangeInternal:
+    case QEvent::WindowTitleChange: case QEvent::InputMethodQuery:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+// A streamed reading under way: its grid, its reader and what drives it.
+struct GridReadFrame
+{
+    QPointer<DataGrid> grid;
+    std::shared_ptr<GridReader> reader;
+    QEventLoop* loop = nullptr;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* pace = nullptr;
+    QElapsedTimer sinceShown;
+    bool shownAny = false;  // the first rows are on screen
+
+    bool drives(const QObject* object) const { return object && (object == notifier || object == pace); }
+    void stop()
+    {
+        if (notifier)
+            notifier->setEnabled(false);
+        if (pace)
+            pace->stop();
+        if (loop)
+            loop->quit();
+    }
+};
+
+// Keeps the program's connection to the streamed reading while it runs:
+// between its pieces the event loop runs (the rows are painted, the list
+// scrolls), and any event that could run other code (a timer, a click
+// elsewhere, a queued call) first waits for the rest of the rows, so that
+// no statement runs on the connection in the middle of the reading.  A form
+// whose grid is inside open() is deleted only after it returns.
+class GridReadGuard : public QObject
+{
+public:
+    static GridReadGuard& instance()
+    {
+        static GridReadGuard guard;
+        return guard;
+    }
+
+    void enter(GridReadFrame* frame)
+    {
+        if (m_frames.empty())
+            QCoreApplication::instance()->installEventFilter(this);
+        m_frames.push_back(frame);
+    }
+
+    void leave(GridReadFrame* frame)
+    {
+        m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), frame), m_frames.end());
+        if (!m_frames.empty())
+            return;
+        QCoreApplication::instance()->removeEventFilter(this);
+        const QList<QPointer<QObject>> postponed = std::exchange(m_postponed, {});
+        for (const QPointer<QObject>& object : postponed)
+            if (object)
+                object->deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete) {
+            bool holds = false;
+            for (GridReadFrame* frame : m_frames) {
+                if (frame->grid && isInside(frame->grid, receiver)) {
+                    frame->grid->abandonReading();
+                    holds = true;
+                }
+            }
+            if (holds) {
+                m_postponed << QPointer<QObject>(receiver);
+                return true;
+            }
+        }
+        GridReadFrame* running = nullptr;
+        for (GridReadFrame* frame : m_frames)
+            if (frame->grid && !frame->reader->isDone())
+                running = frame;
+        if (!running)
+            return false;
+        // closing the list's form: its reading is given up (a window's close
+        // is handed on to its widget, judged then)
+        if (event->type() == QEvent::Close && (receiver->isWindowType() || isInside(running->grid, receiver))) {
+            if (receiver->isWidgetType())
+                running->grid->abandonReading();
+            return false;
+        }
+        if (!harmless(receiver, event, *running))
+            running->grid->finishReading(*running);
+        return false;
+    }
+
+private:
+    bool harmless(const QObject* receiver, const QEvent* event, const GridReadFrame& running) const
+    {
+        if (onlyShows(event))
+            return true;
+        const bool drivesOne = std::any_of(m_frames.cbegin(), m_frames.cend(),
+                                           [receiver](const GridReadFrame* f) { return f->drives(receiver); });
+        switch (event->type()) {
+        case QEvent::Timer:
+            // a widget's own timers (a blinking cursor, the view's layout), not a QTimer's slots
+            return receiver->isWidgetType() || drivesOne;
+        case QEvent::SockAct: case QEvent::SockClose:
+            return drivesOne;
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+            // the window hands it on to a widget, judged then
+            if (receiver->isWindowType())
+                return true;
+            return running.grid->actsWhileReading(receiver)
+                   || (event->type() == QEvent::Wheel && isInside(receiver, running.grid));
+        default:
+            return false;
+        }
+    }
+
+    std::vector<GridReadFrame*> m_frames;
+    QList<QPointer<QObject>> m_postponed;
+};
+
+void DataGrid::setStreamed(bool streamed, const QList<QWidget*>& actWhileReading)
+{
+    m_streamed = streamed;
+    m_actWhileReading.clear();
+    for (QWidget* w : actWhileReading)
+        m_actWhileReading << QPointer<QWidget>(w);
+}
+
+bool DataGrid::actsWhileReading(const QObject* receiver) const
+{
+    if (isInside(receiver, verticalScrollBar()) || isInside(receiver, horizontalScrollBar()))
+        return true;
+    return std::any_of(m_actWhileReading.cbegin(), m_actWhileReading.cend(),
+                       [receiver](const QPointer<QWidget>& w) { return w && isInside(receiver, w); });
+}
+
+DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                          int timeoutSeconds, QSqlError* error)
+{
+    // a short list read again is read whole (LoadGridRows), and so is a
+    // reading inside a transaction, which an abandoned statement would fail
+    const qsizetype before = m_model->lastReadBytes();
+    if (!m_streamed || !isVisible() || Transaction::isOpen(db)
+        || (before >= 0 && before <= GridResult::KeptBytesAtMost))
+        return Streamed::No;
+    auto reader = std::make_shared<GridReader>(db, sql, values, timeoutSeconds);
+    if (!reader->isSent())
+        return Streamed::No;
+    QPointer<DataGrid> self(this);
+    GridReadFrame frame;
+    frame.grid = this;
+    frame.reader = reader;
+    // a list that comes at once is read as every grid reads
+    QElapsedTimer clock;
+    clock.start();
+    while (!reader->readAvailable() && clock.elapsed() < m_streamAfter)
+        reader->waitForData(int(m_streamAfter - clock.elapsed()));
+    if (!reader->isDone()) {
+        QEventLoop loop;
+        QSocketNotifier notifier(reader->socket(), QSocketNotifier::Read);
+        QTimer pace;
+        pace.setInterval(ShowEveryMs);
+        frame.loop = &loop;
+        frame.notifier = &notifier;
+        frame.pace = &pace;
+        m_frame = &frame;
+        GridReadGuard::instance().enter(&frame);
+        m_model->clearRows();
+        showArrived(frame);
+        connect(&notifier, &QSocketNotifier::activated, &loop, [&frame] {
+            // the first rows at once, then a piece at a time
+            if (frame.reader->readAvailable())
+                frame.stop();
+            else if (frame.grid && (!frame.shownAny || frame.sinceShown.elapsed() >= ShowEveryMs))
+                frame.grid->showArrived(frame);
+        });
+        connect(&pace, &QTimer::timeout, &loop, [&frame] {
+            if (frame.grid && !frame.reader->isDone())
+                frame.grid->showArrived(frame);
+        });
+        pace.start();
+        if (!reader->isDone())
+            loop.exec();
+        GridReadGuard::instance().leave(&frame);
+        if (!self)
+            return Streamed::Gone;
+        if (m_frame == &frame)
+            m_frame = nullptr;
+    }
+    if (reader->wasAbandoned())
+        return Streamed::Abandoned;
+    const GridReading reading = reader->reading();
+    if (reading.outcome != GridReading::Read) {
+        // rows of a statement that failed half-way would pass for the list
+        m_model->clearRows();
+        *error = reading.error;
+        return Streamed::Failed;
+    }
+    if (reading.rows && m_model->shows(reading.rows.get()))
+        m_model->showArrivedRows();
+    else
+        m_model->loadResult(reading.rows);
+    return Streamed::Read;
+}
+
+void DataGrid::showArrived(GridReadFrame& frame)
+{
+    frame.sinceShown.start();
+    const std::shared_ptr<const GridResult> rows = frame.reader->rowsSoFar();
+    if (!rows || rows->fieldCount() == 0)
+        return;
+    if (m_model->shows(rows.get())) {
+        m_model->showArrivedRows();
+    } else {
+        m_model->loadResult(rows);
+        showLoadedRows();
+    }
+    frame.shownAny = m_model->recordCount() > 0;
+    emit rowsArriving(m_model->recordCount());
+}
+
+void DataGrid::finishReading(GridReadFrame& frame)
+{
+    QPointer<DataGrid> self(this);
+    while (!frame.reader->readAvailable()) {
+        frame.reader->waitForData(ShowEveryMs);
+        // the count painted as the rest comes: the wait is seen
+        if (frame.sinceShown.elapsed() >= ShowEveryMs) {
+            showArrived(frame);
+            if (!self)
+                return;
+            // not from inside a paint (an event the filter met while painting)
+            QWidget* top = window();
+            const QList<QWidget*> parts = top->findChildren<QWidget*>();
+            const bool painting = top->testAttribute(Qt::WA_WState_InPaintEvent)
+                                  || std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* w) {
+                                         return w->testAttribute(Qt::WA_WState_InPaintEvent);
+                                     });
+            if (!painting)
+                top->repaint();
+        }
+    }
+    frame.stop();
+}
+
+void DataGrid::abandonReading()
+{
+    GridReadFrame* frame = std::exchange(m_frame, nullptr);
+    if (!frame)
+        return;
+    frame->reader->abandon();
+    frame->stop();
 }
 
 void DataGrid::showLoadedRows()

@@ -3,6 +3,7 @@
 #include "widgets/GridLayout.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSqlError>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -12,6 +13,7 @@
 
 class GridModel;
 class QSqlDatabase;
+struct GridReadFrame;
 
 // Paints every cell of a data grid: striped rows, white on the selection
 // colour for the selected cell.
@@ -101,6 +103,24 @@ public:
     bool open(const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
     // The same on another connection (a benchmark's, a tool's own).
     bool open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
+    // The list family's reading: a statement still running after
+    // `streamAfter` milliseconds shows the rows that have come, and the rest
+    // as they come, while the program goes on painting (GridReader).  Until
+    // the rest is in, only the grid's scrolling and the widgets of
+    // `actWhileReading` (the list's 查询 and 关闭) act at once: a new open
+    // of this grid abandons the reading (its rows never mix with the new
+    // ones), and closing the form abandons it; anything else first waits for
+    // the rest (the connection is the program's one, and another statement
+    // on it would lose the rows still to come), sorting and searching so
+    // included.  open() returns once the rows are all in, as without it.
+    void setStreamed(bool streamed, const QList<QWidget*>& actWhileReading = {});
+    void setStreamAfter(int milliseconds) { m_streamAfter = milliseconds; }
+    // Whether a streamed reading runs now.
+    bool isReading() const { return m_frame != nullptr; }
+    // Whether the last open was abandoned before its rows were all in (a
+    // new open of the grid, or its form closed); false after one that
+    // ended, read or failed.
+    bool wasAbandoned() const { return m_abandoned; }
     // A failed open is written to the error log without a message box (a
     // list that has already told the operator).
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
@@ -125,6 +145,10 @@ public:
     // title.  False with a reason when the file could not be written.
     bool exportTo(const QString& path, QString* error = nullptr) const;
 
+signals:
+    // A streamed reading has shown `rows` rows so far, more to come.
+    void rowsArriving(int rows);
+
 protected:
     // A grid over a model of a derived kind (the editable grid); it takes the model.
     DataGrid(GridModel* model, QWidget* parent);
@@ -133,6 +157,16 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend class GridReadGuard;
+    enum class Streamed { No, Read, Failed, Abandoned, Gone };
+    Streamed readStreamed(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                          int timeoutSeconds, QSqlError* error);
+    // Shows the rows of the streamed reading that have come.
+    void showArrived(GridReadFrame& frame);
+    // Reads the rest of the streamed reading, showing the count as it comes.
+    void finishReading(GridReadFrame& frame);
+    void abandonReading();
+    bool actsWhileReading(const QObject* receiver) const;
     void titleClicked(int logicalIndex);
     void designFromFields();
     // The designed columns from the fields, the layout and the display formats.
@@ -150,6 +184,11 @@ private:
     bool m_layoutReset = false;
     bool m_quietErrors = false;
     bool m_titleSort = true;
+    bool m_streamed = false;
+    bool m_abandoned = false;
+    int m_streamAfter = 50;
+    QList<QPointer<QWidget>> m_actWhileReading;
+    GridReadFrame* m_frame = nullptr;  // the streamed reading running now
     QSqlError m_lastError;
 };
 

@@ -136,6 +136,22 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     emit rowsReplaced();
 }
 
+void GridModel::showArrivedRows()
+{
+    if (!m_result)
+        return;
+    m_lastReadBytes = m_result->readBytes();
+    const int shown = static_cast<int>(m_rows.size());
+    const int arrived = m_result->rowCount();
+    if (arrived <= shown)
+        return;
+    beginInsertRows({}, shown, arrived - 1);
+    m_rows.reserve(static_cast<size_t>(arrived));
+    for (int i = shown; i < arrived; ++i)
+        m_rows.push_back(i);
+    endInsertRows();
+}
+
 QVariant GridModel::cell(int stored, int field) const
 {
     if (!m_result)

@@ -61,6 +61,11 @@ public:
     // Shows the rows of a libpq reading (ReadGridRows), its values the same
     // as loadQuery's of the same statement; the result is freed with the rows.
     void loadResult(std::shared_ptr<const GridResult> result);
+    // A result still being read (GridReader::rowsSoFar) that loadResult
+    // showed: its rows that came since are added below the rows shown.
+    void showArrivedRows();
+    // Whether the rows shown are those of `result`.
+    bool shows(const GridResult* result) const { return result && m_result.get() == result; }
     void clearRows();
     // The heap libpq took, or would have taken, for the last load read
     // whole (GridResult::readBytes); -1 before the first and after rows

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <limits>
 #include <vector>
 
@@ -204,19 +205,26 @@ void dropPendingResults(PGconn* connection)
         PQclear(pending);
 }
 
+} // namespace
+
 // Takes the results of the statement a grid reads, row by row in libpq's
 // single-row mode: its rows into a store, or its failure.
-struct StatementResults
+struct GridStatementResults
 {
     std::shared_ptr<GridResult> rows;
     PGresult* failure = nullptr;  // the first failure, kept for its error
     bool command = false;         // a statement that returns no rows
     GridResult::Store store = GridResult::Store::Compact;
+    bool discard = false;         // an abandoned reading: whatever still comes is dropped
 
-    ~StatementResults() { PQclear(failure); }
+    ~GridStatementResults() { PQclear(failure); }
 
     void take(PGresult* r)
     {
+        if (discard) {
+            PQclear(r);
+            return;
+        }
         switch (PQresultStatus(r)) {
         case PGRES_SINGLE_TUPLE: case PGRES_TUPLES_OK:
             if (!failure) {
@@ -243,63 +251,8 @@ struct StatementResults
     }
 };
 
-// A statement and its time limit in one round trip, one sync after them.
-// Outside a transaction the limit is set local to the sync's implicit
-// transaction (it goes with it); inside one, the connection's own is kept
-// aside and put back around the statement.  The statement's results go to
-// `results` (its rows one at a time), as does a failure before it.  A
-// statement that fails aborts the rest with the transaction, whose
-// rollback puts the connection's limit back.  False when the pipeline
-// could not be sent.
-bool execUnderLimit(PGconn* connection, const QByteArray& statement, int count, const char* const* values,
-                    int seconds, StatementResults& results)
-{
-    const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
-    const char* limitValue = limit.constData();
-    const bool inTransaction = PQtransactionStatus(connection) != PQTRANS_IDLE;
-    if (!PQenterPipelineMode(connection))
-        return false;
-    const auto send = [&](const char* sql, int n, const char* const* v) {
-        return PQsendQueryParams(connection, sql, n, nullptr, v, nullptr, nullptr, 0) != 0;
-    };
-    const bool sent = (inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
-                                           && send(statement.constData(), count, values)
-                                           && send(RestoreLimit, 0, nullptr)
-                                     : send(SetLocalLimit, 1, &limitValue) && send(statement.constData(), count, values))
-                      && PQpipelineSync(connection);
-    if (sent) {
-        // each statement's results and a null after them, then the sync's;
-        // two nulls in a row: nothing more comes (a lost connection)
-        const int statementIndex = inTransaction ? 2 : 1;
-        int index = 0;
-        int nulls = 0;
-        while (nulls < 2) {
-            PGresult* r = PQgetResult(connection);
-            if (!r) {
-                ++nulls;
-                ++index;
-                // the statement's rows as without a limit
-                if (index == statementIndex && results.store == GridResult::Store::Compact)
-                    PQsetSingleRowMode(connection);
-                continue;
-            }
-            nulls = 0;
-            const ExecStatusType status = PQresultStatus(r);
-            if (status == PGRES_PIPELINE_SYNC) {
-                PQclear(r);
-                break;
-            }
-            // the statement's results, or a failure before it (after it,
-            // the limit's own statements answer only for the limit)
-            if (index == statementIndex || (index < statementIndex && status == PGRES_FATAL_ERROR))
-                results.take(r);
-            else
-                PQclear(r);
-        }
-    }
-    PQexitPipelineMode(connection);
-    return sent;
-}
+namespace {
+
 } // namespace
 
 struct GridResult::Column
@@ -754,51 +707,215 @@ qsizetype GridResult::textBytes() const
     return n;
 }
 
-GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds,
-                         GridResult::Store store)
+struct GridReader::State
 {
-    GridReading reading;
+    PGconn* connection = nullptr;
+    GridStatementResults results;
+    bool pipeline = false;    // sent with its time limit, one sync after them
+    int statementIndex = 0;   // the statement's place in the pipeline
+    int index = 0;            // the pipeline's statement whose results come now
+    int nulls = 0;            // nulls in a row: two, and nothing more comes (a lost connection)
+    bool done = false;
+    bool abandoned = false;
+};
+
+GridReader::GridReader(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds,
+                       GridResult::Store store)
+    : m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
     PGconn* connection = LibpqConnectionOf(db);
     if (!connection)
-        return reading;
+        return;
     std::vector<QByteArray> texts(static_cast<size_t>(values.size()));
     std::vector<const char*> pointers(static_cast<size_t>(values.size()), nullptr);
     for (size_t i = 0; i < texts.size(); ++i) {
         bool isNull = false;
         if (!parameterText(BindableValue(values[static_cast<qsizetype>(i)]), &texts[i], &isNull))
-            return reading;
+            return;
         if (!isNull)
             pointers[i] = texts[i].constData();
     }
+    s.connection = connection;
     dropPendingResults(connection);
     const QByteArray statement = numberedPlaceholders(sql);
     const int count = static_cast<int>(texts.size());
-    StatementResults results;
-    results.store = store;
+    s.results.store = store;
     bool sent = false;
     if (timeoutSeconds > 0) {
-        sent = execUnderLimit(connection, statement, count, pointers.data(), timeoutSeconds, results);
+        // Outside a transaction the limit is set local to the sync's implicit
+        // transaction (it goes with it); inside one, the connection's own is
+        // kept aside and put back around the statement.  A statement that
+        // fails aborts the rest with the transaction, whose rollback puts the
+        // connection's limit back.
+        const QByteArray limit = QByteArray::number(qint64(timeoutSeconds) * 1000);
+        const char* limitValue = limit.constData();
+        const bool inTransaction = PQtransactionStatus(connection) != PQTRANS_IDLE;
+        if (PQenterPipelineMode(connection)) {
+            s.pipeline = true;
+            s.statementIndex = inTransaction ? 2 : 1;
+            const auto send = [&](const char* text, int n, const char* const* v) {
+                return PQsendQueryParams(connection, text, n, nullptr, v, nullptr, nullptr, 0) != 0;
+            };
+            sent = (inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
+                                        && send(statement.constData(), count, pointers.data())
+                                        && send(RestoreLimit, 0, nullptr)
+                                  : send(SetLocalLimit, 1, &limitValue)
+                                        && send(statement.constData(), count, pointers.data()))
+                   && PQpipelineSync(connection);
+        }
     } else {
         sent = PQsendQueryParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr,
                                  nullptr, 0);
-        if (sent) {
-            if (store == GridResult::Store::Compact)
-                PQsetSingleRowMode(connection);
-            while (PGresult* r = PQgetResult(connection))
-                results.take(r);
-        }
+        // the rows one at a time: libpq never holds the whole list beside the store
+        if (sent && store == GridResult::Store::Compact)
+            PQsetSingleRowMode(connection);
     }
-    if (sent && !results.failure && (results.rows || results.command)) {
-        reading.outcome = GridReading::Read;
-        if (results.rows) {
-            results.rows->finish();
-            reading.rows = std::move(results.rows);
+    m_sent = true;
+    if (!sent)
+        end();
+}
+
+GridReader::~GridReader()
+{
+    abandon();
+}
+
+int GridReader::socket() const
+{
+    return m_state->connection ? PQsocket(m_state->connection) : -1;
+}
+
+bool GridReader::isDone() const
+{
+    return !m_sent || m_state->done;
+}
+
+bool GridReader::wasAbandoned() const
+{
+    return m_state->abandoned;
+}
+
+bool GridReader::readAvailable()
+{
+    return take(false);
+}
+
+void GridReader::readToEnd()
+{
+    take(true);
+}
+
+bool GridReader::waitForData(int milliseconds) const
+{
+    if (isDone())
+        return true;
+    pollfd socket{PQsocket(m_state->connection), POLLIN, 0};
+    return socket.fd >= 0 && ::poll(&socket, 1, milliseconds) != 0;
+}
+
+void GridReader::abandon()
+{
+    State& s = *m_state;
+    if (isDone())
+        return;
+    s.abandoned = true;
+    s.results.discard = true;
+    s.results.rows.reset();
+    // the server stops the statement; its rows still on their way are dropped
+    if (PGcancel* cancel = PQgetCancel(s.connection)) {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+    }
+    take(true);
+}
+
+std::shared_ptr<const GridResult> GridReader::rowsSoFar() const
+{
+    return m_state->results.rows;
+}
+
+bool GridReader::take(bool wait)
+{
+    State& s = *m_state;
+    // what the socket holds, once: read again for every row, libpq would
+    // move its buffer and ask the socket for each
+    if (!wait && !isDone())
+        PQconsumeInput(s.connection);
+    while (!isDone()) {
+        if (!wait && PQstatus(s.connection) == CONNECTION_OK && PQisBusy(s.connection))
+            return false;
+        PGresult* r = PQgetResult(s.connection);
+        if (!s.pipeline) {
+            if (!r) {
+                end();
+                break;
+            }
+            s.results.take(r);
+            continue;
         }
+        // each statement's results and a null after them, then the sync's
+        if (!r) {
+            ++s.index;
+            if (++s.nulls >= 2) {
+                end();
+                break;
+            }
+            // the statement's rows as without a limit
+            if (s.index == s.statementIndex && s.results.store == GridResult::Store::Compact)
+                PQsetSingleRowMode(s.connection);
+            continue;
+        }
+        s.nulls = 0;
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            end();
+            break;
+        }
+        // the statement's results, or a failure before it (after it, the
+        // limit's own statements answer only for the limit)
+        if (s.index == s.statementIndex || (s.index < s.statementIndex && status == PGRES_FATAL_ERROR))
+            s.results.take(r);
+        else
+            PQclear(r);
+    }
+    return true;
+}
+
+void GridReader::end()
+{
+    State& s = *m_state;
+    s.done = true;
+    if (s.pipeline)
+        PQexitPipelineMode(s.connection);
+    if (s.results.rows && !s.results.failure)
+        s.results.rows->finish();
+}
+
+GridReading GridReader::reading() const
+{
+    const State& s = *m_state;
+    GridReading reading;
+    if (!m_sent)
+        return reading;
+    if (!s.abandoned && !s.results.failure && (s.results.rows || s.results.command)) {
+        reading.outcome = GridReading::Read;
+        reading.rows = s.results.rows;
         return reading;
     }
     reading.outcome = GridReading::Failed;
-    reading.error = errorOf(connection, results.failure);
+    reading.error = errorOf(s.connection, s.results.failure);
     return reading;
+}
+
+GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds,
+                         GridResult::Store store)
+{
+    GridReader reader(db, sql, values, timeoutSeconds, store);
+    reader.readToEnd();
+    return reader.reading();
 }
 
 bool RunUnderStatementLimit(const QSqlDatabase& db, int seconds, const std::function<bool()>& run)

@@ -111,6 +111,49 @@ struct GridReading
     QSqlError error;
 };
 
+// A statement's rows read as they arrive (ReadGridRows's round trip, read a
+// piece at a time): sent at once, its results taken as the connection holds
+// them, so that a grid can show the first rows of a long list while the rest
+// comes.  Until it is done the connection belongs to it: nothing else may
+// run a statement on it, or the rest of the rows would be lost.
+class GridReader
+{
+public:
+    GridReader(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds = 0,
+               GridResult::Store store = GridResult::Store::Compact);
+    // An unfinished reading is abandoned.
+    ~GridReader();
+    GridReader(const GridReader&) = delete;
+    GridReader& operator=(const GridReader&) = delete;
+
+    // False when nothing was sent: the reading is left to QSqlQuery (reading() says NotHere).
+    bool isSent() const { return m_sent; }
+    // The connection's socket, readable when more has come.
+    int socket() const;
+    // Takes what has come without waiting; true once the statement is done.
+    bool readAvailable();
+    // Waits up to `milliseconds` for more to come; true when it has (or the reading is done).
+    bool waitForData(int milliseconds) const;
+    // Takes the rest, waiting for it.
+    void readToEnd();
+    // Stops the statement on the server and drops whatever of it still comes:
+    // the connection is free again, the reading fails.
+    void abandon();
+    bool isDone() const;
+    bool wasAbandoned() const;
+    // The rows so far, growing while the reading runs; null before the first.
+    std::shared_ptr<const GridResult> rowsSoFar() const;
+    // The outcome, once done.
+    GridReading reading() const;
+
+private:
+    struct State;
+    bool take(bool wait);
+    void end();
+    std::unique_ptr<State> m_state;
+    bool m_sent = false;
+};
+
 // Runs a statement on the libpq connection under `db` in one round trip: its
 // placeholders ('?' or ":name", outside quotes) numbered, every value bound as text by the
 // rules of BindableValue.  It runs in whatever transaction the connection has

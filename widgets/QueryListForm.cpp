@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -73,6 +74,13 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(status);
 
+    // a long list shows its first rows while the rest comes; the sums and the
+    // count wait for the rest
+    DBGrid1->setStreamed(true, {BtnQuery, BtnClose});
+    connect(DBGrid1, &DataGrid::rowsArriving, this, [this](int rows) {
+        StatusSums->clear();
+        StatusTotal->setText(QStringLiteral("正在读取：") + QString::number(rows) + QStringLiteral("条"));
+    });
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmQueryList::QueryClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateRowButtons(); });
@@ -169,9 +177,15 @@ void TFrmQueryList::QueryClick()
     if (!beforeQuery())
         return;
     m_queried = true;
+    const quint64 query = ++m_queryNumber;
+    QPointer<TFrmQueryList> self(this);
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
     const bool opened = DBGrid1->open(s.sql, s.values, m_config.statementTimeout);
+    // given up for a 查询 that came while it read (which shows its own), or
+    // for the form's close
+    if (!self || query != m_queryNumber || DBGrid1->wasAbandoned())
+        return;
     if (!m_markKey.isEmpty())
         readInitialMarks();
     if (DBGrid2 && !opened) {

@@ -183,6 +183,7 @@ private:
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
+    quint64 m_queryNumber = 0;  // the latest 查询's
     bool m_rowRequired = false;
     QString m_pickField, m_notQueried, m_taken;
     QString m_markKey, m_markInitial;

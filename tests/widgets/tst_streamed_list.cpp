@@ -1,0 +1,167 @@
+// A query list whose statement runs long shows its first rows while the rest
+// comes; what it ends with is what the whole reading gives, a 查询 during the
+// reading shows only its own rows, and a failure half-way leaves no list.
+#include "core/DataModule.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/QueryListForm.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <QPointer>
+#include <QSqlError>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+// Rows in bursts of 100 (each row 2 KB, so the server sends them as they
+// come), a pause after each burst: the reading arrives in pieces.  A row
+// whose divisor is zero fails the statement there.
+SqlCondition bursts(int rows, const QString& marker, int failAt = 0)
+{
+    return {QStringLiteral("select g as n, (g * 1.25)::numeric(18,4) as amount, ? || repeat('x', 2000) as pad,\n"
+                           " 1 / (? - g) as divisor\n"
+                           "from generate_series(1, ?) g\n"
+                           "cross join lateral (select pg_sleep(case when g % 100 = 0 then 0.05 else 0 end)) s"),
+            {marker, failAt > 0 ? failAt : rows + 1, rows}};
+}
+
+class StreamedList : public TFrmQueryList
+{
+public:
+    StreamedList() : TFrmQueryList(config())
+    {
+        // every reading streamed, however soon it ends
+        DBGrid1->setStreamAfter(0);
+    }
+    SqlCondition statement() const override { return list; }
+    QString sumsText() const override { return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("amount"))); }
+
+    SqlCondition list;
+
+private:
+    static QueryListConfig config()
+    {
+        QueryListConfig c;
+        c.objectName = QStringLiteral("StreamedList");
+        c.caption = QStringLiteral("流式列表");
+        c.columns = {{QStringLiteral("n"), QStringLiteral("序号")},
+                     {QStringLiteral("amount"), QStringLiteral("金额")},
+                     {QStringLiteral("pad"), QStringLiteral("备注")}};
+        c.showDatabaseMessage = true;
+        return c;
+    }
+};
+} // namespace
+
+class StreamedListTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSession> session;
+
+private slots:
+    void initTestCase() { session = std::make_unique<TestSession>(); }
+
+    void endsAsTheWholeReading()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"));
+        form.show();
+        QList<int> pieces;
+        QStringList totals, sums;
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            pieces << rows;
+            totals << form.StatusTotal->text();
+            sums << form.StatusSums->text();
+        });
+        form.BtnQuery->click();
+        // shown in pieces, the count growing, the sums left for the end
+        QVERIFY2(pieces.size() >= 2, qPrintable(QString::number(pieces.size())));
+        QVERIFY(pieces.first() > 0 && pieces.first() < 1000);
+        QVERIFY(std::is_sorted(pieces.cbegin(), pieces.cend()));
+        QCOMPARE(totals.first(), QStringLiteral("正在读取：%1条").arg(pieces.first()));
+        QCOMPARE(sums.first(), QString());
+
+        GridModel whole;
+        QVERIFY(LoadGridRows(whole, DM_data->db(), form.list.sql, form.list.values));
+        const GridModel* shown = form.DBGrid1->gridModel();
+        QCOMPARE(shown->recordCount(), 1000);
+        QCOMPARE(shown->fields().size(), whole.fields().size());
+        for (int row = 0; row < whole.recordCount(); ++row)
+            for (int field = 0; field < whole.fields().size(); ++field)
+                QCOMPARE(shown->value(row, field), whole.value(row, field));
+        QCOMPARE(form.StatusSums->text(), QStringLiteral("金额：") + whole.total(QStringLiteral("amount")).toString(2));
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
+        QVERIFY(!form.DBGrid1->isReading());
+    }
+
+    void aQueryWhileReadingShowsOnlyItsRows()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("first"));
+        form.show();
+        bool asked = false;
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            if (asked || rows == 0)
+                return;
+            asked = true;
+            form.list = bursts(300, QStringLiteral("second"));
+            form.BtnQuery->click();
+        });
+        form.BtnQuery->click();
+        QVERIFY(asked);
+        const GridModel* shown = form.DBGrid1->gridModel();
+        QCOMPARE(shown->recordCount(), 300);
+        const int pad = shown->fieldIndex(QStringLiteral("pad"));
+        for (int row = 0; row < shown->recordCount(); ++row) {
+            QVERIFY(shown->value(row, pad).toString().startsWith(QLatin1String("second")));
+            QCOMPARE(shown->value(row, 0).toInt(), row + 1);
+        }
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：300条"));
+        // the abandoned reading left nothing on the connection
+        QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+    }
+
+    void aFailureHalfWayLeavesNoList()
+    {
+        MessageRecorder messages;
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"), 650);
+        form.show();
+        int shownBefore = 0;
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) { shownBefore = qMax(shownBefore, rows); });
+        form.BtnQuery->click();
+        QVERIFY(shownBefore > 0);
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+        QVERIFY(form.DBGrid1->lastError().databaseText().contains(QStringLiteral("division by zero")));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.contains(QStringLiteral("division by zero")));
+        QCOMPARE(form.StatusSums->text(), QString());
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：0条"));
+        QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+    }
+
+    void closingWhileReading()
+    {
+        QPointer<StreamedList> form = new StreamedList;
+        form->list = bursts(1000, QStringLiteral("a"));
+        form->show();
+        connect(form->DBGrid1, &DataGrid::rowsArriving, form, [&](int rows) {
+            if (rows > 0 && !form->isClosing())
+                form->BtnClose->click();
+        });
+        form->BtnQuery->click();
+        QVERIFY(form && form->isClosing());
+        QVERIFY(form->DBGrid1->wasAbandoned());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!form);
+        QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+    }
+};
+
+VELMORA_TEST_MAIN(StreamedListTest)
+#include "tst_streamed_list.moc"
