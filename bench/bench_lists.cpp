@@ -88,6 +88,7 @@
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
 #include "service/ServicePeriodReports.h"
+#include "service/ServiceSmsKinds.h"
 #include "service/ServiceSummaryReports.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
@@ -113,6 +114,7 @@
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
 #include "customers/UntCustomList.h"
+#include "customers/CustomerSmsKinds.h"
 #include "customers/SmsQueue.h"
 #include "customers/BlacklistService.h"
 #include "customers/ComplaintService.h"
@@ -120,6 +122,7 @@
 #include "customers/FollowUpService.h"
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
+#include "masterdata/PersonListService.h"
 #include "production/ApprovedOrderPages.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeEntrustCx.h"
@@ -2198,6 +2201,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     RegisterSalesKinds();  // the sales lists take their kinds by role
+    // the SMS queue names the kinds their owners register at start
+    RegisterPersonSmsKinds();
+    RegisterCustomerSmsKinds();
+    RegisterSalesSmsKinds();
+    RegisterServiceSmsKinds();
     const Bench::Usage usage{
         QStringLiteral("bench_lists"), QStringLiteral("<socket-folder> [log-rows] [rounds] [stock-database]"),
         QStringLiteral("The lists of the list forms on the generated company (bench_gen; velmora_stock by\n"
