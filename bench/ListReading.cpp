@@ -134,10 +134,14 @@ FirstQuery compareFirstQuery(CacheState state, const QString& database, const Sq
 {
     FirstQuery first;
     first.state = state;
+    // a connection of its own, as old as ours: opened after each restart
+    // (cold), else once for every sample (warm; a new server process reads
+    // its first statement slower)
     std::unique_ptr<BareConnection> bare;
     const FirstReading bareSide{
         [&] {
-            bare = std::make_unique<BareConnection>(database, BareConnection::Apart{});
+            if (state == CacheState::Cold || !bare)
+                bare = std::make_unique<BareConnection>(database, BareConnection::Apart{});
             return bare->isOpen();
         },
         [&] {
@@ -145,7 +149,7 @@ FirstQuery compareFirstQuery(CacheState state, const QString& database, const Sq
                 first.rows = bare->run(statement.sql, statement.values);
                 return first.rows >= 0;
             });
-            bare.reset();
+            bare->clear();
             return seconds;
         }};
     // both sides read the same rows, or the figure fails

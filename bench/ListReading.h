@@ -48,7 +48,7 @@ Figure compareQuery(BareConnection& bare, const QString& name,
 bool reconnect();
 
 // A list's first "查询" against the bare first reading of `statement` (one
-// round trip on a connection of its own, opened afresh for each reading),
+// round trip on a connection of its own, opened again after each restart),
 // `samples` pairs from `state` (firstReadings).  `ours` makes the program's
 // side ready (reconnect(), the form made) and times its "查询" until the rows
 // are read.  The readings fail when ours reads another number of rows than
