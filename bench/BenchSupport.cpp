@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -24,7 +25,9 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <string>
 #include <unistd.h>
@@ -69,7 +72,7 @@ bool adminExec(const QString& sql)
 void printUsage(QTextStream& out, const Usage& usage)
 {
     out << "usage: " << usage.program << " " << usage.arguments << (usage.writes ? " [--fast]" : "")
-        << (usage.steps ? " [--only=<text>]" : "") << (usage.firstReadings ? " [--drop-page-cache]" : "") << "\n\n"
+        << (usage.steps ? " [--only=<text>]" : "") << "\n\n"
         << usage.description << "\n";
     if (!usage.goals.isEmpty()) {
         out << "\ngoals (each figure prints met or missed; the exit status stays 0):\n";
@@ -83,11 +86,6 @@ void printUsage(QTextStream& out, const Usage& usage)
     if (usage.steps)
         out << "--only=<text>: only the steps whose name holds the text (letter case ignored); several\n"
                "  texts apart by '|': the steps holding any of them, in the benchmark's own order.\n";
-    if (usage.firstReadings)
-        out << "A first reading is timed on both sides after a restart of the server (as its owner):\n"
-               "--drop-page-cache drops the machine's page cache too (root; it slows every other program\n"
-               "on the machine for a while), else the page cache stays as it is.  A server that cannot be\n"
-               "restarted from here is read warm on both sides.  The figure names the state.\n";
     if (usage.writes)
         out << "The figures run on the durable settings (fsync, synchronous_commit and full_page_writes on);\n"
                "--fast runs them on the fast settings (all three off) as well.\n";
@@ -151,8 +149,6 @@ std::optional<Options> parseArguments(const QStringList& arguments, const Usage&
         }
         if (usage.writes && a == QLatin1String("--fast")) {
             options.fast = true;
-        } else if (usage.firstReadings && a == QLatin1String("--drop-page-cache")) {
-            options.dropPageCache = true;
         } else if (usage.steps && a.startsWith(QLatin1String("--only="))) {
             options.only = a.mid(7).trimmed();
         } else if (a.startsWith(QLatin1Char('-'))) {
@@ -458,39 +454,78 @@ QString describe(CacheState state)
 {
     switch (state) {
     case CacheState::Cold:
-        return QStringLiteral("both cold: server restarted, page cache dropped");
-    case CacheState::Restarted:
-        return QStringLiteral("both after a server restart, page cache kept");
+        return QStringLiteral("cold: server restarted, its files out of the page cache");
     case CacheState::Warm:
-        return QStringLiteral("both warm: statement read on the server first");
+        return QStringLiteral("warm: statement read on the server first");
     }
     return {};
 }
 
-CacheState restartServer(bool dropPageCache)
+namespace {
+// The cluster of the socket folder (<dir>/run of the cluster in <dir>);
+// empty, with the reason, when the folder is not one test-cluster-setup made.
+std::optional<LocalCluster> clusterOfSocket(QString* why)
 {
-    // the socket folder is <dir>/run of the cluster in <dir>
     QDir folder(g_socketFolder);
     folder.cdUp();
     LocalCluster cluster(folder.absolutePath());
-    QString why;
-    if (QFileInfo(cluster.socketDir()).canonicalFilePath() != QFileInfo(g_socketFolder).canonicalFilePath())
-        why = QStringLiteral("it is not a cluster set up by velmora-db test-cluster-setup");
-    if (!why.isEmpty() || !cluster.isInitialised() || !cluster.restart(&why)) {
-        QTextStream(stderr) << "the server of " << g_socketFolder << " could not be restarted"
-                            << (why.isEmpty() ? QString() : QStringLiteral(": ") + why) << "; first readings warm\n";
-        return CacheState::Warm;
+    if (QFileInfo(cluster.socketDir()).canonicalFilePath() != QFileInfo(g_socketFolder).canonicalFilePath()
+        || !cluster.isInitialised()) {
+        *why = QStringLiteral("%1 is not the run folder of a cluster set up by velmora-db test-cluster-setup")
+                   .arg(g_socketFolder);
+        return std::nullopt;
     }
-    if (!dropPageCache)
-        return CacheState::Restarted;
-    ::sync();
-    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
-    if (drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2 && drop.flush()) {
-        drop.close();
-        return CacheState::Cold;
+    return cluster;
+}
+} // namespace
+
+bool restartServer(QString* why)
+{
+    auto cluster = clusterOfSocket(why);
+    return cluster && cluster->restart(why);
+}
+
+bool evictClusterFiles(QString* why)
+{
+    const auto cluster = clusterOfSocket(why);
+    if (!cluster)
+        return false;
+    int failed = 0;
+    QString first;
+    QDirIterator files(cluster->dataDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QByteArray path = QFile::encodeName(files.next());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // pages not yet written stay in the cache: write them out first
+        const int error = fd < 0 || ::fdatasync(fd) != 0 ? errno : ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        if (fd >= 0)
+            ::close(fd);
+        // a file the server removed meanwhile has nothing left to evict
+        if (error != 0 && error != ENOENT && failed++ == 0)
+            first = QString::fromLocal8Bit(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
     }
-    QTextStream(stderr) << "the page cache could not be dropped: " << drop.errorString() << "\n";
-    return CacheState::Restarted;
+    if (failed > 0)
+        *why = QStringLiteral("%1 files of the cluster could not be evicted (%2)").arg(failed).arg(first);
+    return failed == 0;
+}
+
+Readings firstReadings(CacheState state, int samples, const FirstReading& ours, const FirstReading& bare,
+                       const std::function<void()>& warmUp, QString* why)
+{
+    const auto reading = [&](const FirstReading& side) -> double {
+        if (state == CacheState::Cold && !restartServer(why))
+            return -1;
+        if (!side.ready()) {
+            *why = QStringLiteral("a side could not get ready after the server came back");
+            return -1;
+        }
+        if (state == CacheState::Cold && !evictClusterFiles(why))
+            return -1;
+        if (state == CacheState::Warm)
+            warmUp();
+        return side.read();
+    };
+    return alternate(samples, [&] { return reading(ours); }, [&] { return reading(bare); });
 }
 
 double secondsOf(const std::function<bool()>& reading)

@@ -34,7 +34,6 @@ struct Usage
     QStringList goals;    // one line each
     bool writes = false;
     bool steps = false;  // --only=<text> runs the steps whose name holds the text
-    bool firstReadings = false;  // times first readings: takes --drop-page-cache
 };
 
 struct Options
@@ -42,7 +41,6 @@ struct Options
     QStringList positional;  // [0] the socket folder
     bool fast = false;       // write benchmarks: the fast settings as well
     QString only;            // --only=<text>[|<text>…]; empty: every step
-    bool dropPageCache = false;  // first readings: cold, the machine's page cache dropped too
 
     // Whether the step of this name runs (letter case ignored).
     bool runs(QStringView stepName) const;
@@ -187,22 +185,45 @@ struct Times
 Times medianTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare);
 
 // ---- first readings ----------------------------------------------------------
+//
+// A "first reading" is a list's first 查询 after the data left the caches.
+// Each side of every sample starts from the same state, made afresh for it,
+// and the samples alternate which side reads first; the machine's page cache
+// as a whole is never touched (other programs share it): cold evicts only
+// the cluster's own files.
 
-// The cache state a "first reading" starts from; both sides of a first
-// reading start from the same one.
 enum class CacheState
 {
-    Cold,       // the server restarted and the machine's page cache dropped
-    Restarted,  // the server restarted (its shared buffers empty), the page cache kept
-    Warm,       // the server could not be restarted from here: the statement was read once before
+    Cold,  // the server restarted (its shared buffers empty), the cluster's files evicted from the page cache
+    Warm,  // the statement read on the server just before (its pages in the server's cache)
 };
-// How a figure names the state: "both cold: server restarted, page cache dropped", ….
+// How a figure names the state: "cold: server restarted, its files out of the page cache", ….
 QString describe(CacheState state);
+
 // Restarts the server of the socket folder (pg_ctl restart, as its owner;
-// every connection to it ends, the program's too) and, when
-// `dropPageCache`, drops the machine's page cache where the process may.
-// Warm, saying why on stderr, when the server cannot be restarted.
-CacheState restartServer(bool dropPageCache);
+// every connection to it ends, the program's too); false with the reason.
+bool restartServer(QString* why);
+// Evicts every file under the cluster's data directory from the page cache
+// (written out first, then posix_fadvise DONTNEED); false with the reason
+// when a file could not be evicted.
+bool evictClusterFiles(QString* why);
+
+// One side of a first reading: `ready` runs once the state is made (a
+// connection opened again after a restart, the form made), then the cluster's
+// files are evicted (cold) or `warmUp` runs (warm), then `read` is timed
+// (its seconds, -1 on failure).
+struct FirstReading
+{
+    std::function<bool()> ready;
+    std::function<double()> read;
+};
+
+// `samples` (made even) pairs of first readings from `state`, ours first in
+// the even samples, bare first in the odd ones.  Failed readings (and *why)
+// when the state could not be made: a server that cannot be restarted from
+// here has no cold readings.
+Readings firstReadings(CacheState state, int samples, const FirstReading& ours, const FirstReading& bare,
+                       const std::function<void()>& warmUp, QString* why);
 
 // Counts the round trips a connection sends to the server: every simple
 // query (BEGIN, COMMIT, PREPARE, EXECUTE, DEALLOCATE, plain SQL) and every

@@ -7,6 +7,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/QueryListForm.h"
 
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QToolButton>
 #include <memory>
@@ -115,6 +116,72 @@ Figure compareQuery(BareConnection& bare, const QString& name,
                                     [&] { countStatements(); form.reset(); }, more);
     figure.name += QStringLiteral(" (%1 statements, bare %2)").arg(statements).arg(more.size() + 1);
     return figure;
+}
+
+bool reconnect()
+{
+    // the first look finds the session the restart ended and opens a new one
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery probe(DM_data->db());
+        if (probe.exec(QStringLiteral("select 1")))
+            return true;
+    }
+    return false;
+}
+
+FirstQuery compareFirstQuery(CacheState state, const QString& database, const SqlCondition& statement, int samples,
+                             const FirstReading& ours, const int& oursRows)
+{
+    FirstQuery first;
+    first.state = state;
+    // a connection of its own, as old as ours: opened after each restart
+    // (cold), else once for every sample (warm; a new server process reads
+    // its first statement slower)
+    std::unique_ptr<BareConnection> bare;
+    const FirstReading bareSide{
+        [&] {
+            if (state == CacheState::Cold || !bare)
+                bare = std::make_unique<BareConnection>(database, BareConnection::Apart{});
+            return bare->isOpen();
+        },
+        [&] {
+            const double seconds = secondsOf([&] {
+                first.rows = bare->run(statement.sql, statement.values);
+                return first.rows >= 0;
+            });
+            bare->clear();
+            return seconds;
+        }};
+    // both sides read the same rows, or the figure fails
+    const FirstReading oursSide{ours.ready, [&] {
+                                    const double seconds = ours.read();
+                                    if (first.rows < 0 || oursRows == first.rows)
+                                        return seconds;
+                                    first.why = QStringLiteral("%1 rows shown, %2 read bare").arg(oursRows).arg(first.rows);
+                                    return -1.0;
+                                }};
+    const auto warmUp = [&] {
+        BareConnection warm(database, BareConnection::Apart{});
+        warm.run(QStringLiteral("explain (analyze, timing off, summary off) ") + statement.sql, statement.values);
+    };
+    first.readings = firstReadings(state, samples, oursSide, bareSide, warmUp, &first.why);
+    // after a restart the program's connection waits to be opened again
+    reconnect();
+    return first;
+}
+
+void printFirstQuery(QTextStream& out, const QString& name, const FirstQuery& first, Goal goal)
+{
+    const QString figure = QStringLiteral("%1 (%2 rows; %3; %4 samples)")
+                               .arg(name)
+                               .arg(first.rows)
+                               .arg(describe(first.state))
+                               .arg(first.readings.count());
+    if (first.readings.failed())
+        printFailed(out, figure, first.why);
+    else
+        print(out, {figure, Unit::Seconds, first.readings.ours(), first.readings.bare(), goal,
+                    first.readings.spread()});
 }
 
 } // namespace Bench

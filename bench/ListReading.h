@@ -43,4 +43,27 @@ Figure compareQuery(BareConnection& bare, const QString& name,
                     Goal goal = Goal::ratioAtMost(1.2),
                     const std::function<QList<SqlCondition>(const TFrmQueryList&)>& alsoRead = {});
 
+// The program's connection (DM_data) open again after a server restart
+// ended it, as the program reopens a lost one; false when it cannot.
+bool reconnect();
+
+// A list's first "查询" against the bare first reading of `statement` (one
+// round trip on a connection of its own, opened again after each restart),
+// `samples` pairs from `state` (firstReadings).  `ours` makes the program's
+// side ready (reconnect(), the form made) and times its "查询" until the rows
+// are read.  The readings fail when ours reads another number of rows than
+// the bare side (`oursRows`, set by `ours`).
+struct FirstQuery
+{
+    CacheState state = CacheState::Cold;
+    Readings readings;
+    QString why;  // why they failed
+    int rows = -1;
+};
+FirstQuery compareFirstQuery(CacheState state, const QString& database, const SqlCondition& statement, int samples,
+                             const FirstReading& ours, const int& oursRows);
+
+// Its figure: ours ÷ bare against `goal`, the state and samples named.
+void printFirstQuery(QTextStream& out, const QString& name, const FirstQuery& first, Goal goal);
+
 } // namespace Bench

@@ -16,9 +16,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const Bench::Usage usage{
-        QStringLiteral("bench_gen"), QStringLiteral("<socket-folder> [database] [documents]"),
+        QStringLiteral("bench_gen"), QStringLiteral("<socket-folder> [database] [documents] [goods]"),
         QStringLiteral("Makes the benchmark company (no figures): database velmora_stock by default, 100000\n"
-                       "documents of ten lines, 100000 customers with 1000000 member transactions."),
+                       "documents of ten lines over 10000 goods in 20 stores, 100000 customers with 1000000\n"
+                       "member transactions.  A company five times larger in its stock: 500000 documents, 50000 goods."),
         {},
         false};
     int exitCode = 0;
@@ -29,8 +30,10 @@ int main(int argc, char** argv)
     StockDataSize size;
     if (options->positional.size() > 2)
         size.documents = options->positional[2].toInt();
-    if (size.documents <= 0) {
-        QTextStream(stderr) << "documents must be a positive number\n";
+    if (options->positional.size() > 3)
+        size.goods = options->positional[3].toInt();
+    if (size.documents <= 0 || size.goods <= 0) {
+        QTextStream(stderr) << "documents and goods must be positive numbers\n";
         return 2;
     }
     const bool durable = Bench::serverSettings().isDurable();

@@ -4,9 +4,9 @@
 // Ours: the grid model's reading of the list's statement (LoadGridRows: one
 // round trip through libpq, the rows into the model's store), its rows per
 // second and the heap bytes per row the model keeps; the form's first
-// "查询" and the bare side's first reading of its statement, both from the
-// same cache state (each after a restart of the server, or both warm where
-// it cannot be restarted), and the median of later ones; the resident
+// "查询" until its rows are read and the bare side's first reading of its
+// statement, each from the same cache state (Bench::firstReadings, cold and
+// warm; on a larger company too), and the median of later ones; the resident
 // memory of the process after the login, with the
 // form queried and after it closed, then with ten list tabs queried with
 // their defaults and after they closed; 客户档案's "查询" (its defaults).
@@ -62,24 +62,6 @@ double heapBytes()
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-// The statement run on the server with its rows left there, so that its
-// pages are in the server's cache for a warm first reading.
-void warmUp(Bench::BareConnection& bare, const SqlCondition& s)
-{
-    bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + s.sql, s.values);
-    bare.clear();
-}
-
-// A form shown and queried with its defaults, as a tab a user opened.
-template <typename Form>
-std::unique_ptr<TFrmQueryList> queried()
-{
-    auto form = std::make_unique<Form>();
-    form->show();
-    form->BtnQuery->click();
-    return form;
-}
-
 // When a streamed list first paints rows: from the click of 查询 to the
 // first paint of the grid's viewport with rows in it.
 class FirstRowsProbe : public QObject
@@ -126,6 +108,89 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// 库房查询's first 查询 on `database` (a login of its own) from `state`: the
+// form made, its 查询 timed until the rows are read, against the bare first
+// reading.
+Bench::FirstQuery storeQueryFirst(const Bench::Options& options, const QString& database, Bench::CacheState state,
+                                  int samples, QList<double>* firstShown)
+{
+    TDM_data session;
+    if (!Bench::logIn(session, options.socketFolder(), database)) {
+        Bench::FirstQuery none;
+        none.state = state;
+        none.why = QStringLiteral("no login on ") + database;
+        return none;
+    }
+    SqlCondition statement;
+    {
+        const auto shown = std::make_unique<TFrmStoreChaxun>();
+        shown->show();
+        statement = shown->statement();
+    }
+    std::unique_ptr<TFrmStoreChaxun> form;
+    int rows = -1;
+    const Bench::FirstReading ours{[&] {
+                                       if (!Bench::reconnect())
+                                           return false;
+                                       form = std::make_unique<TFrmStoreChaxun>();
+                                       form->show();
+                                       return true;
+                                   },
+                                   [&] {
+                                       FirstRowsProbe probe(form->DBGrid1);
+                                       form->BtnQuery->click();
+                                       rows = form->DBGrid1->recordCount();
+                                       const double seconds = probe.elapsed();
+                                       *firstShown << probe.shown(seconds);
+                                       form.reset();
+                                       return seconds;
+                                   }};
+    return Bench::compareFirstQuery(state, database, statement, samples, ours, rows);
+}
+
+// The first readings of 库房查询, cold and warm, and on a larger company
+// how each side's figure grows with its rows.
+void printFirstReadings(const Bench::Options& options, const QString& database, int samples, QTextStream& out)
+{
+    const QString name = QStringLiteral("库房查询, first 查询 until its rows are read");
+    const Bench::Goal goal = Bench::Goal::ratioAtMost(1.1);
+    const QString larger = options.text(3, {});
+    for (const Bench::CacheState state : {Bench::CacheState::Cold, Bench::CacheState::Warm}) {
+        QList<double> shown;
+        const Bench::FirstQuery first = storeQueryFirst(options, database, state, samples, &shown);
+        Bench::printFirstQuery(out, name, first, goal);
+        Bench::print(out, {QStringLiteral("库房查询, first 查询: first rows shown (%1; median of %2)")
+                               .arg(Bench::describe(state))
+                               .arg(shown.size()),
+                           Bench::Unit::Seconds, median(shown), -1, Bench::Goal::oursAtMost(0.3)});
+        if (larger.isEmpty())
+            continue;
+        QList<double> moreShown;
+        const Bench::FirstQuery more = storeQueryFirst(options, larger, state, samples, &moreShown);
+        Bench::printFirstQuery(out, QStringLiteral("%1 on %2").arg(name, larger), more, goal);
+        Bench::print(out, {QStringLiteral("库房查询, first 查询 on %1: first rows shown (%2)").arg(larger, Bench::describe(state)),
+                           Bench::Unit::Seconds, median(moreShown), -1, Bench::Goal::oursAtMost(0.3)});
+        const Bench::Readings &small = first.readings, &large = more.readings;
+        if (small.failed() || large.failed() || small.ours() <= 0 || small.bare() <= 0)
+            continue;
+        Bench::print(out, {QStringLiteral("库房查询's first 查询 (%1), each side's growth from %2 to %3 (rows ×%4)")
+                               .arg(Bench::describe(state).section(QLatin1Char(':'), 0, 0), database, larger)
+                               .arg(double(more.rows) / qMax(first.rows, 1), 0, 'f', 2),
+                           Bench::Unit::Gain, large.ours() / small.ours(), large.bare() / small.bare(),
+                           Bench::Goal::none()});
+    }
+}
+
+// A form shown and queried with its defaults, as a tab a user opened.
+template <typename Form>
+std::unique_ptr<TFrmQueryList> queried()
+{
+    auto form = std::make_unique<Form>();
+    form->show();
+    form->BtnQuery->click();
+    return form;
+}
+
 // 库房查询's 查询 on a form of its own, `rounds` times: when its first rows
 // are painted (the grid streams a long list) and when the whole 查询 ends.
 void printFirstRowsShown(QTextStream& out, int rounds)
@@ -156,22 +221,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const Bench::Usage usage{
-        QStringLiteral("bench_grid"), QStringLiteral("<socket-folder> [database] [rounds]"),
+        QStringLiteral("bench_grid"), QStringLiteral("<socket-folder> [database] [rounds] [larger-database]"),
         QStringLiteral("A long list in a grid on the generated company (bench_gen; database velmora_stock by\n"
                        "default): 库房查询 over every goods item and store in use.  The grid model's reading of its\n"
                        "statement (rows per second, heap bytes per row kept) against the bare libpq reading\n"
-                       "(rows kept in its result, every cell read); the form's first 查询 and the bare first reading,\n"
-                       "each after a server restart, and the median of later ones; the resident\n"
+                       "(rows kept in its result, every cell read); the form's first 查询 until its rows are read\n"
+                       "against the bare first reading, cold and warm, and the median of later ones; the resident\n"
                        "memory after the login, with the form queried and after it closed, with ten list tabs\n"
-                       "queried and after they closed; 客户档案's 查询 with its defaults.  Median of 6 by default."),
+                       "queried and after they closed; 客户档案's 查询 with its defaults.  Median of 6 by default.\n"
+                       "A larger company (bench_gen <dir> <larger-database> <documents> <goods>) reads the first\n"
+                       "查询 there too, with how each side's figure grows."),
         {QStringLiteral("grid model reading: rate ratio ours/bare >= 0.9"),
          QStringLiteral("grid model: <= 80 MiB for the list's rows (bytes per row <= 80 MiB / rows)"),
-         QStringLiteral("库房查询's first 查询 <= 1 s; its median time ratio <= 1.2; its first rows shown <= 0.3 s after "
-                        "查询, the first 查询's too"),
+         QStringLiteral("库房查询's first 查询: time ratio <= 1.1, cold and warm; later 查询s: median time ratio <= 1.2; the "
+                        "first rows shown <= 0.3 s after 查询, the first 查询's too"),
          QStringLiteral("resident memory: 库房查询's rows add <= 80 MiB, closed <= 16 MiB above the login's; ten "
                         "tabs <= 150 MiB, closed <= 8 MiB left for a forced malloc_trim"),
          QStringLiteral("客户档案's 查询 <= 0.3 s")},
-        false, false, true};
+        false, false};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
@@ -181,9 +248,6 @@ int main(int argc, char** argv)
     // runs prepare is made for every round
     const int rounds = Bench::evenRounds(options->number(2, 5));
     Bench::printSettings(out);
-    // A first reading starts from one cache state on both sides: the server
-    // restarted before the login (ours) and again at the end (the bare side).
-    const Bench::CacheState oursState = Bench::restartServer(options->dropPageCache);
     TDM_data dm;
     if (!Bench::logIn(dm, options->socketFolder(), database)) {
         out << "no login on " << database << " (run bench_gen first)\n";
@@ -196,26 +260,10 @@ int main(int argc, char** argv)
 
     // 库房查询's first 查询 on this connection, then what it holds and gives back.
     Bench::BareConnection bare(database);
-    SqlCondition firstStatement;
-    double oursFirst = -1;
-    double firstShown = -1;
-    int firstRows = 0;
     {
         auto form = std::make_unique<TFrmStoreChaxun>();
         form->show();
-        firstStatement = form->statement();
-        // a server that could not be restarted: both sides read warm, the
-        // statement run on the server first (its rows left there)
-        if (oursState == Bench::CacheState::Warm)
-            warmUp(bare, firstStatement);
-        FirstRowsProbe probe(form->DBGrid1);
-        QElapsedTimer timer;
-        timer.start();
         form->BtnQuery->click();
-        oursFirst = timer.nsecsElapsed() / 1e9;
-        firstShown = probe.shown(oursFirst);
-        const int rows = form->DBGrid1->recordCount();
-        firstRows = rows;
         const double queried = residentBytes();
         form.reset();
         const double closed = residentBytes();
@@ -311,26 +359,8 @@ int main(int argc, char** argv)
                            Bench::Goal::oursAtMost(8 * MiB)});
     }
 
-    // Last, the bare side's first reading of 库房查询's statement from the
-    // state ours started from: the server restarted again (which ends the
-    // program's connection: nothing of ours runs after it), on a connection
-    // of its own.
-    const Bench::CacheState bareState =
-        oursState == Bench::CacheState::Warm ? oursState : Bench::restartServer(options->dropPageCache);
-    const QString firstName = QStringLiteral("库房查询, first 查询 (%1 rows; %2)").arg(firstRows).arg(Bench::describe(oursState));
-    if (bareState != oursState) {
-        Bench::printFailed(out, firstName, QStringLiteral("the bare side's reading found another state: ")
-                                               + Bench::describe(bareState));
-        return 0;
-    }
-    Bench::BareConnection apart(database, Bench::BareConnection::Apart{});
-    if (bareState == Bench::CacheState::Warm)
-        warmUp(apart, firstStatement);
-    const double bareFirst =
-        Bench::secondsOf([&] { return apart.run(firstStatement.sql, firstStatement.values) >= 0; });
-    apart.clear();
-    Bench::print(out, {firstName, Bench::Unit::Seconds, oursFirst, bareFirst, Bench::Goal::oursAtMost(1.0)});
-    Bench::print(out, {QStringLiteral("库房查询, first 查询: first rows shown (%1)").arg(Bench::describe(oursState)),
-                       Bench::Unit::Seconds, firstShown, -1, Bench::Goal::oursAtMost(0.3)});
+    // Last, as they restart the server: the first readings.
+    bare.clear();
+    printFirstReadings(*options, database, rounds, out);
     return 0;
 }

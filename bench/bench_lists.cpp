@@ -88,9 +88,11 @@
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
 #include "service/ServicePeriodReports.h"
+#include "service/ServiceSmsKinds.h"
 #include "service/ServiceSummaryReports.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
+#include "core/DataScope.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/DeliveryQuery.h"
 #include "delivery/DeliveryStatistics.h"
@@ -113,6 +115,7 @@
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
 #include "customers/UntCustomList.h"
+#include "customers/CustomerSmsKinds.h"
 #include "customers/SmsQueue.h"
 #include "customers/BlacklistService.h"
 #include "customers/ComplaintService.h"
@@ -120,6 +123,7 @@
 #include "customers/FollowUpService.h"
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
+#include "masterdata/PersonListService.h"
 #include "production/ApprovedOrderPages.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeEntrustCx.h"
@@ -602,6 +606,44 @@ void benchCountAndStatistics(const QString& database, int rounds, QTextStream& o
     QSqlDatabase::removeDatabase(QStringLiteral("bench_counts"));
 }
 
+// 库房查询's rows against the plain form it replaced, every goods item and
+// store in use read pair by pair with the store's balances of each state:
+// the rows one gives and the other does not (-1 when the check failed).
+int storeStockRowsDiffering(QSqlDatabase& db, const SqlCondition& list)
+{
+    const QString plain =
+        QStringLiteral(
+             "SELECT m.MuluName, a.SelfCode, a.ChucangCode, a.GoodsName, a.Model, a.Style, a.Unit, b.TypeName,\n"
+             " s.WHNumber, s.WHAvePrice, s.WHMoney, s.PSNumber, s.PSAvePrice, s.PSMoney,\n"
+             " s.YPNumber, s.YPAvePrice, s.YPMoney, a.BuyPrice, a.SalePrice\n"
+             "FROM GoodsInfoList a CROSS JOIN YansecimaKf b\n"
+             "LEFT JOIN GoodsMulu m ON m.MuluID = a.MuluID\n"
+             "LEFT JOIN LATERAL (SELECT\n"
+             " max(x.CurrNumber) filter (where x.GoodsState = '成品') as WHNumber,\n"
+             " max(x.AvePrice) filter (where x.GoodsState = '成品') as WHAvePrice,\n"
+             " max(x.SPMoney) filter (where x.GoodsState = '成品') as WHMoney,\n"
+             " max(x.CurrNumber) filter (where x.GoodsState = '半成品') as PSNumber,\n"
+             " max(x.AvePrice) filter (where x.GoodsState = '半成品') as PSAvePrice,\n"
+             " max(x.SPMoney) filter (where x.GoodsState = '半成品') as PSMoney,\n"
+             " max(x.CurrNumber) filter (where x.GoodsState = '样品') as YPNumber,\n"
+             " max(x.AvePrice) filter (where x.GoodsState = '样品') as YPAvePrice,\n"
+             " max(x.SPMoney) filter (where x.GoodsState = '样品') as YPMoney\n"
+             " FROM StoreGoodsShu x WHERE x.StoreID = b.StoreID and x.GoodsCode = a.GoodsCode) s ON true\n"
+             "WHERE b.ZTFlags = 0 ")
+        + StoreScopeCondition(QStringLiteral("b")) + GoodsScopeCondition(QStringLiteral("a"));
+    const QString listed = list.sql.left(list.sql.lastIndexOf(QLatin1String("ORDER BY")));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select count(*) from ((%1 except all %2) union all (%2 except all %1)) d")
+                  .arg(listed, plain));
+    for (const QVariant& v : list.values + list.values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        QTextStream(stderr) << "库房查询's rows against the pair-by-pair form: " << q.lastError().text() << "\n";
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
 // The four stock queries as an unrestricted operator sees them.
 void benchStockQueries(const QString& database, int rounds, QTextStream& out)
 {
@@ -618,6 +660,9 @@ void benchStockQueries(const QString& database, int rounds, QTextStream& out)
             f.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today);
         });
         section.compare(QStringLiteral("stock by store, no filter"), StockQueries::storeStock({}));
+        Bench::print(out, {QStringLiteral("stock by store: rows differing from the pair-by-pair reading"),
+                           Bench::Unit::Statements, double(storeStockRowsDiffering(section.db, StockQueries::storeStock({}))),
+                           -1, Bench::Goal::oursAtMost(0)});
         section.compare(QStringLiteral("stock distribution"),
                         StockQueries::stockDistribution(StockQueries::distributionStores(section.db), {}, {}));
         section.compare(QStringLiteral("in/out summary, a month"), month);
@@ -2198,6 +2243,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     RegisterSalesKinds();  // the sales lists take their kinds by role
+    // the SMS queue names the kinds their owners register at start
+    RegisterPersonSmsKinds();
+    RegisterCustomerSmsKinds();
+    RegisterSalesSmsKinds();
+    RegisterServiceSmsKinds();
     const Bench::Usage usage{
         QStringLiteral("bench_lists"), QStringLiteral("<socket-folder> [log-rows] [rounds] [stock-database]"),
         QStringLiteral("The lists of the list forms on the generated company (bench_gen; velmora_stock by\n"

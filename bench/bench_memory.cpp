@@ -4,11 +4,11 @@
 // defaults, then the tabs closed.  Resident memory (VmRSS) at each of the
 // three moments; the rows each tab holds and what they add; the bytes a row
 // of 客户档案 and of 库房查询 keeps in the grid's store against the text of
-// its cells; 库房查询's first "查询" until its rows are shown, beside the
-// bare side's first reading of its statement (libpq), both from the same
-// cache state: the server restarted before the login and again before the
-// bare reading at the end (both warm where it cannot be restarted).  The
-// memory figures have no bare twin and stand against their goals alone.
+// its cells.  The memory figures have no bare twin and stand against their
+// goals alone.  Last, 库房查询's first "查询" in a tab of the main window
+// until its rows are read, beside the bare side's first reading of its
+// statement (libpq), each from the same cache state (Bench::firstReadings,
+// cold and warm), and the tab's first repaint after it on its own.
 
 #include "app/EveryTarget.h"
 #include "bench/ListReading.h"
@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 constexpr double MiB = 1024.0 * 1024.0;
@@ -59,14 +60,6 @@ void settle(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// The statement run on the server with its rows left there, so that its
-// pages are in the server's cache for a warm first reading.
-void warmUp(Bench::BareConnection& bare, const SqlCondition& s)
-{
-    bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + s.sql, s.values);
-    bare.clear();
-}
-
 struct Tab
 {
     QString key;      // the menu target
@@ -80,6 +73,55 @@ int rowsShown(const QWidget* form)
     for (const DataGrid* grid : form->findChildren<DataGrid*>())
         rows += grid->gridModel()->recordCount();
     return rows;
+}
+
+// 库房查询's first 查询 in a tab of the main window, opened through its menu
+// target, until its rows are read, against the bare first reading of its
+// statement, cold and warm; the tab's first repaint after it is timed on its
+// own (it has no bare twin).  The tab is closed after each reading.
+void printFirstReadings(WorkArea* area, const QString& database, QTextStream& out)
+{
+    constexpr int samples = 6;
+    const QString target = QStringLiteral("TFrmStoreChaxun");
+    TFrmQueryList* form = nullptr;
+    const auto open = [&] {
+        form = Openers::open(target) ? qobject_cast<TFrmQueryList*>(area->currentForm()) : nullptr;
+        QCoreApplication::processEvents();
+        return form != nullptr;
+    };
+    if (!open()) {
+        out << "库房查询: the menu target " << target << " opened no list tab\n";
+        return;
+    }
+    const SqlCondition statement = form->statement();
+    area->closeActiveByButton();
+    int rows = -1;
+    QList<double> repaints;
+    const Bench::FirstReading ours{[&] { return Bench::reconnect() && open(); },
+                                   [&] {
+                                       QElapsedTimer timer;
+                                       timer.start();
+                                       form->BtnQuery->click();
+                                       rows = rowsShown(form);
+                                       const double seconds = timer.nsecsElapsed() / 1e9;
+                                       timer.restart();
+                                       form->repaint();
+                                       repaints << timer.nsecsElapsed() / 1e9;
+                                       area->closeActiveByButton();
+                                       return seconds;
+                                   }};
+    for (const Bench::CacheState state : {Bench::CacheState::Cold, Bench::CacheState::Warm}) {
+        repaints.clear();
+        const Bench::FirstQuery first = Bench::compareFirstQuery(state, database, statement, samples, ours, rows);
+        Bench::printFirstQuery(out, QStringLiteral("库房查询, first 查询 in a tab until its rows are read"), first,
+                               Bench::Goal::ratioAtMost(1.1));
+        std::sort(repaints.begin(), repaints.end());
+        if (!repaints.isEmpty())
+            Bench::print(out, {QStringLiteral("库房查询, the tab's repaint after its first 查询 (%1; median of %2)")
+                                   .arg(Bench::describe(state))
+                                   .arg(repaints.size()),
+                               Bench::Unit::Seconds, repaints[repaints.size() / 2], -1, Bench::Goal::none()});
+    }
 }
 } // namespace
 
@@ -96,21 +138,18 @@ int main(int argc, char** argv)
                        "opened through the menu and queried with their defaults (库房查询, 客户档案, 消费明细,\n"
                        "销售查询, 出入查询, 投诉处理, 客户回访, 库存分布, 库存报警, 商品汇总), and after they\n"
                        "closed; what each tab adds; the bytes a row of 客户档案 and 库房查询 keeps in the grid's\n"
-                       "store against its cells' text; 库房查询's first 查询 until its rows are shown, against\n"
-                       "the bare first reading of its statement, each after a server restart."),
+                       "store against its cells' text; 库房查询's first 查询 in a tab until its rows are read, against\n"
+                       "the bare first reading of its statement, cold and warm, and the tab's repaint after it."),
         {QStringLiteral("ten tabs queried: resident memory <= 150 MiB"),
          QStringLiteral("客户档案's store: <= 300 B a row, or its cells' text and <= 100 B a row"),
-         QStringLiteral("库房查询's first 查询 <= 1 s")},
-        false, false, true};
+         QStringLiteral("库房查询's first 查询: time ratio <= 1.1, cold and warm")},
+        false, false};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
         return exitCode;
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     Bench::printSettings(out);
-    // A first reading starts from one cache state on both sides: the server
-    // restarted before the login (ours) and again at the end (the bare side).
-    const Bench::CacheState oursState = Bench::restartServer(options->dropPageCache);
 
     // as the program starts: formats, its targets, the login, the main window
     ProcessFormats::apply();
@@ -143,8 +182,6 @@ int main(int argc, char** argv)
     WorkArea* area = main->RzPageControl1;
     int allRows = 0;
     double before = atLogin;
-    double firstQuery = -1;
-    SqlCondition firstStatement;
     for (const Tab& tab : tabs) {
         if (!Openers::open(tab.key) || !area->currentForm()) {
             out << tab.caption << ": the menu target " << tab.key << " opened no tab\n";
@@ -157,18 +194,8 @@ int main(int argc, char** argv)
             return 1;
         }
         QCoreApplication::processEvents();
-        // a server that could not be restarted: both sides read warm
-        auto* shown = qobject_cast<TFrmQueryList*>(form);
-        if (oursState == Bench::CacheState::Warm && shown && tab.key == QLatin1String("TFrmStoreChaxun")) {
-            Bench::BareConnection warm(database, Bench::BareConnection::Apart{});
-            warmUp(warm, shown->statement());
-        }
-        QElapsedTimer timer;
-        timer.start();
         query->click();
-        // the rows shown: the grid painted once
         form->repaint();
-        const double seconds = timer.nsecsElapsed() / 1e9;
         const int rows = rowsShown(form);
         allRows += rows;
         const double now = residentBytes();
@@ -177,11 +204,6 @@ int main(int argc, char** argv)
         if (rows > 0 && (tab.key == QLatin1String("TFrmCustomList") || tab.key == QLatin1String("TFrmStoreChaxun")))
             Bench::print(out, {QStringLiteral("%1 queried: resident memory added a row").arg(tab.caption),
                                Bench::Unit::Bytes, (now - before) / rows, -1, Bench::Goal::none()});
-        if (tab.key == QLatin1String("TFrmStoreChaxun")) {
-            firstQuery = seconds;
-            if (auto* list = qobject_cast<TFrmQueryList*>(form))
-                firstStatement = list->statement();
-        }
         // what a row of the list keeps: its statement read into the grid's
         // store once more, beside the form's own
         auto* list = qobject_cast<TFrmQueryList*>(form);
@@ -217,25 +239,6 @@ int main(int argc, char** argv)
     Bench::print(out, {QStringLiteral("ten tabs closed: above the login's"), Bench::Unit::Bytes,
                        std::max(0.0, closed - atLogin), -1, Bench::Goal::none()});
 
-    // Last, apart from the memory figures: the bare side's first reading of
-    // 库房查询's statement (libpq, rows kept in its result) from the state
-    // ours started from: the server restarted again (which ends the
-    // program's connection: nothing of ours runs after it), on a connection
-    // of its own.
-    const Bench::CacheState bareState =
-        oursState == Bench::CacheState::Warm ? oursState : Bench::restartServer(options->dropPageCache);
-    const QString firstName =
-        QStringLiteral("库房查询, first 查询 until its rows are shown (%1)").arg(Bench::describe(oursState));
-    if (bareState != oursState) {
-        Bench::printFailed(out, firstName, QStringLiteral("the bare side's reading found another state: ")
-                                               + Bench::describe(bareState));
-        return 0;
-    }
-    Bench::BareConnection bare(database, Bench::BareConnection::Apart{});
-    if (bareState == Bench::CacheState::Warm)
-        warmUp(bare, firstStatement);
-    const double bareFirst = Bench::secondsOf([&] { return bare.run(firstStatement.sql, firstStatement.values) >= 0; });
-    bare.clear();
-    Bench::print(out, {firstName, Bench::Unit::Seconds, firstQuery, bareFirst, Bench::Goal::oursAtMost(1.0)});
+    printFirstReadings(area, database, out);
     return 0;
 }

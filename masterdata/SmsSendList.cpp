@@ -88,12 +88,20 @@ QString SmsQueueKindName(const QVariant& kind)
 
 QString SmsKindLabelSql(const QString& column)
 {
+    return SmsKindLabelSql(column, queueNames());
+}
+
+QString SmsKindLabelSql(const QString& column, const QMap<int, QString>& names)
+{
     // the names are the owners' captions; quoted all the same
     const auto literal = [](QString text) {
         return QStringLiteral("'") + text.replace(QStringLiteral("'"), QStringLiteral("''")) + QStringLiteral("'");
     };
+    // a case needs at least one branch: with no names every row is a manual one
+    if (names.isEmpty())
+        return QStringLiteral("(%1::text)").arg(literal(ManualKindName));
     QString sql = QStringLiteral("(case ") + column;
-    for (auto it = queueNames().cbegin(); it != queueNames().cend(); ++it)
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
         sql += QStringLiteral(" when %1 then %2").arg(QString::number(it.key()), literal(it.value()));
     return sql + QStringLiteral(" else %1 end)").arg(literal(ManualKindName));
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -52,6 +53,8 @@ QList<int> SmsQueueKinds();
 QString SmsQueueKindName(const QVariant& kind);
 // The same names as an SQL expression over the kind column ("a.dxlx").
 QString SmsKindLabelSql(const QString& column);
+// The expression for these names by number; with none, every row is "手动添加".
+QString SmsKindLabelSql(const QString& column, const QMap<int, QString>& names);
 
 // One recipient: the values of the caller's row by lower-cased field name,
 // and its tick.

@@ -27,17 +27,19 @@ namespace StockQueries {
 
 SqlCondition storeStock(const PanelConditions& panel)
 {
-    // The balance table has one row per store, goods and state: one keyed
-    // read per goods item and store gives the three states' figures (NULL
-    // for a state without a row).  Read pair by pair in goods number order,
-    // the rows need no sort of the whole list.
+    // Goods by goods, one read of the item's balances in every store
+    // (storegoodsshu_goods_store answers it alone) gives each store's three
+    // states' figures (NULL for a state without a row).  The stores are
+    // grouped by their key, so the panel's and the scope's conditions on
+    // b.StoreID reach the stores before the balances are read; read in goods
+    // number order, the rows need no sort of the whole list.
     static const QString base = QStringLiteral(
         "SELECT m.MuluName, a.SelfCode, a.ChucangCode, a.GoodsName, a.Model, a.Style, a.Unit, b.TypeName,\n"
-        " s.WHNumber, s.WHAvePrice, s.WHMoney, s.PSNumber, s.PSAvePrice, s.PSMoney,\n"
-        " s.YPNumber, s.YPAvePrice, s.YPMoney, a.BuyPrice, a.SalePrice\n"
-        "FROM GoodsInfoList a CROSS JOIN YansecimaKf b\n"
+        " b.WHNumber, b.WHAvePrice, b.WHMoney, b.PSNumber, b.PSAvePrice, b.PSMoney,\n"
+        " b.YPNumber, b.YPAvePrice, b.YPMoney, a.BuyPrice, a.SalePrice\n"
+        "FROM GoodsInfoList a\n"
         "LEFT JOIN GoodsMulu m ON m.MuluID = a.MuluID\n"
-        "LEFT JOIN LATERAL (SELECT\n"
+        "CROSS JOIN LATERAL (SELECT k.StoreID, k.TypeName, k.ZTFlags,\n"
         " max(x.CurrNumber) filter (where x.GoodsState = '成品') as WHNumber,\n"
         " max(x.AvePrice) filter (where x.GoodsState = '成品') as WHAvePrice,\n"
         " max(x.SPMoney) filter (where x.GoodsState = '成品') as WHMoney,\n"
@@ -47,7 +49,8 @@ SqlCondition storeStock(const PanelConditions& panel)
         " max(x.CurrNumber) filter (where x.GoodsState = '样品') as YPNumber,\n"
         " max(x.AvePrice) filter (where x.GoodsState = '样品') as YPAvePrice,\n"
         " max(x.SPMoney) filter (where x.GoodsState = '样品') as YPMoney\n"
-        " FROM StoreGoodsShu x WHERE x.StoreID = b.StoreID and x.GoodsCode = a.GoodsCode) s ON true\n"
+        " FROM YansecimaKf k LEFT JOIN StoreGoodsShu x ON x.StoreID = k.StoreID and x.GoodsCode = a.GoodsCode\n"
+        " GROUP BY k.StoreID) b\n"
         "WHERE b.ZTFlags = 0 ");
     FilterBuilder f;
     if (panel)

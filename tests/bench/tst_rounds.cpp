@@ -1,5 +1,5 @@
 // The rounds of a benchmark's two sides: which side runs first in each, how
-// many run, what a figure reports; and the server restart a first reading
+// many run, what a figure reports; and the cache states a first reading
 // starts from.
 
 #include "bench/BenchSupport.h"
@@ -8,8 +8,15 @@
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 // The server's start time and fsync setting, as its superuser reads them.
@@ -26,6 +33,20 @@ std::pair<QDateTime, QString> startAndFsync(const LocalCluster& cluster)
         },
         &error);
     return read;
+}
+
+// The pages of a file the page cache holds (mincore over its mapping).
+int residentPages(QFile& file)
+{
+    const qint64 size = file.size();
+    uchar* map = file.map(0, size);
+    if (!map)
+        return -1;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages((size + page - 1) / page);
+    const bool read = ::mincore(map, size_t(size), pages.data()) == 0;
+    file.unmap(map);
+    return read ? int(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) : -1;
 }
 } // namespace
 
@@ -114,10 +135,33 @@ private slots:
         QCOMPARE(t.spread.low, 0.5);
     }
 
-    // A first reading's server is restarted with the settings it was started
-    // with (a tests' cluster keeps its fast settings); a folder that is no
-    // cluster of ours is read warm.
-    void restartKeepsTheServersSettings()
+    // Each side of a warm first reading reads right after the statement was
+    // run on the server, ready first; the order alternates as the rounds'.
+    void warmFirstReadingsWarmEachSide()
+    {
+        QString ran, why;
+        const auto side = [&](QChar letter) {
+            return Bench::FirstReading{[&ran, letter] {
+                                           ran += letter.toUpper();
+                                           return true;
+                                       },
+                                       [&ran, letter] {
+                                           ran += letter;
+                                           return 1.0;
+                                       }};
+        };
+        const Bench::Readings readings = Bench::firstReadings(Bench::CacheState::Warm, 3, side(u'o'), side(u'b'),
+                                                              [&] { ran += u'w'; }, &why);
+        QCOMPARE(ran, QStringLiteral("OwoBwb") + QStringLiteral("BwbOwo") + QStringLiteral("OwoBwb")
+                          + QStringLiteral("BwbOwo"));
+        QCOMPARE(readings.count(), 4);
+    }
+
+    // A cold first reading's server is restarted with the settings it was
+    // started with (a tests' cluster keeps its fast settings) and the
+    // cluster's files leave the page cache; a folder that is no cluster of
+    // ours has no cold reading.
+    void coldReadingsRestartAndEvict()
     {
         ServerFolder dir;
         LocalCluster cluster(dir.path() + QStringLiteral("/server"));
@@ -129,14 +173,29 @@ private slots:
         QTest::qWait(1100);  // the start time counts in seconds at least
 
         Bench::setSocketFolder(cluster.socketDir());
-        QCOMPARE(Bench::restartServer(false), Bench::CacheState::Restarted);
+        QVERIFY2(Bench::restartServer(&error), qPrintable(error));
         const auto after = startAndFsync(cluster);
         QVERIFY2(after.first > before.first, "the server was not started again");
         QCOMPARE(after.second, QStringLiteral("off"));
+
+        // a file of the cluster read into the page cache leaves it (a file
+        // in memory, tmpfs, has no other place to be)
+        QFile file(cluster.dataDir() + QStringLiteral("/global/pg_control"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.readAll();
+        QVERIFY(residentPages(file) > 0);
+        QVERIFY2(Bench::evictClusterFiles(&error), qPrintable(error));
+        struct statfs system{};
+        if (::statfs(QFile::encodeName(file.fileName()).constData(), &system) == 0 && system.f_type != TMPFS_MAGIC)
+            QCOMPARE(residentPages(file), 0);
         cluster.stop();
 
         Bench::setSocketFolder(dir.path());
-        QCOMPARE(Bench::restartServer(false), Bench::CacheState::Warm);
+        error.clear();
+        QVERIFY(!Bench::restartServer(&error));
+        QVERIFY(!error.isEmpty());
+        const Bench::FirstReading never{[] { return true; }, [] { return 1.0; }};
+        QVERIFY(Bench::firstReadings(Bench::CacheState::Cold, 2, never, never, [] {}, &error).failed());
     }
 };
 

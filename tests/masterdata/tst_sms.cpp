@@ -243,6 +243,20 @@ private slots:
         QCOMPARE(q.value(0).toString(), name);
     }
 
+    // before any owner registers its kinds the expression is still valid:
+    // every row is a manual one
+    void labelWithoutKinds()
+    {
+        QSqlQuery q(session->dm().db());
+        QVERIFY2(q.exec(QStringLiteral("select ") + SmsKindLabelSql(QStringLiteral("k"), {})
+                        + QStringLiteral(" from (values (null::integer), (%1), (99)) t(k)").arg(SmsSaleKind)),
+                 qPrintable(q.lastError().text()));
+        int rows = 0;
+        for (; q.next(); ++rows)
+            QCOMPARE(q.value(0).toString(), QStringLiteral("手动添加"));
+        QCOMPARE(rows, 3);
+    }
+
     void failedQueueWritesNothing()
     {
         QList<SmsRecipient> rows;
