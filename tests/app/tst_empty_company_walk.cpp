@@ -34,11 +34,6 @@
 
 namespace {
 
-// Targets that are not windows of their own, or that leave the program.
-const QSet<QString> NotWindows{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
-                               QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
-                               QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
-
 // Nothing entered yet: no dictionary entry, money account, partner, store,
 // person or department.
 const QString EmptyCompany = QStringLiteral(
@@ -342,7 +337,7 @@ private slots:
         failures.clear();
         windows = emptyBoxes = 0;
         for (const QString& key : Openers::keys()) {
-            if (NotWindows.contains(key))
+            if (FormDriver::opensNoWindow(key))
                 continue;
             target = key;
             earlier = QApplication::topLevelWidgets();

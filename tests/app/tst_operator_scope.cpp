@@ -2,6 +2,7 @@
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "db/LocalCluster.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -133,11 +134,6 @@ const QHash<QString, QString>& notScoped()
     return reasons;
 }
 
-// Targets that are not forms of their own, or that leave the program.
-const QSet<QString> NotForms{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
-                             QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
-                             QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
-
 // Forms whose change after E's business grew is no figure of E's, with the reason.
 const QHash<QString, QString>& namedExceptions()
 {
@@ -213,7 +209,7 @@ QStringList captureOf(QWidget* form)
 }
 
 // The form as the clerk queries it: dates widened, 查询 pressed, captured.
-QStringList queried(QWidget* form)
+QStringList queriedAndCaptured(QWidget* form)
 {
     widenDates(form);
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
@@ -251,14 +247,14 @@ QMap<QString, QStringList> everyFormAsQueried(int* forms)
     });
     closer.start();
     for (const QString& key : Openers::keys()) {
-        if (NotForms.contains(key))
+        if (FormDriver::opensNoWindow(key))
             continue;
         if (std::unique_ptr<ModuleForm> form(Openers::createDocked(key)); form) {
             ++*forms;
             current = form.get();
             form->show();
             QCoreApplication::processEvents();
-            captures.insert(key, queried(form.get()));
+            captures.insert(key, queriedAndCaptured(form.get()));
             form->close();
             current = nullptr;
             continue;
@@ -276,7 +272,7 @@ QMap<QString, QStringList> everyFormAsQueried(int* forms)
                     captured = true;
                     ++*forms;
                     current = w;
-                    captures.insert(key, queried(w));
+                    captures.insert(key, queriedAndCaptured(w));
                     current = nullptr;
                 }
                 // ended without its own questions ("数据已修改，是否保存？")

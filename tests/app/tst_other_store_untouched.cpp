@@ -37,12 +37,7 @@
 
 namespace {
 
-const QString Day = QStringLiteral("2026-06-10");
-
-// Targets that are not windows of their own, or that leave the program.
-const QSet<QString> NotWindows{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
-                               QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
-                               QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
+const QString StoreEDay = QStringLiteral("2026-06-10");
 
 QString buttonText(const QAbstractButton* b)
 {
@@ -130,7 +125,7 @@ class TestOtherStoreUntouched : public QObject
                        "DepartID, ClientID, DJMoneys) values (?, ?, 0, ?, 2, ?, 12, 100) returning InOutRecnum), "
                        "l as (insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
                        "SalePrice, CBPrice) select InOutRecnum, 1, '成品', 2, 50, 20 from d) select InOutRecnum from d",
-                       {number, kind, Day + " 10:00", e})
+                       {number, kind, StoreEDay + " 10:00", e})
                    > 0;
         };
         bool ok = exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('E1', '二店', 0)");
@@ -147,20 +142,20 @@ class TestOtherStoreUntouched : public QObject
         ok = ok
              && exec("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, DepartID, DJMoneys, "
                      "InOutFlags) values ('EDD1', 0, ?, 2, 12, ?, 500, 1), ('ECG1', 1, ?, 2, 12, ?, 300, 1)",
-                     {Day + " 09:00", e, Day + " 09:00", e})
+                     {StoreEDay + " 09:00", e, StoreEDay + " 09:00", e})
              && exec("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, DepartID, "
                      "ClientID, MadeGoodscode, MadeNumber, CBMoneys) values ('ESC1', 0, 4, ?, 2, ?, 12, 1, 5, 90)",
-                     {Day + " 09:00", e})
+                     {StoreEDay + " 09:00", e})
              && exec("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, Amount) select ScRecNum, 1, 5 from "
                      "MadeInfoMaster where InOutNo = 'ESC1'")
              && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, UserName) values "
                      "('EFW1', 0, ?, ?, 100, '王先生'), ('EAZ1', 1, ?, ?, 50, '李女士')",
-                     {e, Day + " 10:00", e, Day + " 10:00"})
+                     {e, StoreEDay + " 10:00", e, StoreEDay + " 10:00"})
              && exec("insert into CarListInfo (CarCPH, CarName, DepartID, InPutDate) values ('粤E12345', '二店货车', ?, ?)",
-                     {e, Day})
-             && exec("insert into FixedListInfo (FixCode, DepartID, InPutDate) values ('EZC1', ?, ?)", {e, Day})
+                     {e, StoreEDay})
+             && exec("insert into FixedListInfo (FixCode, DepartID, InPutDate) values ('EZC1', ?, ?)", {e, StoreEDay})
              && exec("insert into CustomInfo (CustomCode, CustomName, DepartID, InPutDate) values ('EM1', '二店会员', ?, ?)",
-                     {e, Day + " 08:00"});
+                     {e, StoreEDay + " 08:00"});
         codes << QStringLiteral("EDD1") << QStringLiteral("ECG1") << QStringLiteral("ESC1") << QStringLiteral("EFW1")
               << QStringLiteral("EAZ1") << QStringLiteral("粤E12345") << QStringLiteral("EZC1") << QStringLiteral("PE")
               << QStringLiteral("EM1") << QStringLiteral("MD2");
@@ -330,7 +325,7 @@ private slots:
         recorder.whileShown([](const MessageRecorder::Message&) {});
         messages = &recorder;
         for (const QString& key : Openers::keys()) {
-            if (NotWindows.contains(key))
+            if (FormDriver::opensNoWindow(key))
                 continue;
             const QList<QWidget*> before = QApplication::topLevelWidgets();
             QSet<QWidget*> looked;
