@@ -353,7 +353,6 @@ int evenRounds(int asked)
     return std::max(2, asked + asked % 2);
 }
 
-namespace {
 double median(QList<double> values)
 {
     if (values.isEmpty())
@@ -362,7 +361,6 @@ double median(QList<double> values)
     const qsizetype n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-} // namespace
 
 void Readings::add(double ours, double bare)
 {

@@ -127,6 +127,8 @@ double unitsPerSecond(const QString& database, int threads, int total, const Wor
 
 // The rounds to run for `asked`: at least two, and even.
 int evenRounds(int asked);
+// The middle of the values (the mean of the two middle ones); -1 when empty.
+double median(QList<double> values);
 // Whether ours runs first in this round.
 inline bool oursFirst(int round) { return round % 2 == 0; }
 

@@ -99,14 +99,6 @@ private:
     double m_shown = -1;
 };
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // 库房查询's first 查询 on `database` (a login of its own) from `state`: the
 // form made, its 查询 timed until the rows are read, against the bare first
@@ -162,14 +154,14 @@ void printFirstReadings(const Bench::Options& options, const QString& database, 
         Bench::print(out, {QStringLiteral("库房查询, first 查询: first rows shown (%1; median of %2)")
                                .arg(Bench::describe(state))
                                .arg(shown.size()),
-                           Bench::Unit::Seconds, median(shown), -1, Bench::Goal::oursAtMost(0.3)});
+                           Bench::Unit::Seconds, Bench::median(shown), -1, Bench::Goal::oursAtMost(0.3)});
         if (larger.isEmpty())
             continue;
         QList<double> moreShown;
         const Bench::FirstQuery more = storeQueryFirst(options, larger, state, samples, &moreShown);
         Bench::printFirstQuery(out, QStringLiteral("%1 on %2").arg(name, larger), more, goal);
         Bench::print(out, {QStringLiteral("库房查询, first 查询 on %1: first rows shown (%2)").arg(larger, Bench::describe(state)),
-                           Bench::Unit::Seconds, median(moreShown), -1, Bench::Goal::oursAtMost(0.3)});
+                           Bench::Unit::Seconds, Bench::median(moreShown), -1, Bench::Goal::oursAtMost(0.3)});
         const Bench::Readings &small = first.readings, &large = more.readings;
         if (small.failed() || large.failed() || small.ours() <= 0 || small.bare() <= 0)
             continue;
@@ -209,8 +201,8 @@ void printFirstRowsShown(QTextStream& out, int rounds)
     Bench::print(out, {QStringLiteral("库房查询, first rows shown after 查询 (%1 rows; median of %2, the whole 查询 %3 s)")
                            .arg(rows)
                            .arg(rounds)
-                           .arg(median(whole), 0, 'f', 3),
-                       Bench::Unit::Seconds, median(shown), -1, Bench::Goal::oursAtMost(0.3)});
+                           .arg(Bench::median(whole), 0, 'f', 3),
+                       Bench::Unit::Seconds, Bench::median(shown), -1, Bench::Goal::oursAtMost(0.3)});
 }
 } // namespace
 
