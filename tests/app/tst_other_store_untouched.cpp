@@ -2,12 +2,13 @@
 // codes.  Store E's day of business in every area is laid down and the rows
 // it added are remembered whole; the clerk of store D (his department and
 // store alone, every right but cost) then opens every window the menu
-// opens, and the dialog each list opens with 新增, types each of E's codes
-// (documents, orders, production and service orders, a plate, an asset, a
-// person, a member, a partner) into every box that takes typing, presses
-// Enter, and saves and approves what the window lets him, answering yes to
-// every question; on the lists he approves every row he is shown.  Every
-// row E's business added must stand as it was.
+// opens, and the dialog each list opens with 新增.  In every window that
+// writes, each text box is given the first of E's codes (documents,
+// orders, production and service orders, a plate, an asset, a person, a
+// member, a partner) the window takes, pressing Enter; the window is saved,
+// filling what the save asks for, printed and approved, answering yes to
+// every question; on the lists every row he is shown is printed and
+// approved.  Every row E's business added must stand as it was.
 
 #include "app/EveryTarget.h"
 #include "tests/support/FormDriver.h"
