@@ -19,6 +19,7 @@
 #include "customers/UntCustomList.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntStoreQuehuo.h"
+#include "sales/SalesKinds.h"
 #include "sales/UntSellChaXun.h"
 #include "warehouse/StockQueries.h"
 #include "warehouse/UntGoodsCodeInoutChaXun.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    RegisterSalesKinds();  // the sales list among the tabs takes its kinds by role, as at the program's start
     const Bench::Usage usage{
         QStringLiteral("bench_grid"), QStringLiteral("<socket-folder> [database] [rounds] [larger-database]"),
         QStringLiteral("A long list in a grid on the generated company (bench_gen; database velmora_stock by\n"

@@ -118,12 +118,15 @@ QList<FilterControl> TradeFilters(const TradeFilterParts& parts)
     return filters;
 }
 
-QString TradeKindNameArms(const TradeKindNames& kinds)
+QString TradeKindName(const TradeKindNames& kinds)
 {
-    QStringList arms;
-    for (const auto& [kind, name] : kinds)
-        arms << QStringLiteral("when %1 then '%2'").arg(kind).arg(name);
-    return arms.join(QLatin1Char(' '));
+    // a case needs at least one arm: without kinds no row is listed anyway
+    if (kinds.isEmpty())
+        return QStringLiteral("null::text");
+    QString sql = QStringLiteral("(case a.InOutType");
+    for (auto [kind, name] : kinds)
+        sql += QStringLiteral(" when %1 then '%2'").arg(kind).arg(name.replace(QLatin1Char('\''), QStringLiteral("''")));
+    return sql + QStringLiteral(" end)");
 }
 
 QString TradeKindCondition(const TradeKindNames& kinds)
@@ -131,6 +134,8 @@ QString TradeKindCondition(const TradeKindNames& kinds)
     QStringList list;
     for (const auto& kind : kinds)
         list << QString::number(kind.first);
+    if (list.isEmpty())
+        list << QStringLiteral("-1");
     return QStringLiteral(" and a.InOutType in (%1) ").arg(list.join(QStringLiteral(", ")));
 }
 
@@ -147,7 +152,7 @@ QString TradeHeaderSelect(const TradeListSide& side, bool balances)
         text += QStringLiteral("a.FixOrderDate,\n");
     text += QStringLiteral(
                 "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-                "(case a.InOutType %1 end) as InOutTypeName,\n"
+                "%1 as InOutTypeName,\n"
                 "(case when a.YewuFlag & 1 = 1 then '%2' else '' end)\n"
                 " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
                 " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
@@ -156,7 +161,7 @@ QString TradeHeaderSelect(const TradeListSide& side, bool balances)
                 "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
                 "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
                 "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n")
-                .arg(TradeKindNameArms(side.kinds), side.deliveryWord);
+                .arg(TradeKindName(side.kinds), side.deliveryWord);
     if (side.installAndFollowUp)
         text += QStringLiteral(
             "(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan limit 1) as EndHuifangManName,\n");
@@ -257,7 +262,7 @@ QList<RankingKey> TradeRankingSingles(const PeriodReportSpec& period, const Rank
 
 namespace {
 // Names come from keyed joins, one per name, instead of a look-up per row;
-// %1 is the kinds' names, %2 the word of YewuFlag bit 1.
+// %1 is the kind's name (TradeKindName), %2 the word of YewuFlag bit 1.
 const QString TradeDesign = QStringLiteral(
     "SELECT a.InOutRecnum, a.xmin::text as RowVersion, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
     "a.DepartID, a.SellMan, a.SellMan2, a.ZDMan, a.CheckMan, a.CheckDate, a.PrintMan, a.PrintDate, a.OldInOutNo, "
@@ -268,7 +273,7 @@ const QString TradeDesign = QStringLiteral(
     " b.Amount * b.SalePrice as Moneyes,\n"
     " case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) end as CBMoneyes,\n"
     " coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
-    " case a.InOutType %1 end as InOutTypeName,\n"
+    " %1 as InOutTypeName,\n"
     " case when a.YewuFlag & 1 = 1 then '%2' else '' end"
     " || case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
     " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
@@ -291,5 +296,5 @@ const QString TradeDesign = QStringLiteral(
 
 QString TradeLinesDesign(const TradeListSide& side)
 {
-    return TradeDesign.arg(TradeKindNameArms(side.kinds), side.deliveryWord);
+    return TradeDesign.arg(TradeKindName(side.kinds), side.deliveryWord);
 }

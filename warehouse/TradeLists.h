@@ -66,9 +66,9 @@ QList<FilterControl> TradeFilters(const TradeFilterParts& parts);
 
 // A side's document kinds with their names ("销售单", "入库单").
 using TradeKindNames = QList<std::pair<int, QString>>;
-// The arms of a case over `a.InOutType` that name the kinds.
-QString TradeKindNameArms(const TradeKindNames& kinds);
-// " and a.InOutType in (…) " of the kinds.
+// The name of `a.InOutType`'s kind, an expression valid without kinds too.
+QString TradeKindName(const TradeKindNames& kinds);
+// " and a.InOutType in (…) " of the kinds (none: no row).
 QString TradeKindCondition(const TradeKindNames& kinds);
 
 // What the header lists of a side differ in.

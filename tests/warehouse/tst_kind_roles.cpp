@@ -11,6 +11,7 @@
 #include "tests/support/TestMain.h"
 #include "warehouse/DocumentWorkList.h"
 #include "warehouse/StockDocument.h"
+#include "warehouse/TradeLists.h"
 #include "warehouse/UntGoodsCodeInoutChaXun.h"
 
 #include <QComboBox>
@@ -80,6 +81,32 @@ private slots:
     }
 
     void cleanupTestCase() { session.reset(); }
+
+    // A side's lists are valid statements whatever kinds it names: none
+    // (nothing registered sells) lists nothing, a caption with a quote is
+    // the caption.
+    void tradeListsOfAnySide_data()
+    {
+        QTest::addColumn<TradeKindNames>("kinds");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no kinds") << TradeKindNames{} << QString();
+        QTest::newRow("a quote in the caption") << TradeKindNames{{sdOtherReceipt, QStringLiteral("O'入库")}}
+                                                << QStringLiteral("O'入库");
+    }
+    void tradeListsOfAnySide()
+    {
+        QFETCH(TradeKindNames, kinds);
+        QFETCH(QString, name);
+        const TradeListSide side{kinds, QStringLiteral("需送货"), true, PartnerKinds::Stores};
+        const QString condition = TradeKindCondition(kinds);
+        for (const QString& sql : {TradeLinesDesign(side) + condition, TradeHeaderSelect(side, false) + condition}) {
+            QSqlQuery q(db());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+            QCOMPARE(q.next(), !name.isEmpty());
+            if (!name.isEmpty())
+                QCOMPARE(q.value(QStringLiteral("InOutTypeName")).toString(), name);
+        }
+    }
 
     // What the server's functions read of a kind is what its traits declare
     // (a kind with no roles needs no row).
