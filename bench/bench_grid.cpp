@@ -72,6 +72,12 @@ public:
     // form the user clicks has been on screen: shown, exposed, activated).
     explicit FirstRowsProbe(DataGrid* grid) : m_grid(grid)
     {
+        QElapsedTimer activation;
+        activation.start();
+        do
+            QCoreApplication::processEvents();
+        while (!grid->window()->isActiveWindow() && activation.elapsed() < 1000);
+        // what the activation itself posted
         QCoreApplication::processEvents();
         m_grid->viewport()->installEventFilter(this);
         m_clock.start();

@@ -257,6 +257,8 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 namespace {
 // How often a streamed reading shows the rows that have come.
 constexpr int ShowEveryMs = 100;
+// How long a streamed reading reads before the event loop runs again.
+constexpr int ReadSliceMs = 20;
 
 bool isInside(const QObject* object, const QObject* ancestor)
 {
@@ -383,6 +385,15 @@ private:
     {
         if (onlyShows(event))
             return true;
+        // the grid's own parts (its scroll bars shown as the rows grow), no form's
+        switch (event->type()) {
+        case QEvent::Show: case QEvent::Hide: case QEvent::ShowToParent: case QEvent::HideToParent:
+            if (isInside(receiver, running.grid))
+                return true;
+            break;
+        default:
+            break;
+        }
         const bool drivesOne = std::any_of(m_frames.cbegin(), m_frames.cend(),
                                            [receiver](const GridReadFrame* f) { return f->drives(receiver); });
         switch (event->type()) {
@@ -391,6 +402,11 @@ private:
             return receiver->isWidgetType() || drivesOne;
         case QEvent::SockAct: case QEvent::SockClose:
             return drivesOne;
+        case QEvent::MetaCall:
+            // the grid's own queued call: every change of its scroll bars'
+            // range posts one (the scroll area shows or hides them then)
+            return std::any_of(m_frames.cbegin(), m_frames.cend(),
+                               [receiver](const GridReadFrame* f) { return f->grid == receiver; });
         case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
         case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
             // the window hands it on to a widget, judged then
@@ -457,11 +473,22 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
         m_model->clearRows();
         showArrived(frame);
         connect(&notifier, &QSocketNotifier::activated, &loop, [&frame] {
-            // the first rows at once, then a piece at a time
-            if (frame.reader->readAvailable())
-                frame.stop();
-            else if (frame.grid && (!frame.shownAny || frame.sinceShown.elapsed() >= ShowEveryMs))
-                frame.grid->showArrived(frame);
+            // what comes for a slice of time, then the event loop again: a
+            // turn of the loop for each piece the socket holds (a few hundred
+            // rows) cost a long list a tenth of its reading
+            QElapsedTimer slice;
+            slice.start();
+            while (!frame.reader->readAvailable()) {
+                // the first rows at once, then every ShowEveryMs
+                if (frame.grid && (!frame.shownAny || frame.sinceShown.elapsed() >= ShowEveryMs)) {
+                    frame.grid->showArrived(frame);
+                    return;
+                }
+                const int left = ReadSliceMs - int(slice.elapsed());
+                if (left <= 0 || !frame.reader->waitForData(left))
+                    return;
+            }
+            frame.stop();
         });
         connect(&pace, &QTimer::timeout, &loop, [&frame] {
             if (frame.grid && !frame.reader->isDone())

@@ -1,6 +1,7 @@
 // A query list whose statement runs long shows its first rows while the rest
 // comes; what it ends with is what the whole reading gives, a 查询 during the
-// reading shows only its own rows, and a failure half-way leaves no list.
+// reading shows only its own rows, the list scrolls while it reads, and a
+// failure half-way leaves no list.
 #include "core/DataModule.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -10,6 +11,8 @@
 #include "widgets/QueryListForm.h"
 
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <QPointer>
 #include <QSqlError>
@@ -97,6 +100,38 @@ private slots:
         QCOMPARE(form.StatusSums->text(), QStringLiteral("金额：") + whole.total(QStringLiteral("amount")).toString(2));
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
         QVERIFY(!form.DBGrid1->isReading());
+    }
+
+    // The rows growing (the scroll bars' range changing, the bar shown) do
+    // not stop the reading from handing the event loop on: a turn of the
+    // wheel while it reads scrolls the rows shown before the rest has come.
+    void scrollsWhileReading()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"));
+        form.resize(600, 300);
+        form.show();
+        // clicked as a user clicks: on a window already active (its
+        // activation would take the rest of the rows first)
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QScrollBar* bar = form.DBGrid1->verticalScrollBar();
+        QList<int> scrolled;  // where the rows stood at each piece
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            if (rows == 0)
+                return;
+            scrolled << bar->value();
+            QWidget* viewport = form.DBGrid1->viewport();
+            const QPointF at = viewport->rect().center();
+            QCoreApplication::postEvent(viewport, new QWheelEvent(at, viewport->mapToGlobal(at), {}, {0, -120},
+                                                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                                                  false));
+        });
+        form.BtnQuery->click();
+        QCOMPARE(form.DBGrid1->recordCount(), 1000);
+        // the turns still taken as the last pieces come (the first ones may
+        // stop at the few rows shown)
+        QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
+        QVERIFY2(scrolled.last() > scrolled[1], qPrintable(QStringLiteral("%1 → %2").arg(scrolled[1]).arg(scrolled.last())));
     }
 
     void aQueryWhileReadingShowsOnlyItsRows()
