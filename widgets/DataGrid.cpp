@@ -255,10 +255,13 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 }
 
 namespace {
-// How often a streamed reading shows the rows that have come.
+// How often a streamed reading shows the rows that have come: soon after
+// the first ones, then less and less often (each showing holds the reading
+// up while it paints).
 constexpr int ShowEveryMs = 100;
+constexpr int ShowAtMostEveryMs = 400;
 // How long a streamed reading reads before the event loop runs again.
-constexpr int ReadSliceMs = 20;
+constexpr int ReadSliceMs = 50;
 
 bool isInside(const QObject* object, const QObject* ancestor)
 {
@@ -298,8 +301,10 @@ struct GridReadFrame
     QSocketNotifier* notifier = nullptr;
     QTimer* pace = nullptr;
     QElapsedTimer sinceShown;
+    int showEvery = ShowEveryMs;
     bool shownAny = false;  // the first rows are on screen
 
+    bool showDue() const { return !shownAny || sinceShown.elapsed() >= showEvery; }
     bool drives(const QObject* object) const { return object && (object == notifier || object == pace); }
     void stop()
     {
@@ -479,8 +484,7 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
             QElapsedTimer slice;
             slice.start();
             while (!frame.reader->readAvailable()) {
-                // the first rows at once, then every ShowEveryMs
-                if (frame.grid && (!frame.shownAny || frame.sinceShown.elapsed() >= ShowEveryMs)) {
+                if (frame.grid && frame.showDue()) {
                     frame.grid->showArrived(frame);
                     return;
                 }
@@ -491,7 +495,7 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
             frame.stop();
         });
         connect(&pace, &QTimer::timeout, &loop, [&frame] {
-            if (frame.grid && !frame.reader->isDone())
+            if (frame.grid && !frame.reader->isDone() && frame.showDue())
                 frame.grid->showArrived(frame);
         });
         pace.start();
@@ -531,6 +535,8 @@ void DataGrid::showArrived(GridReadFrame& frame)
         m_model->loadResult(rows);
         showLoadedRows();
     }
+    if (frame.shownAny)
+        frame.showEvery = std::min(frame.showEvery * 2, ShowAtMostEveryMs);
     frame.shownAny = m_model->recordCount() > 0;
     emit rowsArriving(m_model->recordCount());
 }
@@ -541,7 +547,7 @@ void DataGrid::finishReading(GridReadFrame& frame)
     while (!frame.reader->readAvailable()) {
         frame.reader->waitForData(ShowEveryMs);
         // the count painted as the rest comes: the wait is seen
-        if (frame.sinceShown.elapsed() >= ShowEveryMs) {
+        if (frame.showDue()) {
             showArrived(frame);
             if (!self)
                 return;

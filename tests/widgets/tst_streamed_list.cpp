@@ -108,7 +108,7 @@ private slots:
     void scrollsWhileReading()
     {
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"));
+        form.list = bursts(2000, QStringLiteral("a"));
         form.resize(600, 300);
         form.show();
         // clicked as a user clicks: on a window already active (its
@@ -127,7 +127,7 @@ private slots:
                                                                   false));
         });
         form.BtnQuery->click();
-        QCOMPARE(form.DBGrid1->recordCount(), 1000);
+        QCOMPARE(form.DBGrid1->recordCount(), 2000);
         // the turns still taken as the last pieces come (the first ones may
         // stop at the few rows shown)
         QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
