@@ -13,6 +13,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowWalker.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
 #include "widgets/RequiredLists.h"
@@ -20,7 +21,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileDialog>
 #include <QHash>
 #include <QLineEdit>
@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <memory>
 
@@ -87,12 +86,10 @@ class TestEmptyCompanyWalk : public QObject
 
     std::unique_ptr<TestSession> session;
     std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<WindowWalker> walker;
     QStringList failures;
     QString target;                   // the menu target being walked
-    QList<QWidget*> earlier;          // the windows up before it opened
-    QSet<QWidget*> looked;
     qsizetype opening = 0;            // the first message of the opening under way
-    bool saving = false;              // windows a save opens are closed unlooked
     int windows = 0;
     int emptyBoxes = 0;
 
@@ -121,38 +118,11 @@ class TestEmptyCompanyWalk : public QObject
         failures << QStringLiteral("%1 %2: %3").arg(target, window->windowTitle(), what);
     }
 
-    // Every window up that was not, walked (or, opened by a save, closed).
-    void look()
+    // A window met: walked, unless it asks for a file.
+    void meet(QWidget* window)
     {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || earlier.contains(w) || looked.contains(w))
-                continue;
-            looked.insert(w);
-            QPointer<QWidget> window = w;
-            if (!saving && !qobject_cast<QFileDialog*>(w))
-                walk(w);
-            if (!window)
-                continue;
-            messages->answerNext(IDNO);  // "数据已修改，是否保存？"
-            if (auto* d = qobject_cast<QDialog*>(window.data()))
-                d->reject();
-            else
-                window->close();
-        }
-    }
-
-    // Clicks, looking at the windows that open meanwhile: a modal one runs
-    // its own loop, and a poll that is running (this click may be inside
-    // one) is not called again, so each click has a poll of its own.
-    void clickLooking(QAbstractButton* button)
-    {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, this, [this] { look(); });
-        poll.start();
-        button->click();
-        QCoreApplication::processEvents();
-        poll.stop();
+        if (!qobject_cast<QFileDialog*>(window))
+            walk(window);
     }
 
     // One window just opened: its notices, its saves, and for a list form
@@ -167,10 +137,8 @@ class TestEmptyCompanyWalk : public QObject
         const QStringList named = namedSince(opening);
         checkNamed(window, named);
         save(window, named);
-        if (!alive || !alive->isVisible() || !qobject_cast<ModuleForm*>(window))
-            return;
-        auto* add = window->findChild<QAbstractButton*>(QStringLiteral("BtnAdd"));
-        if (!add || !add->isVisibleTo(window) || !add->isEnabled())
+        QAbstractButton* add = alive && alive->isVisible() ? WindowWalker::addButton(window) : nullptr;
+        if (!add)
             return;
         // a list kept under a tree adds under the node chosen: the first one
         for (QTreeWidget* tree : window->findChildren<QTreeWidget*>())
@@ -178,8 +146,9 @@ class TestEmptyCompanyWalk : public QObject
                 tree->setCurrentItem(tree->topLevelItem(0));
         const qsizetype outer = opening;
         opening = messages->messages().size();
-        clickLooking(add);
-        look();
+        const auto meetEach = [this](QWidget* w) { meet(w); };
+        walker->clickLooking(add, meetEach);
+        walker->look(meetEach);  // a dialog shown without a loop of its own
         opening = outer;
     }
 
@@ -202,78 +171,75 @@ class TestEmptyCompanyWalk : public QObject
     {
         QSet<QWidget*> given;
         QHash<QComboBox*, int> standIns;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            QPointer<QAbstractButton> save = button(window, QStringLiteral("保存"));
-            if (!save || !window->isVisible())
-                return;
-            const qsizetype at = messages->messages().size();
+        const auto press = [this, window] {
+            QAbstractButton* save = button(window, QStringLiteral("保存"));
+            if (!save)
+                return false;
             QApplication::setActiveWindow(window);
-            saving = true;
-            clickLooking(save);
-            saving = false;
-            if (!window->isVisible() || messages->messages().size() == at)
-                return;
-            const QString asked = messages->messages().at(at).text;
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus || focus->window() != window || given.contains(focus))
-                return;
-            auto* box = qobject_cast<QComboBox*>(focus);
-            if (!box && focus->parentWidget())
-                box = qobject_cast<QComboBox*>(focus->parentWidget());
+            walker->clickLooking(save, {});  // windows a save opens are closed unlooked
+            return true;
+        };
+        walker->saveUntilPassed(window, 40, press, [&](const WindowWalker::Asked& asked) {
+            QWidget* focus = asked.focus;
+            QComboBox* box = asked.list;
+            if (given.contains(focus))
+                return false;
             if (box && TypedBoxes.contains(box->objectName())) {
                 if (!box->currentText().trimmed().isEmpty())
-                    return;
+                    return false;
                 given << focus;
                 box->setEditText(QStringLiteral("1"));
-                continue;
+                return true;
             }
             if (box) {
                 const int tries = standIns.value(box);
                 if (tries == 0 && !offersNothing(box)) {
                     // entries offered and none chosen: the first one, once
                     if (given.contains(box) || !box->currentText().trimmed().isEmpty())
-                        return;
+                        return false;
                     given << box;
                     for (int i = 0; i < box->count() && box->currentText().trimmed().isEmpty(); ++i)
                         box->setCurrentIndex(i);
-                    continue;
+                    return true;
                 }
                 if (tries == 0) {
                     ++emptyBoxes;
                     const QString list = box->property(RequiredListProperty).toString();
                     if (list.isEmpty())
                         fail(window, QStringLiteral("%1 offers nothing and belongs to no declared list (asked for by \"%2\")")
-                                         .arg(box->objectName(), asked));
+                                         .arg(box->objectName(), asked.message));
                     else if (!named.contains(list))
                         fail(window, QStringLiteral("%1 (%2) is empty without a notice (asked for by \"%3\")")
-                                         .arg(box->objectName(), list, asked));
+                                         .arg(box->objectName(), list, asked.message));
                     // a stand-in entry, so that the lists the save needs next
                     // are met too: an id, and if that is not taken a code
                     box->addItem(QStringLiteral("1"), 1);
                 } else if (tries == 1) {
                     box->setItemData(box->count() - 1, QStringLiteral("1"));
                 } else {
-                    return;
+                    return false;
                 }
                 standIns[box] = tries + 1;
                 box->setCurrentIndex(box->count() - 1);
-                continue;
+                return true;
             }
             given << focus;
             if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && !edit->isReadOnly()) {
                 if (!edit->text().trimmed().isEmpty())
-                    return;
+                    return false;
                 QTest::keyClicks(edit, QStringLiteral("1"));
                 if (edit->text().trimmed().isEmpty())
                     edit->setText(QStringLiteral("1"));
-            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(focus); memo && !memo->isReadOnly()) {
-                if (!memo->toPlainText().trimmed().isEmpty())
-                    return;
-                memo->setPlainText(QStringLiteral("1"));
-            } else {
-                return;
+                return true;
             }
-        }
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(focus); memo && !memo->isReadOnly()) {
+                if (!memo->toPlainText().trimmed().isEmpty())
+                    return false;
+                memo->setPlainText(QStringLiteral("1"));
+                return true;
+            }
+            return false;
+        });
     }
 
 private slots:
@@ -334,30 +300,17 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         messages = std::make_unique<MessageRecorder>();
         messages->whileShown([](const MessageRecorder::Message&) {});
+        walker = std::make_unique<WindowWalker>(*messages);
         failures.clear();
         windows = emptyBoxes = 0;
-        for (const QString& key : Openers::keys()) {
-            if (FormDriver::opensNoWindow(key))
-                continue;
+        for (const QString& key : WindowWalker::targets()) {
             target = key;
-            earlier = QApplication::topLevelWidgets();
-            looked.clear();
             opening = messages->messages().size();
-            QTimer poll;  // a modal window is walked while it runs
-            poll.setInterval(10);
-            QObject::connect(&poll, &QTimer::timeout, this, [this] { look(); });
-            poll.start();
-            Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
-            QCoreApplication::processEvents();
-            poll.stop();
-            look();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!earlier.contains(w) && w->isVisible())
-                    w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            walker->walkTarget(key, [this](QWidget* w) { meet(w); });
             // what a save added is gone before the next window opens
             QVERIFY2(run(again), qPrintable(key));
         }
+        walker.reset();
         messages.reset();
         qInfo().noquote() << QStringLiteral("%1 windows walked, %2 empty boxes met").arg(windows).arg(emptyBoxes);
         for (const QString& f : std::as_const(failures))

@@ -2,10 +2,10 @@
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "db/LocalCluster.h"
-#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowWalker.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
 
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMap>
 #include <QStatusBar>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,7 +27,6 @@
 #include <QDialog>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -233,65 +231,39 @@ QMap<QString, QStringList> everyFormAsQueried(int* forms)
     MessageRecorder messages;
     messages.whileShown([](const MessageRecorder::Message&) {});
     *forms = 0;
+    WindowWalker walker(messages);
+    // ended without its own questions ("数据已修改，是否保存？")
+    walker.endWith([&messages](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->done(QDialog::Rejected);
+        } else {
+            messages.answerNext(IDNO);
+            w->close();
+        }
+    });
     // a window a form opens by itself (a modal choice, a file dialog) is
     // closed; not the form being captured
-    QPointer<QWidget> current;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&current] {
-        if (!current)
-            return;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d != current)
-                d->reject();
-    });
-    closer.start();
-    for (const QString& key : Openers::keys()) {
-        if (FormDriver::opensNoWindow(key))
-            continue;
+    walker.closeOthersWhileVisiting();
+    for (const QString& key : WindowWalker::targets()) {
         if (std::unique_ptr<ModuleForm> form(Openers::createDocked(key)); form) {
             ++*forms;
-            current = form.get();
-            form->show();
-            QCoreApplication::processEvents();
-            captures.insert(key, queriedAndCaptured(form.get()));
-            form->close();
-            current = nullptr;
+            walker.visitOwn(form.get(), [&](QWidget* shown) {
+                shown->show();
+                QCoreApplication::processEvents();
+                captures.insert(key, queriedAndCaptured(shown));
+                shown->close();
+            });
             continue;
         }
         // a dialog of the registry: the first window it shows is captured
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
         bool captured = false;
-        const auto look = [&] {
-            if (current)
+        walker.walkTarget(key, [&](QWidget* w) {
+            if (captured)
                 return;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || before.contains(w))
-                    continue;
-                if (!captured) {
-                    captured = true;
-                    ++*forms;
-                    current = w;
-                    captures.insert(key, queriedAndCaptured(w));
-                    current = nullptr;
-                }
-                // ended without its own questions ("数据已修改，是否保存？")
-                if (auto* d = qobject_cast<QDialog*>(w)) {
-                    d->done(QDialog::Rejected);
-                } else {
-                    messages.answerNext(IDNO);
-                    w->close();
-                }
-            }
-        };
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, look);
-        poll.start();
-        Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
-        QCoreApplication::processEvents();
-        look();
-        poll.stop();
+            captured = true;
+            ++*forms;
+            captures.insert(key, queriedAndCaptured(w));
+        });
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return captures;

@@ -15,6 +15,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowWalker.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
 
@@ -23,7 +24,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileDialog>
 #include <QHash>
 #include <QLabel>
@@ -32,7 +32,6 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -93,6 +92,7 @@ class TestOtherStoreUntouched : public QObject
     QHash<QString, QStringList> eRows;   // the rows E's business added, by table
     int windows = 0, boxes = 0, taken = 0, writes = 0;
     MessageRecorder* messages = nullptr;
+    std::unique_ptr<WindowWalker> walker;
 
     bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
 
@@ -211,36 +211,51 @@ class TestOtherStoreUntouched : public QObject
                 box->setText(original);
             }
         }
-        for (int attempt = 0; attempt < 12 && alive && alive->isVisible(); ++attempt) {
+        const auto press = [this, window] {
             const QList<QPointer<QAbstractButton>> buttons = writingButtons(window);
             if (buttons.isEmpty())
-                break;
-            const qsizetype told = messages->messages().size();
+                return false;
             ++writes;
             buttons.first()->click();
             QCoreApplication::processEvents();
-            if (!alive || !alive->isVisible() || messages->messages().size() == told)
-                break;
-            QWidget* focus = QApplication::focusWidget();
-            if (!focus || focus->window() != window)
-                break;
-            auto* list = qobject_cast<QComboBox*>(focus);
-            if (!list && focus->parentWidget())
-                list = qobject_cast<QComboBox*>(focus->parentWidget());
-            auto* edit = qobject_cast<QLineEdit*>(focus);
+            return true;
+        };
+        walker->saveUntilPassed(window, 12, press, [](const WindowWalker::Asked& asked) {
+            QComboBox* list = asked.list;
+            auto* edit = qobject_cast<QLineEdit*>(asked.focus);
             if (list && list->currentText().trimmed().isEmpty() && list->count() > 0)
                 list->setCurrentIndex(list->count() > 1 && list->itemText(0).trimmed().isEmpty() ? 1 : 0);
             else if (edit && !edit->isReadOnly() && edit->text().trimmed().isEmpty())
                 edit->insert(QStringLiteral("1"));
             else
-                break;
-        }
+                return false;
+            return true;
+        });
         for (const QPointer<QAbstractButton>& b : alive ? writingButtons(window) : QList<QPointer<QAbstractButton>>{})
             if (b && alive && alive->isVisible() && b->isEnabled() && !buttonText(b).startsWith(QStringLiteral("保存"))) {
                 ++writes;
                 b->click();
                 QCoreApplication::processEvents();
             }
+    }
+
+    // A window a target opened: its codes typed and its writes pressed, the
+    // same in the dialog its 新增 opens, and a list's rows approved.
+    void walkOpened(QWidget* window)
+    {
+        if (qobject_cast<QFileDialog*>(window))
+            return;
+        QPointer<QWidget> alive = window;
+        typeEveryCode(window);
+        if (!alive || !qobject_cast<ModuleForm*>(window))
+            return;
+        if (QAbstractButton* add = WindowWalker::addButton(window))
+            walker->clickLooking(add, [this](QWidget* added) {
+                if (!qobject_cast<QFileDialog*>(added))
+                    typeEveryCode(added);
+            });
+        if (alive)
+            approveEveryRow(window);
     }
 
     // A list: every row shown approved, as far as its buttons go.
@@ -325,101 +340,19 @@ private slots:
         MessageRecorder recorder;  // every question answered yes
         recorder.whileShown([](const MessageRecorder::Message&) {});
         messages = &recorder;
-        for (const QString& key : Openers::keys()) {
-            if (FormDriver::opensNoWindow(key))
-                continue;
-            const QList<QWidget*> before = QApplication::topLevelWidgets();
-            QSet<QWidget*> looked;
-            QList<QWidget*> walked;  // the window walked, and the dialog its 新增 opened
-            bool adding = false;     // its 新增 was clicked: the next window is walked too
-            const auto next = [&]() -> QWidget* {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !before.contains(w) && !looked.contains(w)) {
-                        looked.insert(w);
-                        return w;
-                    }
-                return nullptr;
-            };
-            const auto close = [&](QWidget* w) {
-                if (auto* dialog = qobject_cast<QDialog*>(w))
-                    dialog->reject();
-                else
-                    w->close();
-            };
-            // A timer's slot is not entered again while it waits in a window
-            // it opened, so each level of windows has its own: the window the
-            // target opened, the dialog of its 新增, and whatever else opens
-            // (a picker, a menu, a print choice, a file dialog), closed.
-            const auto look = [&] {
-                if (!walked.isEmpty())
-                    return;
-                while (QWidget* w = next()) {
-                    if (qobject_cast<QFileDialog*>(w)) {
-                        close(w);
-                        continue;
-                    }
-                    QPointer<QWidget> window = w;
-                    walked << w;
-                    typeEveryCode(w);
-                    if (window && qobject_cast<ModuleForm*>(window.data())) {
-                        if (auto* add = window->findChild<QAbstractButton*>(QStringLiteral("BtnAdd"));
-                            add && add->isVisibleTo(window) && add->isEnabled()) {
-                            adding = true;
-                            add->click();
-                            adding = false;
-                        }
-                        if (window)
-                            approveEveryRow(window);
-                    }
-                    walked.clear();
-                    if (!window)
-                        continue;
-                    messages->answerNext(IDNO);  // "数据已修改，是否保存？"
-                    close(window);
-                }
-            };
-            const auto lookAdded = [&] {
-                if (walked.size() != 1 || !adding)
-                    return;
-                if (QWidget* w = next()) {
-                    adding = false;
-                    QPointer<QWidget> window = w;
-                    walked << w;
-                    typeEveryCode(w);
-                    walked.removeLast();
-                    if (window) {
-                        messages->answerNext(IDNO);
-                        close(window);
-                    }
-                }
-            };
-            const auto closeOthers = [&] {
-                if (walked.isEmpty() || (walked.size() == 1 && adding))
-                    return;
-                // (a menu shown again is closed again: not only new ones)
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && !before.contains(w) && !walked.contains(w))
-                        close(w);
-            };
-            QTimer poll, pollAdded, closer;
-            for (QTimer* t : {&poll, &pollAdded, &closer})
-                t->setInterval(10);
-            QObject::connect(&pollAdded, &QTimer::timeout, lookAdded);
-            QObject::connect(&closer, &QTimer::timeout, closeOthers);
-            pollAdded.start();
-            closer.start();
-            QObject::connect(&poll, &QTimer::timeout, look);
-            poll.start();
-            Openers::open(key, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
-            QCoreApplication::processEvents();
-            look();
-            for (QTimer* t : {&poll, &pollAdded, &closer})
-                t->stop();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!before.contains(w) && w->isVisible())
-                    w->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        walker = std::make_unique<WindowWalker>(recorder);
+        // a file dialog is closed unwalked, and asks nothing as it closes
+        walker->endWith([this](QWidget* w) {
+            if (qobject_cast<QFileDialog*>(w))
+                WindowWalker::close(w);
+            else
+                walker->endAnsweringNo(w);
+        });
+        // a picker, a menu, a print choice opened meanwhile: closed
+        walker->closeOthersWhileVisiting();
+        for (const QString& key : WindowWalker::targets())
+            walker->walkTarget(key, [this](QWidget* w) { walkOpened(w); });
+        walker.reset();
         messages = nullptr;
         qInfo("walked %d windows that write: %d of E's codes tried in %d boxes, %d taken; %d saves and approvals",
               windows, int(codes.size()), boxes, taken, writes);

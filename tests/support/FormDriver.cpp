@@ -25,14 +25,6 @@ QWidget* findControl(QWidget* root, const QString& objectName)
     return root->findChild<QWidget*>(objectName);
 }
 
-bool opensNoWindow(const QString& key)
-{
-    static const QStringList targets{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
-                                     QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
-                                     QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
-    return targets.contains(key);
-}
-
 void openDockedFormsAsWindows(std::function<void(QWidget*)> opened)
 {
     Openers::setDockedHost([opened = std::move(opened)](const QMetaObject&, const Openers::FormFactory& create) {

@@ -23,10 +23,6 @@ T* control(QWidget* root, const QString& objectName)
     return qobject_cast<T*>(findControl(root, objectName));
 }
 
-// Menu targets that open no window of their own, or that leave the program
-// (the walks over every target pass them by).
-bool opensNoWindow(const QString& key);
-
 // Docked forms open as windows of their own, shown and deleted when closed
 // (a walk over every menu target); `opened` is told of each.
 void openDockedFormsAsWindows(std::function<void(QWidget*)> opened = {});
