@@ -8,6 +8,7 @@
 #include "shell/MainShell.h"
 #include "shell/WorkArea.h"
 #include "widgets/AppImages.h"
+#include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/Openers.h"
@@ -123,6 +124,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     TimerTishi->start();
 
     auto* clock = new QTimer(this);
+    DataGrid::letRunWhileReading(clock);  // a long list keeps streaming while the time moves on
     connect(clock, &QTimer::timeout, this, &TFrmMain::updateClock);
     clock->start(1000);
     updateClock();

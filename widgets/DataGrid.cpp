@@ -11,6 +11,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/GridResult.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -255,6 +256,9 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 }
 
 namespace {
+// The mark of a timer that only shows something (DataGrid::letRunWhileReading).
+const char* const RunsWhileReading = "velmoraRunsWhileReading";
+
 // How often a streamed reading shows the rows that have come: soon after
 // the first ones, then less and less often (each showing holds the reading
 // up while it paints).
@@ -289,6 +293,15 @@ bool onlyShows(const QEvent* event)
     default:
         return false;
     }
+}
+
+// Qt's animations and what drives them (the style's fading scroll bars, a
+// clear button's fade): the program runs no animation of its own.
+bool drivesQtAnimations(const QObject* receiver)
+{
+    const char* name = receiver->metaObject()->className();
+    return qobject_cast<const QAbstractAnimation*>(receiver) || qstrcmp(name, "QAnimationTimer") == 0
+           || qstrcmp(name, "QUnifiedTimer") == 0;
 }
 } // namespace
 
@@ -388,7 +401,7 @@ protected:
 private:
     bool harmless(const QObject* receiver, const QEvent* event, const GridReadFrame& running) const
     {
-        if (onlyShows(event))
+        if (onlyShows(event) || drivesQtAnimations(receiver))
             return true;
         // the grid's own parts (its scroll bars shown as the rows grow), no form's
         switch (event->type()) {
@@ -403,8 +416,9 @@ private:
                                            [receiver](const GridReadFrame* f) { return f->drives(receiver); });
         switch (event->type()) {
         case QEvent::Timer:
-            // a widget's own timers (a blinking cursor, the view's layout), not a QTimer's slots
-            return receiver->isWidgetType() || drivesOne;
+            // a widget's own timers (a blinking cursor, the view's layout), not
+            // a QTimer's slots but those marked as only showing something
+            return receiver->isWidgetType() || drivesOne || receiver->property(RunsWhileReading).toBool();
         case QEvent::SockAct: case QEvent::SockClose:
             return drivesOne;
         case QEvent::MetaCall:
@@ -427,6 +441,11 @@ private:
     std::vector<GridReadFrame*> m_frames;
     QList<QPointer<QObject>> m_postponed;
 };
+
+void DataGrid::letRunWhileReading(QTimer* timer)
+{
+    timer->setProperty(RunsWhileReading, true);
+}
 
 void DataGrid::setStreamed(bool streamed, const QList<QWidget*>& actWhileReading)
 {

@@ -12,7 +12,9 @@
 #include <functional>
 
 class GridModel;
+class QTimer;
 class QSqlDatabase;
+class QTimer;
 struct GridReadFrame;
 
 // Paints every cell of a data grid: striped rows, white on the selection
@@ -115,6 +117,10 @@ public:
     // included.  open() returns once the rows are all in, as without it.
     void setStreamed(bool streamed, const QList<QWidget*>& actWhileReading = {});
     void setStreamAfter(int milliseconds) { m_streamAfter = milliseconds; }
+    // A timer whose slot only shows something (the main window's clock) runs
+    // on while a list streams; any other timer's slot first waits for the
+    // rest of the rows.
+    static void letRunWhileReading(QTimer* timer);
     // Whether a streamed reading runs now.
     bool isReading() const { return m_frame != nullptr; }
     // Whether the last open was abandoned before its rows were all in (a

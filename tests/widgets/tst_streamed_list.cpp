@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSqlError>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -102,9 +103,10 @@ private slots:
         QVERIFY(!form.DBGrid1->isReading());
     }
 
-    // The rows growing (the scroll bars' range changing, the bar shown) do
-    // not stop the reading from handing the event loop on: a turn of the
-    // wheel while it reads scrolls the rows shown before the rest has come.
+    // The rows growing (the scroll bars' range changing, the bar shown) and
+    // a clock's ticking do not stop the reading from handing the event loop
+    // on: a turn of the wheel while it reads scrolls the rows shown before
+    // the rest has come.
     void scrollsWhileReading()
     {
         StreamedList form;
@@ -114,6 +116,12 @@ private slots:
         // clicked as a user clicks: on a window already active (its
         // activation would take the rest of the rows first)
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        // a clock ticking meanwhile, as the main window's does
+        QTimer clock;
+        DataGrid::letRunWhileReading(&clock);
+        int ticks = 0;
+        connect(&clock, &QTimer::timeout, &form, [&] { ++ticks; });
+        clock.start(20);
         QScrollBar* bar = form.DBGrid1->verticalScrollBar();
         QList<int> scrolled;  // where the rows stood at each piece
         connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
@@ -132,6 +140,7 @@ private slots:
         // stop at the few rows shown)
         QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
         QVERIFY2(scrolled.last() > scrolled[1], qPrintable(QStringLiteral("%1 → %2").arg(scrolled[1]).arg(scrolled.last())));
+        QVERIFY(ticks > 0);
     }
 
     void aQueryWhileReadingShowsOnlyItsRows()
