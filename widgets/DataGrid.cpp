@@ -403,15 +403,6 @@ private:
     {
         if (onlyShows(event) || drivesQtAnimations(receiver))
             return true;
-        // the grid's own parts (its scroll bars shown as the rows grow), no form's
-        switch (event->type()) {
-        case QEvent::Show: case QEvent::Hide: case QEvent::ShowToParent: case QEvent::HideToParent:
-            if (isInside(receiver, running.grid))
-                return true;
-            break;
-        default:
-            break;
-        }
         const bool drivesOne = std::any_of(m_frames.cbegin(), m_frames.cend(),
                                            [receiver](const GridReadFrame* f) { return f->drives(receiver); });
         switch (event->type()) {
@@ -421,6 +412,9 @@ private:
             return receiver->isWidgetType() || drivesOne || receiver->property(RunsWhileReading).toBool();
         case QEvent::SockAct: case QEvent::SockClose:
             return drivesOne;
+        case QEvent::Show: case QEvent::Hide: case QEvent::ShowToParent: case QEvent::HideToParent:
+            // the grid's own parts (its scroll bars shown as the rows grow), no form's
+            return isInside(receiver, running.grid);
         case QEvent::MetaCall:
             // the grid's own queued call: every change of its scroll bars'
             // range posts one (the scroll area shows or hides them then)
