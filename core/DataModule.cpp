@@ -1,6 +1,7 @@
 #include "core/DataModule.h"
 
 #include "core/ColorText.h"
+#include "core/LibpqConnection.h"
 #include "core/Messages.h"
 #include "core/SessionZone.h"
 #include "core/Transaction.h"
@@ -76,6 +77,8 @@ TDM_data::~TDM_data()
 QSqlDatabase TDM_data::db() const
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    // a list still reading on a thread of its own gives the connection back first
+    TakeConnectionBack(database);
     // an unreachable server would hold every read for the connect timeout
     constexpr qint64 pauseAfterFailure = 5000;
     if (IsConnectionLost(database) && !Transaction::isOpen(database)

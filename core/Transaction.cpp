@@ -13,6 +13,8 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -349,13 +351,68 @@ void Transaction::rollback()
     }
 }
 
-PGconn* LibpqConnectionOf(const QSqlDatabase& db)
+namespace {
+// The driver's libpq connection, open or not, asked of the driver alone (no
+// call of libpq: the connection may be lent to another thread).
+PGconn* driverConnection(const QSqlDatabase& db)
 {
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     const QByteArray type = handle.typeName();
     if (type != "PGconn*" && type != "pg_conn*")
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
+}
+
+struct LentConnections
+{
+    QMutex lock;
+    QHash<PGconn*, std::function<void()>> waits;
+    std::atomic<int> count{0};
+};
+
+LentConnections& lentConnections()
+{
+    static LentConnections lent;
+    return lent;
+}
+} // namespace
+
+void LendConnection(PGconn* connection, std::function<void()> waitForTheRest)
+{
+    LentConnections& lent = lentConnections();
+    QMutexLocker locker(&lent.lock);
+    lent.waits.insert(connection, std::move(waitForTheRest));
+    lent.count.store(int(lent.waits.size()));
+}
+
+void ConnectionGivenBack(PGconn* connection)
+{
+    LentConnections& lent = lentConnections();
+    QMutexLocker locker(&lent.lock);
+    lent.waits.remove(connection);
+    lent.count.store(int(lent.waits.size()));
+}
+
+void TakeConnectionBack(const QSqlDatabase& db)
+{
+    LentConnections& lent = lentConnections();
+    if (lent.count.load() == 0)
+        return;
+    PGconn* connection = driverConnection(db);
+    std::function<void()> wait;
+    {
+        QMutexLocker locker(&lent.lock);
+        wait = lent.waits.value(connection);
+    }
+    // outside the lock: the wait gives the connection back
+    if (wait)
+        wait();
+}
+
+PGconn* LibpqConnectionOf(const QSqlDatabase& db)
+{
+    TakeConnectionBack(db);
+    return db.isOpen() ? driverConnection(db) : nullptr;
 }
 
 bool IsConnectionLost(const QSqlDatabase& db)

@@ -214,6 +214,9 @@ bool DataGrid::open(const QString& sql, const QVariantList& values, int timeoutS
         m_model->clearRows();
         return false;
     }
+    // this grid's reading still coming is given up before the connection
+    // is asked for (which would wait for the rest of it)
+    abandonReading();
     return open(DM_data->db(), sql, values, timeoutSeconds);
 }
 
@@ -314,6 +317,7 @@ struct GridReadFrame
     QSocketNotifier* notifier = nullptr;
     QTimer* pace = nullptr;
     QElapsedTimer sinceShown;
+    bool givenUp = false;  // abandoned, even after its last row came
     int showEvery = ShowEveryMs;
     bool shownAny = false;  // the first rows are on screen
 
@@ -479,6 +483,10 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
     while (!reader->readAvailable() && clock.elapsed() < m_streamAfter)
         reader->waitForData(int(m_streamAfter - clock.elapsed()));
     if (!reader->isDone()) {
+        // the rest read on a thread of its own: the server's rows keep coming
+        // while the window paints (read here, between turns of the event
+        // loop, where no thread can be had)
+        reader->readOnThread();
         QEventLoop loop;
         QSocketNotifier notifier(reader->socket(), QSocketNotifier::Read);
         QTimer pace;
@@ -520,7 +528,7 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
         if (m_frame == &frame)
             m_frame = nullptr;
     }
-    if (reader->wasAbandoned())
+    if (frame.givenUp || reader->wasAbandoned())
         return Streamed::Abandoned;
     const GridReading reading = reader->reading();
     if (reading.outcome != GridReading::Read) {
@@ -583,6 +591,7 @@ void DataGrid::abandonReading()
     GridReadFrame* frame = std::exchange(m_frame, nullptr);
     if (!frame)
         return;
+    frame->givenUp = true;
     frame->reader->abandon();
     frame->stop();
 }

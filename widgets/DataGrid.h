@@ -107,7 +107,8 @@ public:
     bool open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
     // The list family's reading: a statement still running after
     // `streamAfter` milliseconds shows the rows that have come, and the rest
-    // as they come, while the program goes on painting (GridReader).  Until
+    // as they come, read on a thread of its own while the program goes on
+    // painting (GridReader::readOnThread).  Until
     // the rest is in, only the grid's scrolling and the widgets of
     // `actWhileReading` (the list's 查询 and 关闭) act at once: a new open
     // of this grid abandons the reading (its rows never mix with the new

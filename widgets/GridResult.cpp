@@ -18,8 +18,11 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <limits>
 #include <vector>
+#include <utility>
 
 namespace {
 // Server type numbers (pg_type.oid) the Qt driver reads as something else than text.
@@ -216,6 +219,7 @@ struct GridStatementResults
     bool command = false;         // a statement that returns no rows
     GridResult::Store store = GridResult::Store::Compact;
     bool discard = false;         // an abandoned reading: whatever still comes is dropped
+    bool onThread = false;        // taken on a thread of its own while the rows are shown
 
     ~GridStatementResults() { PQclear(failure); }
 
@@ -228,8 +232,10 @@ struct GridStatementResults
         switch (PQresultStatus(r)) {
         case PGRES_SINGLE_TUPLE: case PGRES_TUPLES_OK:
             if (!failure) {
-                if (!rows)
+                if (!rows) {
                     rows = std::make_shared<GridResult>();
+                    rows->m_growing.store(onThread);
+                }
                 if (store == GridResult::Store::AsRead) {
                     rows->keep(r);
                     return;
@@ -468,6 +474,32 @@ struct GridResult::Reading
     }
 };
 
+// Holds a result still for an accessor's call while another thread appends
+// to it; nothing to hold once the reading has ended (the appending thread
+// clears m_growing after its last row, so a reader that finds it clear sees
+// every row).
+class GridResult::Hold
+{
+public:
+    explicit Hold(const GridResult& result)
+    {
+        if (result.m_growing.load(std::memory_order_acquire)) {
+            m_held = &result.m_appending;
+            m_held->lock();
+        }
+    }
+    ~Hold()
+    {
+        if (m_held)
+            m_held->unlock();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    std::recursive_mutex* m_held = nullptr;
+};
+
 GridResult::GridResult() = default;
 
 void GridResult::nameColumns(const pg_result* result)
@@ -513,7 +545,7 @@ void GridResult::append(const pg_result* result)
         nameColumns(result);
         m_reading->fields.resize(static_cast<size_t>(fields));
     }
-    if (fields != fieldCount())
+    if (fields != static_cast<int>(m_columns.size()))
         return;
     const int rows = PQntuples(result);
     // libpq's row and cell entries, as a result read whole holds them
@@ -616,23 +648,45 @@ GridResult::~GridResult()
     PQclear(m_kept);
 }
 
+bool GridResult::keptAsRead() const
+{
+    const Hold hold(*this);
+    return m_kept != nullptr;
+}
+
+qsizetype GridResult::readBytes() const
+{
+    const Hold hold(*this);
+    return m_readBytes;
+}
+
+int GridResult::rowCount() const
+{
+    const Hold hold(*this);
+    return m_rowCount;
+}
+
 int GridResult::fieldCount() const
 {
+    const Hold hold(*this);
     return static_cast<int>(m_columns.size());
 }
 
 QString GridResult::fieldName(int field) const
 {
+    const Hold hold(*this);
     return field >= 0 && field < fieldCount() ? m_columns[static_cast<size_t>(field)].name : QString();
 }
 
 QMetaType::Type GridResult::fieldType(int field) const
 {
+    const Hold hold(*this);
     return field >= 0 && field < fieldCount() ? m_columns[static_cast<size_t>(field)].type : QMetaType::UnknownType;
 }
 
 quint32 GridResult::entryAt(int row, int field) const
 {
+    const Hold hold(*this);
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
         return NullEntry;
     if (m_kept)
@@ -642,6 +696,7 @@ quint32 GridResult::entryAt(int row, int field) const
 
 int GridResult::entryCount(int field) const
 {
+    const Hold hold(*this);
     if (field < 0 || field >= fieldCount())
         return 0;
     return m_kept ? m_rowCount : static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size());
@@ -657,6 +712,7 @@ const char* GridResult::entryText(int field, quint32 entry) const
 
 QVariant GridResult::entryValue(int field, quint32 entry) const
 {
+    const Hold hold(*this);
     if (field < 0 || field >= fieldCount())
         return {};
     const Column& c = m_columns[static_cast<size_t>(field)];
@@ -668,6 +724,7 @@ QVariant GridResult::entryValue(int field, quint32 entry) const
 
 const char* GridResult::numberText(int field, quint32 entry) const
 {
+    const Hold hold(*this);
     if (field < 0 || field >= fieldCount() || entry == NullEntry)
         return nullptr;
     switch (m_columns[static_cast<size_t>(field)].serverType) {
@@ -678,6 +735,7 @@ const char* GridResult::numberText(int field, quint32 entry) const
 
 QVariant GridResult::value(int row, int field) const
 {
+    const Hold hold(*this);
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
         return {};
     return entryValue(field, entryAt(row, field));
@@ -685,6 +743,7 @@ QVariant GridResult::value(int row, int field) const
 
 qsizetype GridResult::bytes() const
 {
+    const Hold hold(*this);
     qsizetype n = static_cast<qsizetype>(sizeof(*this) + m_columns.capacity() * sizeof(Column));
     // libpq's result as libpq measures it
     if (m_kept)
@@ -696,6 +755,7 @@ qsizetype GridResult::bytes() const
 
 qsizetype GridResult::textBytes() const
 {
+    const Hold hold(*this);
     qsizetype n = 0;
     if (m_kept) {
         for (int r = 0; r < m_rowCount; ++r)
@@ -717,6 +777,36 @@ struct GridReader::State
     int nulls = 0;            // nulls in a row: two, and nothing more comes (a lost connection)
     bool done = false;
     bool abandoned = false;
+
+    // A reading on a thread of its own (readOnThread).
+    std::thread worker;
+    int wake = -1;                             // an eventfd: written at the first rows and at the end
+    std::atomic<bool> workerDone{false};       // set after the worker's last touch of the results
+    std::atomic<bool> abandoning{false};       // the worker drops what still comes
+    std::mutex publishing;
+    std::shared_ptr<GridResult> published;     // the rows so far, as the worker last handed them on
+    PGcancel* cancel = nullptr;                // taken before the worker owns the connection
+
+    bool threaded() const { return wake >= 0; }
+    void join()
+    {
+        if (!worker.joinable())
+            return;
+        worker.join();
+        ConnectionGivenBack(connection);
+    }
+    void signal() const
+    {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
+    }
+    ~State()
+    {
+        join();
+        if (wake >= 0)
+            ::close(wake);
+        PQfreeCancel(cancel);
+    }
 };
 
 GridReader::GridReader(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds,
@@ -772,6 +862,8 @@ GridReader::GridReader(const QSqlDatabase& db, const QString& sql, const QVarian
             PQsetSingleRowMode(connection);
     }
     m_sent = true;
+    // until the last row, whoever else asks for the connection waits for the rest
+    LendConnection(connection, [this] { readToEnd(); });
     if (!sent)
         end();
 }
@@ -783,12 +875,21 @@ GridReader::~GridReader()
 
 int GridReader::socket() const
 {
+    if (m_state->threaded())
+        return m_state->wake;
     return m_state->connection ? PQsocket(m_state->connection) : -1;
+}
+
+bool GridReader::ended() const
+{
+    return !m_sent || m_state->done;
 }
 
 bool GridReader::isDone() const
 {
-    return !m_sent || m_state->done;
+    if (m_state->threaded())
+        return m_state->workerDone.load(std::memory_order_acquire);
+    return ended();
 }
 
 bool GridReader::wasAbandoned() const
@@ -798,42 +899,137 @@ bool GridReader::wasAbandoned() const
 
 bool GridReader::readAvailable()
 {
-    return take(false);
+    State& s = *m_state;
+    if (!s.threaded())
+        return take(false);
+    quint64 told = 0;
+    [[maybe_unused]] const ssize_t read = ::read(s.wake, &told, sizeof told);
+    if (!isDone())
+        return false;
+    s.join();
+    return true;
 }
 
 void GridReader::readToEnd()
 {
-    take(true);
+    if (m_state->threaded())
+        m_state->join();
+    else
+        take(true);
 }
 
 bool GridReader::waitForData(int milliseconds) const
 {
     if (isDone())
         return true;
-    pollfd socket{PQsocket(m_state->connection), POLLIN, 0};
+    pollfd socket{this->socket(), POLLIN, 0};
     return socket.fd >= 0 && ::poll(&socket, 1, milliseconds) != 0;
+}
+
+bool GridReader::readOnThread()
+{
+    State& s = *m_state;
+    if (s.threaded() || ended())
+        return s.threaded();
+    s.wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (s.wake < 0)
+        return false;
+    s.cancel = PQgetCancel(s.connection);
+    // rows taken here so far are appended there from now on
+    s.results.onThread = true;
+    if (s.results.rows)
+        s.results.rows->m_growing.store(true);
+    s.published = s.results.rows;
+    try {
+        s.worker = std::thread([this] { readRest(); });
+    } catch (const std::system_error&) {
+        s.results.onThread = false;
+        if (s.results.rows)
+            s.results.rows->m_growing.store(false);
+        ::close(s.wake);
+        s.wake = -1;
+        return false;
+    }
+    return true;
+}
+
+// The worker: each piece the socket holds taken with the rows held still,
+// then handed on; the first rows and the end told through the eventfd.
+void GridReader::readRest()
+{
+    State& s = *m_state;
+    bool told = s.results.rows != nullptr;
+    for (;;) {
+        bool done = false;
+        {
+            const std::shared_ptr<GridResult> rows = s.results.rows;
+            std::unique_lock<std::recursive_mutex> hold;
+            if (rows)
+                hold = std::unique_lock<std::recursive_mutex>(rows->m_appending);
+            if (s.abandoning.load(std::memory_order_relaxed))
+                s.results.discard = true;
+            done = take(false);
+        }
+        if (s.published != s.results.rows) {
+            const std::lock_guard<std::mutex> lock(s.publishing);
+            s.published = s.results.rows;
+        }
+        if (done)
+            break;
+        if (!told && s.results.rows) {
+            told = true;
+            s.signal();
+        }
+        pollfd socket{PQsocket(s.connection), POLLIN, 0};
+        if (socket.fd < 0)
+            continue;  // a lost connection: its failure is taken next
+        ::poll(&socket, 1, -1);
+    }
+    // nothing appends any more: readers need not hold the rows still
+    for (GridResult* rows : {s.results.rows.get(), s.published.get()})
+        if (rows)
+            rows->m_growing.store(false, std::memory_order_release);
+    s.workerDone.store(true, std::memory_order_release);
+    s.signal();
 }
 
 void GridReader::abandon()
 {
     State& s = *m_state;
-    if (isDone())
+    if (isDone()) {
+        s.join();
         return;
+    }
     s.abandoned = true;
-    s.results.discard = true;
-    s.results.rows.reset();
+    if (s.threaded()) {
+        s.abandoning.store(true);
+    } else {
+        s.results.discard = true;
+        s.results.rows.reset();
+    }
     // the server stops the statement; its rows still on their way are dropped
-    if (PGcancel* cancel = PQgetCancel(s.connection)) {
+    PGcancel* cancel = s.threaded() ? std::exchange(s.cancel, nullptr) : PQgetCancel(s.connection);
+    if (cancel) {
         char why[256];
         PQcancel(cancel, why, sizeof why);
         PQfreeCancel(cancel);
     }
-    take(true);
+    if (s.threaded()) {
+        s.join();
+        s.results.rows.reset();
+        s.published.reset();
+    } else {
+        take(true);
+    }
 }
 
 std::shared_ptr<const GridResult> GridReader::rowsSoFar() const
 {
-    return m_state->results.rows;
+    State& s = *m_state;
+    if (!s.threaded())
+        return s.results.rows;
+    const std::lock_guard<std::mutex> lock(s.publishing);
+    return s.published;
 }
 
 bool GridReader::take(bool wait)
@@ -841,9 +1037,9 @@ bool GridReader::take(bool wait)
     State& s = *m_state;
     // what the socket holds, once: read again for every row, libpq would
     // move its buffer and ask the socket for each
-    if (!wait && !isDone())
+    if (!wait && !ended())
         PQconsumeInput(s.connection);
-    while (!isDone()) {
+    while (!ended()) {
         if (!wait && PQstatus(s.connection) == CONNECTION_OK && PQisBusy(s.connection))
             return false;
         PGresult* r = PQgetResult(s.connection);
@@ -892,6 +1088,9 @@ void GridReader::end()
         PQexitPipelineMode(s.connection);
     if (s.results.rows && !s.results.failure)
         s.results.rows->finish();
+    // a worker's reading is given back once the worker is joined
+    if (!s.threaded())
+        ConnectionGivenBack(s.connection);
 }
 
 GridReading GridReader::reading() const

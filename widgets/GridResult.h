@@ -6,8 +6,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QSqlDatabase;
@@ -24,6 +27,10 @@ struct pg_result;
 // very value the Qt PostgreSQL driver gives for it when the query reads
 // numerics exactly (ReadNumericExactly): the same type per field, numeric
 // as the server's text, NULL as a null value of the field's type.
+//
+// A reading on a thread of its own (GridReader::readOnThread) appends while
+// the program shows what has come: until it ends, each accessor holds the
+// store still for its call.
 class GridResult
 {
 public:
@@ -52,13 +59,13 @@ public:
     void finish();
     // Takes `result`, the whole statement's rows, as the store (Store::AsRead).
     void keep(pg_result* result);
-    bool keptAsRead() const { return m_kept != nullptr; }
+    bool keptAsRead() const;
     // The heap libpq's result of this reading took, or would have taken
     // read whole (its rows, each cell's entry and text): whether a reading
     // again may be kept as read.
-    qsizetype readBytes() const { return m_readBytes; }
+    qsizetype readBytes() const;
 
-    int rowCount() const { return m_rowCount; }
+    int rowCount() const;
     int fieldCount() const;
     QString fieldName(int field) const;
     QMetaType::Type fieldType(int field) const;
@@ -75,7 +82,8 @@ public:
     QVariant entryValue(int field, quint32 entry) const;
     // The server's text of an entry of a number field (integer or numeric,
     // as the server writes it), for sums that read it without a QVariant;
-    // null for any other field and for NullEntry.
+    // null for any other field and for NullEntry.  Only for a result read
+    // to its end: the text may move while rows are appended.
     const char* numberText(int field, quint32 entry) const;
 
     // The bytes the store holds (the cells, the texts and their offsets).
@@ -86,7 +94,10 @@ public:
     struct Column;
 
 private:
+    friend struct GridStatementResults;
+    friend class GridReader;
     struct Reading;
+    class Hold;
     void sortOutFirstRows();
     // The server's text of a field's entry (not NullEntry); null past its entries.
     const char* entryText(int field, quint32 entry) const;
@@ -96,6 +107,11 @@ private:
     std::unique_ptr<Reading> m_reading;  // while rows are appended
     int m_rowCount = 0;
     qsizetype m_readBytes = 0;
+    // Appended on another thread: held by it while it appends a piece, and
+    // by each accessor (Hold) for its call.  Recursive, as accessors call
+    // each other.
+    mutable std::recursive_mutex m_appending;
+    std::atomic<bool> m_growing{false};
 };
 
 // The outcome of reading a statement's rows through libpq.
@@ -136,6 +152,12 @@ public:
     bool waitForData(int milliseconds) const;
     // Takes the rest, waiting for it.
     void readToEnd();
+    // Reads the rest on a thread of its own: the server's rows keep coming
+    // while the program paints and turns its event loop.  socket() then
+    // becomes readable when the first rows have come and when the reading
+    // is done; the rows so far are shown as before (rowsSoFar).  False, the
+    // reading going on here, when no thread could be started.
+    bool readOnThread();
     // Stops the statement on the server and drops whatever of it still comes:
     // the connection is free again, the reading fails.
     void abandon();
@@ -149,6 +171,9 @@ public:
 private:
     struct State;
     bool take(bool wait);
+    // Whether the statement's results have all been taken (on whichever thread takes them).
+    bool ended() const;
+    void readRest();
     void end();
     std::unique_ptr<State> m_state;
     bool m_sent = false;

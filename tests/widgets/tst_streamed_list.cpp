@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSqlError>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -141,6 +142,56 @@ private slots:
         QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
         QVERIFY2(scrolled.last() > scrolled[1], qPrintable(QStringLiteral("%1 → %2").arg(scrolled[1]).arg(scrolled.last())));
         QVERIFY(ticks > 0);
+    }
+
+    // The server's rows keep coming while the window is busy (a slow paint,
+    // a long handler): the next showing holds what came meanwhile, not only
+    // what the connection's buffers could hold.
+    void readsOnWhileTheWindowIsBusy()
+    {
+        StreamedList form;
+        form.list = bursts(3000, QStringLiteral("a"));
+        form.show();
+        QList<int> pieces;
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            if (rows == 0)
+                return;
+            pieces << rows;
+            // busy for ten of the statement's bursts of 100 rows
+            if (pieces.size() == 1)
+                QThread::msleep(500);
+        });
+        form.BtnQuery->click();
+        QCOMPARE(form.DBGrid1->recordCount(), 3000);
+        QVERIFY(!pieces.isEmpty());
+        const int next = pieces.size() > 1 ? pieces[1] : 3000;
+        QVERIFY2(next - pieces.first() >= 500, qPrintable(QStringLiteral("%1 → %2").arg(pieces.first()).arg(next)));
+    }
+
+    // A statement run while a list reads (whatever asks for the program's
+    // connection) first waits for the rest: it answers, and the list ends
+    // whole.
+    void aStatementWhileReadingWaitsForTheRest()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"));
+        form.show();
+        int answer = 0;
+        int shownThen = 0;
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            if (answer != 0 || rows == 0)
+                return;
+            shownThen = rows;
+            answer = session->count(QStringLiteral("select 41 + 1"));
+        });
+        form.BtnQuery->click();
+        QCOMPARE(answer, 42);
+        QVERIFY(shownThen < 1000);
+        const GridModel* shown = form.DBGrid1->gridModel();
+        QCOMPARE(shown->recordCount(), 1000);
+        for (int row = 0; row < shown->recordCount(); ++row)
+            QCOMPARE(shown->value(row, 0).toInt(), row + 1);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
     }
 
     void aQueryWhileReadingShowsOnlyItsRows()
