@@ -248,6 +248,7 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
     }
     if (read) {
         showLoadedRows();
+        emit rowsRead(recordCount());
         return true;
     }
     m_lastError = error;
@@ -583,6 +584,9 @@ void DataGrid::finishReading(GridReadFrame& frame)
                 top->repaint();
         }
     }
+    // every row shown before the event that waited goes on: a title click
+    // sorts the whole list, not what had been shown
+    showArrived(frame);
     frame.stop();
 }
 

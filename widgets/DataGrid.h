@@ -155,6 +155,9 @@ public:
 signals:
     // A streamed reading has shown `rows` rows so far, more to come.
     void rowsArriving(int rows);
+    // open() has read every row of its statement (the grid shows them; what
+    // its caller does with them comes after).
+    void rowsRead(int rows);
 
 protected:
     // A grid over a model of a derived kind (the editable grid); it takes the model.

@@ -1,7 +1,8 @@
 // A query list whose statement runs long shows its first rows while the rest
 // comes; what it ends with is what the whole reading gives, a 查询 during the
-// reading shows only its own rows, the list scrolls while it reads, and a
-// failure half-way leaves no list.
+// reading shows only its own rows, the list scrolls while it reads, the rows
+// keep coming while the window is busy, a statement or a sort meanwhile
+// waits for the rest, and a failure half-way leaves no list.
 #include "core/DataModule.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -10,6 +11,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/QueryListForm.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -192,6 +194,34 @@ private slots:
         for (int row = 0; row < shown->recordCount(); ++row)
             QCOMPARE(shown->value(row, 0).toInt(), row + 1);
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
+    }
+
+    // A title clicked while the list reads sorts the whole list: the rest is
+    // read and shown before the click sorts.
+    void aSortWhileReadingSortsTheWholeList()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"));
+        form.show();
+        bool clicked = false;
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            if (clicked || rows == 0)
+                return;
+            clicked = true;
+            // twice on 序号: ascending, then descending
+            QHeaderView* header = form.DBGrid1->horizontalHeader();
+            const QPoint at(header->sectionViewportPosition(0) + 5, header->height() / 2);
+            for (int i = 0; i < 2; ++i) {
+                QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+            }
+        });
+        form.BtnQuery->click();
+        QVERIFY(clicked);
+        const GridModel* shown = form.DBGrid1->gridModel();
+        QCOMPARE(shown->recordCount(), 1000);
+        for (int row = 0; row < shown->recordCount(); ++row)
+            QCOMPARE(shown->value(row, 0).toInt(), 1000 - row);
     }
 
     void aQueryWhileReadingShowsOnlyItsRows()
