@@ -64,7 +64,8 @@ double heapBytes()
 }
 
 // When a streamed list first paints rows: from the click of 查询 to the
-// first paint of the grid's viewport with rows in it.
+// first paint of the grid's viewport with rows in it; and when its rows
+// are all read (DataGrid::rowsRead), before the form sums and paints them.
 class FirstRowsProbe : public QObject
 {
 public:
@@ -80,6 +81,10 @@ public:
         // what the activation itself posted
         QCoreApplication::processEvents();
         m_grid->viewport()->installEventFilter(this);
+        connect(grid, &DataGrid::rowsRead, this, [this] {
+            if (m_read < 0)
+                m_read = elapsed();
+        });
         m_clock.start();
     }
     ~FirstRowsProbe() override
@@ -90,6 +95,8 @@ public:
     // Seconds to the first rows painted; the whole reading's when none were
     // painted during it (a list that came at once).
     double shown(double whole) const { return m_shown >= 0 ? m_shown : whole; }
+    // Seconds to the rows read; the whole 查询's when the grid read none.
+    double read(double whole) const { return m_read >= 0 ? m_read : whole; }
     double elapsed() const { return m_clock.nsecsElapsed() / 1e9; }
 
 protected:
@@ -104,14 +111,15 @@ private:
     QPointer<DataGrid> m_grid;
     QElapsedTimer m_clock;
     double m_shown = -1;
+    double m_read = -1;
 };
 
 
 // 库房查询's first 查询 on `database` (a login of its own) from `state`: the
 // form made, its 查询 timed until the rows are read, against the bare first
-// reading.
+// reading; the whole 查询 (the sums, the status, the first paint) apart.
 Bench::FirstQuery storeQueryFirst(const Bench::Options& options, const QString& database, Bench::CacheState state,
-                                  int samples, QList<double>* firstShown)
+                                  int samples, QList<double>* firstShown, QList<double>* wholeQuery)
 {
     TDM_data session;
     if (!Bench::logIn(session, options.socketFolder(), database)) {
@@ -139,10 +147,11 @@ Bench::FirstQuery storeQueryFirst(const Bench::Options& options, const QString& 
                                        FirstRowsProbe probe(form->DBGrid1);
                                        form->BtnQuery->click();
                                        rows = form->DBGrid1->recordCount();
-                                       const double seconds = probe.elapsed();
-                                       *firstShown << probe.shown(seconds);
+                                       const double whole = probe.elapsed();
+                                       *firstShown << probe.shown(whole);
+                                       *wholeQuery << whole;
                                        form.reset();
-                                       return seconds;
+                                       return probe.read(whole);
                                    }};
     return Bench::compareFirstQuery(state, database, statement, samples, ours, rows);
 }
@@ -155,19 +164,22 @@ void printFirstReadings(const Bench::Options& options, const QString& database, 
     const Bench::Goal goal = Bench::Goal::ratioAtMost(1.1);
     const QString larger = options.text(3, {});
     for (const Bench::CacheState state : {Bench::CacheState::Cold, Bench::CacheState::Warm}) {
-        QList<double> shown;
-        const Bench::FirstQuery first = storeQueryFirst(options, database, state, samples, &shown);
+        QList<double> shown, whole;
+        const Bench::FirstQuery first = storeQueryFirst(options, database, state, samples, &shown, &whole);
         Bench::printFirstQuery(out, name, first, goal);
-        Bench::print(out, {QStringLiteral("库房查询, first 查询: first rows shown (%1; median of %2)")
+        Bench::print(out, {QStringLiteral("库房查询, first 查询: first rows shown (%1; median of %2; the whole 查询 %3 s)")
                                .arg(Bench::describe(state))
-                               .arg(shown.size()),
+                               .arg(shown.size())
+                               .arg(Bench::median(whole), 0, 'f', 3),
                            Bench::Unit::Seconds, Bench::median(shown), -1, Bench::Goal::oursAtMost(0.3)});
         if (larger.isEmpty())
             continue;
-        QList<double> moreShown;
-        const Bench::FirstQuery more = storeQueryFirst(options, larger, state, samples, &moreShown);
+        QList<double> moreShown, moreWhole;
+        const Bench::FirstQuery more = storeQueryFirst(options, larger, state, samples, &moreShown, &moreWhole);
         Bench::printFirstQuery(out, QStringLiteral("%1 on %2").arg(name, larger), more, goal);
-        Bench::print(out, {QStringLiteral("库房查询, first 查询 on %1: first rows shown (%2)").arg(larger, Bench::describe(state)),
+        Bench::print(out, {QStringLiteral("库房查询, first 查询 on %1: first rows shown (%2; the whole 查询 %3 s)")
+                               .arg(larger, Bench::describe(state))
+                               .arg(Bench::median(moreWhole), 0, 'f', 3),
                            Bench::Unit::Seconds, Bench::median(moreShown), -1, Bench::Goal::oursAtMost(0.3)});
         const Bench::Readings &small = first.readings, &large = more.readings;
         if (small.failed() || large.failed() || small.ours() <= 0 || small.bare() <= 0)

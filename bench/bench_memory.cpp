@@ -96,25 +96,41 @@ void printFirstReadings(WorkArea* area, const QString& database, QTextStream& ou
     const SqlCondition statement = form->statement();
     area->closeActiveByButton();
     int rows = -1;
-    QList<double> repaints;
+    QList<double> repaints, afterRead;
     const Bench::FirstReading ours{[&] { return Bench::reconnect() && open(); },
                                    [&] {
                                        QElapsedTimer timer;
+                                       double read = -1;
+                                       const QMetaObject::Connection readEnd = QObject::connect(
+                                           form->DBGrid1, &DataGrid::rowsRead, form, [&] {
+                                               if (read < 0)
+                                                   read = timer.nsecsElapsed() / 1e9;
+                                           });
                                        timer.start();
                                        form->BtnQuery->click();
                                        rows = rowsShown(form);
-                                       const double seconds = timer.nsecsElapsed() / 1e9;
+                                       const double whole = timer.nsecsElapsed() / 1e9;
+                                       QObject::disconnect(readEnd);
+                                       if (read < 0)
+                                           read = whole;
+                                       afterRead << whole - read;
                                        timer.restart();
                                        form->repaint();
                                        repaints << timer.nsecsElapsed() / 1e9;
                                        area->closeActiveByButton();
-                                       return seconds;
+                                       return read;
                                    }};
     for (const Bench::CacheState state : {Bench::CacheState::Cold, Bench::CacheState::Warm}) {
         repaints.clear();
+        afterRead.clear();
         const Bench::FirstQuery first = Bench::compareFirstQuery(state, database, statement, samples, ours, rows);
         Bench::printFirstQuery(out, QStringLiteral("库房查询, first 查询 in a tab until its rows are read"), first,
                                Bench::Goal::ratioAtMost(1.1));
+        if (!afterRead.isEmpty())
+            Bench::print(out, {QStringLiteral("库房查询, the tab's 查询 after its rows were read: sums and status (%1; median of %2)")
+                                   .arg(Bench::describe(state))
+                                   .arg(afterRead.size()),
+                               Bench::Unit::Seconds, Bench::median(afterRead), -1, Bench::Goal::none()});
         std::sort(repaints.begin(), repaints.end());
         if (!repaints.isEmpty())
             Bench::print(out, {QStringLiteral("库房查询, the tab's repaint after its first 查询 (%1; median of %2)")
