@@ -22,6 +22,7 @@
 #include <unistd.h>
 #include <limits>
 #include <vector>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -557,11 +558,13 @@ void GridResult::append(const pg_result* result)
         for (int f = 0; f < fields; ++f) {
             Column& c = m_columns[static_cast<size_t>(f)];
             Reading::Field& x = m_reading->fields[static_cast<size_t>(f)];
-            if (PQgetisnull(result, r, f)) {
+            // NULL has no length; most cells have one, and ask no more
+            const int length = PQgetlength(result, r, f);
+            if (length == 0 && PQgetisnull(result, r, f)) {
                 c.addCell(row, NullEntry);
                 continue;
             }
-            const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
+            const QByteArrayView text(PQgetvalue(result, r, f), length);
             m_readBytes += text.size() + 1;
             // lists come sorted: a cell often repeats the one above it
             if (x.previousEntry == NullEntry || !sameText(text, c.textView(x.previousEntry))) {

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class QSqlDatabase;
@@ -131,7 +130,9 @@ struct GridReading
 // piece at a time): sent at once, its results taken as the connection holds
 // them, so that a grid can show the first rows of a long list while the rest
 // comes.  Until it is done the connection belongs to it: nothing else may
-// run a statement on it, or the rest of the rows would be lost.
+// run a statement on it, or the rest of the rows would be lost.  It is lent
+// to the reading (LendConnection): whoever asks for it meanwhile through
+// LibpqConnectionOf or the data module waits for the rest first.
 class GridReader
 {
 public:

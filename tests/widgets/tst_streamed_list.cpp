@@ -113,7 +113,7 @@ private slots:
     void scrollsWhileReading()
     {
         StreamedList form;
-        form.list = bursts(2000, QStringLiteral("a"));
+        form.list = bursts(3000, QStringLiteral("a"));
         form.resize(600, 300);
         form.show();
         // clicked as a user clicks: on a window already active (its
@@ -138,7 +138,7 @@ private slots:
                                                                   false));
         });
         form.BtnQuery->click();
-        QCOMPARE(form.DBGrid1->recordCount(), 2000);
+        QCOMPARE(form.DBGrid1->recordCount(), 3000);
         // the turns still taken as the last pieces come (the first ones may
         // stop at the few rows shown)
         QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
