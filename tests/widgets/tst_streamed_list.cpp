@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -63,6 +64,20 @@ private:
         return c;
     }
 };
+
+// Runs `act` once, when the list first shows rows while the rest still comes;
+// true afterwards once it ran.
+std::shared_ptr<bool> atFirstRows(StreamedList& form, std::function<void(int rows)> act)
+{
+    auto ran = std::make_shared<bool>(false);
+    QObject::connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [ran, act = std::move(act)](int rows) {
+        if (*ran || rows == 0)
+            return;
+        *ran = true;
+        act(rows);
+    });
+    return ran;
+}
 } // namespace
 
 class StreamedListTest : public QObject
@@ -180,9 +195,7 @@ private slots:
         form.show();
         int answer = 0;
         int shownThen = 0;
-        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
-            if (answer != 0 || rows == 0)
-                return;
+        atFirstRows(form, [&](int rows) {
             shownThen = rows;
             answer = session->count(QStringLiteral("select 41 + 1"));
         });
@@ -203,11 +216,7 @@ private slots:
         StreamedList form;
         form.list = bursts(1000, QStringLiteral("a"));
         form.show();
-        bool clicked = false;
-        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
-            if (clicked || rows == 0)
-                return;
-            clicked = true;
+        const auto clicked = atFirstRows(form, [&](int) {
             // twice on 序号: ascending, then descending
             QHeaderView* header = form.DBGrid1->horizontalHeader();
             const QPoint at(header->sectionViewportPosition(0) + 5, header->height() / 2);
@@ -217,7 +226,7 @@ private slots:
             }
         });
         form.BtnQuery->click();
-        QVERIFY(clicked);
+        QVERIFY(*clicked);
         const GridModel* shown = form.DBGrid1->gridModel();
         QCOMPARE(shown->recordCount(), 1000);
         for (int row = 0; row < shown->recordCount(); ++row)
@@ -229,16 +238,12 @@ private slots:
         StreamedList form;
         form.list = bursts(1000, QStringLiteral("first"));
         form.show();
-        bool asked = false;
-        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
-            if (asked || rows == 0)
-                return;
-            asked = true;
+        const auto asked = atFirstRows(form, [&](int) {
             form.list = bursts(300, QStringLiteral("second"));
             form.BtnQuery->click();
         });
         form.BtnQuery->click();
-        QVERIFY(asked);
+        QVERIFY(*asked);
         const GridModel* shown = form.DBGrid1->gridModel();
         QCOMPARE(shown->recordCount(), 300);
         const int pad = shown->fieldIndex(QStringLiteral("pad"));
