@@ -517,7 +517,11 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
             frame.stop();
         });
         connect(&pace, &QTimer::timeout, &loop, [&frame] {
-            if (frame.grid && !frame.reader->isDone() && frame.showDue())
+            // read to its end elsewhere (whoever took the connection back
+            // waited for the rest): the socket has nothing more to tell
+            if (frame.reader->isDone())
+                frame.stop();
+            else if (frame.grid && frame.showDue())
                 frame.grid->showArrived(frame);
         });
         pace.start();
