@@ -23,6 +23,7 @@
 #include <limits>
 #include <vector>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -259,7 +260,86 @@ struct GridStatementResults
 };
 
 namespace {
+// A column's values as they are appended, in one block grown and trimmed by
+// realloc: the heap moves a large block by remapping its pages and trims a
+// block in place, so neither growing a long list nor trimming it once read
+// copies its bytes (a vector's shrink_to_fit copied some 80 MB at the end
+// of a reading of 10^6 rows, its pages new to the process).
+template <typename T>
+class ColumnArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
 
+public:
+    ColumnArray() = default;
+    ~ColumnArray() { std::free(m_data); }
+    ColumnArray(const ColumnArray&) = delete;
+    ColumnArray& operator=(const ColumnArray&) = delete;
+    ColumnArray(ColumnArray&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    ColumnArray& operator=(ColumnArray&& other) noexcept
+    {
+        if (this != &other) {
+            std::free(m_data);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0);
+            m_capacity = std::exchange(other.m_capacity, 0);
+        }
+        return *this;
+    }
+
+    const T* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    const T& operator[](size_t i) const { return m_data[i]; }
+    void push_back(T value)
+    {
+        if (m_size == m_capacity)
+            grow(m_size + 1);
+        m_data[m_size++] = value;
+    }
+    void append(const T* values, size_t n)
+    {
+        if (m_size + n > m_capacity)
+            grow(m_size + n);
+        std::memcpy(m_data + m_size, values, n * sizeof(T));
+        m_size += n;
+    }
+    void reserve(size_t n)
+    {
+        if (n > m_capacity)
+            reallocate(n);
+    }
+    void clear() { m_size = 0; }
+    void shrinkToFit()
+    {
+        if (m_size < m_capacity)
+            reallocate(m_size);
+    }
+
+private:
+    void grow(size_t needed) { reallocate(std::max({needed, m_capacity * 2, size_t(64)})); }
+    void reallocate(size_t capacity)
+    {
+        if (capacity == 0) {
+            std::free(std::exchange(m_data, nullptr));
+            m_capacity = 0;
+            return;
+        }
+        void* moved = std::realloc(m_data, capacity * sizeof(T));
+        if (!moved)
+            throw std::bad_alloc();
+        m_data = static_cast<T*>(moved);
+        m_capacity = capacity;
+    }
+
+    T* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 } // namespace
 
 struct GridResult::Column
@@ -269,10 +349,10 @@ struct GridResult::Column
     unsigned serverType = 0;
     // A row's entry in `width` bytes, the width's highest value for NULL;
     // width 0 keeps no cells: every row so far has the entry of its number.
-    std::vector<uchar> cells;
+    ColumnArray<uchar> cells;
     int width = 0;
-    std::vector<quint32> starts;   // where each entry's text starts in `texts`
-    std::vector<char> texts;       // the distinct texts, each ended by NUL
+    ColumnArray<quint32> starts;   // where each entry's text starts in `texts`
+    ColumnArray<char> texts;       // the distinct texts, each ended by NUL
 
     const char* textOf(quint32 entry) const { return texts.data() + starts[entry]; }
     // A new entry's text, with the NUL libpq ends each value with.
@@ -280,7 +360,7 @@ struct GridResult::Column
     {
         const auto entry = static_cast<quint32>(starts.size());
         starts.push_back(static_cast<quint32>(texts.size()));
-        texts.insert(texts.end(), text.data(), text.data() + text.size() + 1);
+        texts.append(text.data(), size_t(text.size()) + 1);
         return entry;
     }
     QByteArrayView textView(quint32 entry) const
@@ -321,26 +401,30 @@ struct GridResult::Column
         if (entry != NullEntry && widthFor(entry) > width)
             widen(widthFor(entry), row);
         const quint32 v = entry == NullEntry ? (width == 4 ? NullEntry : (1u << (8 * width)) - 1) : entry;
-        if (width == 1) {
-            cells.push_back(uchar(v));
-        } else if (width == 2) {
-            const quint16 v16 = quint16(v);
-            const auto* bytes = reinterpret_cast<const uchar*>(&v16);
-            cells.insert(cells.end(), bytes, bytes + 2);
-        } else {
-            const auto* bytes = reinterpret_cast<const uchar*>(&v);
-            cells.insert(cells.end(), bytes, bytes + 4);
-        }
+        appendCell(cells, width, v);
     }
 
 private:
     // The bytes a cell needs to hold the entry and, beside it, NULL.
     static int widthFor(quint32 entry) { return entry < 0xff ? 1 : (entry < 0xffff ? 2 : 4); }
 
+    // A cell of `width` bytes.
+    static void appendCell(ColumnArray<uchar>& to, int width, quint32 v)
+    {
+        if (width == 1) {
+            to.push_back(uchar(v));
+        } else if (width == 2) {
+            const quint16 v16 = quint16(v);
+            to.append(reinterpret_cast<const uchar*>(&v16), 2);
+        } else {
+            to.append(reinterpret_cast<const uchar*>(&v), 4);
+        }
+    }
+
     // The `rows` cells so far in `to` bytes each.
     void widen(int to, size_t rows)
     {
-        std::vector<uchar> wider;
+        ColumnArray<uchar> wider;
         wider.reserve(std::max(rows * 2, size_t(64)) * size_t(to));
         const int from = width;
         width = to;
@@ -352,18 +436,9 @@ private:
                 width = to;
             }
             const quint32 v = entry == NullEntry ? (to == 4 ? NullEntry : (1u << (8 * to)) - 1) : entry;
-            const size_t at = wider.size();
-            wider.resize(at + size_t(to));
-            if (to == 1)
-                wider[at] = uchar(v);
-            else if (to == 2) {
-                const quint16 v16 = quint16(v);
-                memcpy(wider.data() + at, &v16, 2);
-            } else {
-                memcpy(wider.data() + at, &v, 4);
-            }
+            appendCell(wider, to, v);
         }
-        cells.swap(wider);
+        cells = std::move(wider);
     }
 };
 
@@ -601,9 +676,9 @@ void GridResult::finish()
     sortOutFirstRows();
     m_reading.reset();
     for (Column& c : m_columns) {
-        c.cells.shrink_to_fit();
-        c.texts.shrink_to_fit();
-        c.starts.shrink_to_fit();
+        c.cells.shrinkToFit();
+        c.texts.shrinkToFit();
+        c.starts.shrinkToFit();
     }
 }
 
