@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QDateTimeEdit>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -36,15 +37,18 @@ class TestMadeInoutQuery : public QObject
 private:
     std::unique_ptr<TestSession> session;
     int materialReturn = 0, materialIssue = 0, receipt = 0, superseded = 0, otherIssue = 0, issueTwin = 0;
+    // The documents' day, which the forms list: today when the run began (a
+    // run that goes past midnight lists the day it made them).
+    QDate day;
 
-    // A document of today with one line of goods 1 (model "M-1") or 2.
+    // A document of the day with one line of goods 1 (model "M-1") or 2.
     int document(const QString& number, int kind, int flags, double amount, double price, const QVariant& cost,
                  int goods = 1)
     {
         const int key = session->count("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
-                                       "InOutDate, ZDMan, YewuCode, PrintNum) values (?, ?, ?, 1, localtimestamp, "
-                                       "'ADMIN', 'SC-1', 1) returning InOutRecnum",
-                                       {number, kind, flags});
+                                       "InOutDate, ZDMan, YewuCode, PrintNum) values (?, ?, ?, 1, "
+                                       "?::date + time '12:00', 'ADMIN', 'SC-1', 1) returning InOutRecnum",
+                                       {number, kind, flags, day.toString(Qt::ISODate)});
         return session->exec("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
                              "SalePrice, CBPrice) values (?, ?, '成品', ?, ?, ?)",
                              {key, goods, amount, price, cost})
@@ -56,6 +60,8 @@ private:
         auto form = std::make_unique<TFrmMadeInoutChaXun>();
         form->setOpenedFromOtherForm(true);
         form->show();
+        for (const char* edge : {"InOutDate1", "InOutDate2"})
+            FormDriver::control<QDateTimeEdit>(form.get(), edge)->setDate(day);
         return form;
     }
     static QVariant value(const TFrmQueryList* form, int r, const char* field)
@@ -91,6 +97,7 @@ private slots:
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(AddProductionCompany(*session));
         QVERIFY(session->exec("update GoodsInfoList set Model = 'M-1' where GoodsCode = 1"));
+        day = QDate::currentDate();
         const QVariant noCost(QMetaType::fromType<double>());
         materialReturn = document(QStringLiteral("TL-1"), 18, 2, 1, 5, 3.0);
         materialIssue = document(QStringLiteral("LL-1"), 19, 1 | 2, 2, 10, 6.0, 2);
@@ -108,7 +115,7 @@ private slots:
     void init() { QVERIFY(session->loginAs(QStringLiteral("ADMIN"))); }
     void cleanupTestCase() { session.reset(); }
 
-    // The panel's filters over production's documents of today.
+    // The panel's filters over production's documents of the day.
     void filters_data()
     {
         QTest::addColumn<QString>("control");
