@@ -77,7 +77,7 @@ TDM_data::~TDM_data()
 QSqlDatabase TDM_data::db() const
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
-    // a list still reading on a thread of its own gives the connection back first
+    // a list still reading (on a thread of its own, say) gives the connection back first
     TakeConnectionBack(database);
     // an unreachable server would hold every read for the connect timeout
     constexpr qint64 pauseAfterFailure = 5000;

@@ -11,8 +11,9 @@ typedef struct pg_conn PGconn;
 // offer: a look at an idle socket, a statement read in single-row mode.
 PGconn* LibpqConnectionOf(const QSqlDatabase& db);
 
-// A connection lent to a reading on a thread of its own (a streamed list):
-// until it is given back, whoever asks for it on the program's thread
+// A connection lent to a grid's reading until its last row (a streamed list
+// reads its rest on a thread of its own): until it is given back, whoever
+// asks for it on the program's thread
 // (LibpqConnectionOf, the data module's db()) first waits for the rest of
 // that reading through `waitForTheRest`, so that two threads never use the
 // connection at once.

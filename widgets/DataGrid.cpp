@@ -533,7 +533,7 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
         if (m_frame == &frame)
             m_frame = nullptr;
     }
-    if (frame.givenUp || reader->wasAbandoned())
+    if (frame.givenUp)
         return Streamed::Abandoned;
     const GridReading reading = reader->reading();
     if (reading.outcome != GridReading::Read) {

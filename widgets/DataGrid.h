@@ -12,7 +12,6 @@
 #include <functional>
 
 class GridModel;
-class QTimer;
 class QSqlDatabase;
 class QTimer;
 struct GridReadFrame;

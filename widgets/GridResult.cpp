@@ -970,11 +970,6 @@ bool GridReader::isDone() const
     return ended();
 }
 
-bool GridReader::wasAbandoned() const
-{
-    return m_state->abandoned;
-}
-
 bool GridReader::readAvailable()
 {
     State& s = *m_state;

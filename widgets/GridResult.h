@@ -163,7 +163,6 @@ public:
     // the connection is free again, the reading fails.
     void abandon();
     bool isDone() const;
-    bool wasAbandoned() const;
     // The rows so far, growing while the reading runs; null before the first.
     std::shared_ptr<const GridResult> rowsSoFar() const;
     // The outcome, once done.
