@@ -15,6 +15,7 @@
 
 #include "bench/ListReading.h"
 #include "core/DataModule.h"
+#include "platform/system/LargeBlocks.h"
 #include "customers/UntCashCouponInfo.h"
 #include "customers/UntCustomList.h"
 #include "purchasing/UntCaigouChaXun.h"
@@ -56,11 +57,12 @@ double residentBytes()
     return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) : -1;
 }
 
-// The bytes the heap hands out now (small blocks and mapped ones).
+// The bytes the heap hands out now (small blocks and mapped ones), and
+// the large blocks a grid's columns map apart from it.
 double heapBytes()
 {
     const struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd);
+    return static_cast<double>(m.uordblks + m.hblkhd + LargeBlocks::mappedBytes());
 }
 
 // When a streamed list first paints rows: from the click of 查询 to the

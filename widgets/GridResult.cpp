@@ -2,6 +2,7 @@
 
 #include "core/LibpqConnection.h"
 #include "core/SqlBinding.h"
+#include "platform/system/LargeBlocks.h"
 #include "platform/system/ProcessSetup.h"
 
 #include <QByteArray>
@@ -260,9 +261,10 @@ struct GridStatementResults
 };
 
 namespace {
-// A column's values as they are appended, in one block grown and trimmed by
-// realloc: the heap moves a large block by remapping its pages and trims a
-// block in place, so neither growing a long list nor trimming it once read
+// A column's values as they are appended, in one block grown and trimmed in
+// place of a copy: a small one by realloc, a large one as LargeBlocks maps
+// it (its pages moved as they are and faulted in huge pages where the kernel
+// gives them), so neither growing a long list nor trimming it once read
 // copies its bytes (a vector's shrink_to_fit copied some 80 MB at the end
 // of a reading of 10^6 rows, its pages new to the process).
 template <typename T>
@@ -272,21 +274,22 @@ class ColumnArray
 
 public:
     ColumnArray() = default;
-    ~ColumnArray() { std::free(m_data); }
+    ~ColumnArray() { release(); }
     ColumnArray(const ColumnArray&) = delete;
     ColumnArray& operator=(const ColumnArray&) = delete;
     ColumnArray(ColumnArray&& other) noexcept
         : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-          m_capacity(std::exchange(other.m_capacity, 0))
+          m_capacity(std::exchange(other.m_capacity, 0)), m_mapped(std::exchange(other.m_mapped, 0))
     {
     }
     ColumnArray& operator=(ColumnArray&& other) noexcept
     {
         if (this != &other) {
-            std::free(m_data);
+            release();
             m_data = std::exchange(other.m_data, nullptr);
             m_size = std::exchange(other.m_size, 0);
             m_capacity = std::exchange(other.m_capacity, 0);
+            m_mapped = std::exchange(other.m_mapped, 0);
         }
         return *this;
     }
@@ -325,20 +328,44 @@ private:
     void reallocate(size_t capacity)
     {
         if (capacity == 0) {
-            std::free(std::exchange(m_data, nullptr));
-            m_capacity = 0;
+            release();
             return;
         }
-        void* moved = std::realloc(m_data, capacity * sizeof(T));
-        if (!moved)
+        const size_t bytes = capacity * sizeof(T);
+        if (m_mapped == 0 && (bytes < LargeBlocks::From || capacity < m_capacity)) {
+            void* moved = std::realloc(m_data, bytes);
+            if (!moved)
+                throw std::bad_alloc();
+            m_data = static_cast<T*>(moved);
+            m_capacity = capacity;
+            return;
+        }
+        size_t mapped = m_mapped;
+        void* block = LargeBlocks::resize(m_mapped ? m_data : nullptr, &mapped, bytes);
+        if (!block)
             throw std::bad_alloc();
-        m_data = static_cast<T*>(moved);
-        m_capacity = capacity;
+        if (m_mapped == 0) {
+            std::memcpy(block, m_data, m_size * sizeof(T));
+            std::free(m_data);
+        }
+        m_data = static_cast<T*>(block);
+        m_mapped = mapped;
+        m_capacity = mapped / sizeof(T);
+    }
+    void release()
+    {
+        if (m_mapped)
+            LargeBlocks::release(m_data, m_mapped);
+        else
+            std::free(m_data);
+        m_data = nullptr;
+        m_capacity = m_mapped = 0;
     }
 
     T* m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    size_t m_mapped = 0;  // the bytes of a block LargeBlocks mapped, else 0
 };
 } // namespace
 

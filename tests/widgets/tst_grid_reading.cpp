@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
+#include "platform/system/LargeBlocks.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -12,6 +13,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/GridResult.h"
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -719,11 +721,21 @@ private slots:
                               "(i / 2) as \"Pairs\", (i % 300)::text as \"ThreeHundred\" "
                               "from generate_series(1, 70001) i order by i")
             << 24.0;
+        // past a megabyte a column's blocks are mapped apart from the heap:
+        // grown from the heap's, grown again, widened and trimmed there
+        // (late null 4 + 4 offset, code 0 + 4)
+        QTest::newRow("columns past a megabyte")
+            << QStringLiteral("select case when i = 275000 then null else i end as \"LateNull\", "
+                              "'K' || lpad(i::text, 6, '0') as \"Code\" from generate_series(1, 280000) i order by i")
+            << 12.1;
     }
     void cellsTakeTheBytesTheirColumnNeeds()
     {
         QFETCH(QString, sql);
         QFETCH(double, cellBytesPerRow);
+        // every block the reading mapped is given back with it
+        const size_t mappedBefore = LargeBlocks::mappedBytes();
+        auto givesBackItsBlocks = qScopeGuard([mappedBefore] { QCOMPARE(LargeBlocks::mappedBytes(), mappedBefore); });
         const GridReading reading = ReadGridRows(DM_data->db(), sql, {});
         QCOMPARE(reading.outcome, GridReading::Read);
         const double rows = reading.rows->rowCount();
