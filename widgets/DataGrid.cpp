@@ -193,7 +193,7 @@ int DataGrid::currentPosition() const
     return horizontalHeader()->visualIndex(current.column());
 }
 
-void DataGrid::setCurrentRow(int row)
+QModelIndex DataGrid::currentColumnAt(int row) const
 {
     int column = currentIndex().isValid() ? currentIndex().column() : -1;
     const QHeaderView* header = horizontalHeader();
@@ -201,11 +201,28 @@ void DataGrid::setCurrentRow(int row)
         if (!header->isSectionHidden(header->logicalIndex(position)))
             column = header->logicalIndex(position);
     }
-    const QModelIndex target = m_model->index(row, qMax(column, 0));
+    return m_model->index(row, qMax(column, 0));
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    const QModelIndex target = currentColumnAt(row);
     if (!target.isValid())
         return;
     setCurrentIndex(target);
     scrollTo(target);
+}
+
+void DataGrid::keepChosenRowElseFirst()
+{
+    const QModelIndex first = currentColumnAt(0);
+    if (currentIndex().isValid() || !first.isValid())
+        return;
+    // a view scrolls to its new current row by itself
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentIndex(first);
+    setAutoScroll(scrolls);
 }
 
 bool DataGrid::open(const QString& sql, const QVariantList& values, int timeoutSeconds)

@@ -80,6 +80,9 @@ public:
     int currentPosition() const;
     // Makes a row current, keeping the current column.
     void setCurrentRow(int row);
+    // Makes the first row current where no row is, the rows left where they
+    // were scrolled: a row the user chose while a list streamed in stays.
+    void keepChosenRowElseFirst();
 
     void setLayoutKey(const QString& key) { m_layoutKey = key; }
     QString layoutKey() const { return m_layoutKey; }
@@ -177,6 +180,8 @@ private:
     void abandonReading();
     bool actsWhileReading(const QObject* receiver) const;
     void titleClicked(int logicalIndex);
+    // Row `row` in the current column, else in the first column shown.
+    QModelIndex currentColumnAt(int row) const;
     void designFromFields();
     // The designed columns from the fields, the layout and the display formats.
     void showLoadedRows();

@@ -205,11 +205,21 @@ void TFrmQueryList::QueryClick()
         const QSqlError& error = DBGrid1->lastError();
         ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
     }
-    applyRowFilter();
+    filterRows();
+    // a row chosen while the rows came stays current, and the rows where
+    // they were scrolled
+    DBGrid1->keepChosenRowElseFirst();
     updateRowButtons();
 }
 
 void TFrmQueryList::applyRowFilter()
+{
+    filterRows();
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmQueryList::filterRows()
 {
     GridModel* model = DBGrid1->gridModel();
     if (!m_config.rowFilterBox.isEmpty() && Panel->isTicked(m_config.rowFilterBox)) {
@@ -230,8 +240,6 @@ void TFrmQueryList::applyRowFilter()
     } else if (model->isRowFiltered()) {
         model->setRowFilter({});
     }
-    if (DBGrid1->recordCount() > 0)
-        DBGrid1->setCurrentRow(0);
     StatusTotal->setText(totalText(DBGrid1->recordCount()));
 }
 

@@ -130,7 +130,8 @@ signals:
 public slots:
     void QueryClick();
     void TakeClick();
-    // Applies the row filter box to the loaded rows and counts them.
+    // Applies the row filter box to the loaded rows, counts them and makes
+    // the first current.
     void applyRowFilter();
     // Sets the buttons that act on the current row; runs after every query
     // (a failed one too) and whenever the current row changes.
@@ -173,6 +174,8 @@ protected:
     void setLowerPart(QWidget* part);
 
 private:
+    // The row filter box applied to the loaded rows, and their count shown.
+    void filterRows();
     void addSummaryPage();
     int markKeyOf(int row) const;
     void readInitialMarks();

@@ -159,6 +159,27 @@ private slots:
         QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
         QVERIFY2(scrolled.last() > scrolled[1], qPrintable(QStringLiteral("%1 → %2").arg(scrolled[1]).arg(scrolled.last())));
         QVERIFY(ticks > 0);
+        // the end leaves the rows where they were scrolled, the first current
+        QVERIFY2(bar->value() >= scrolled.last(), qPrintable(QString::number(bar->value())));
+        QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
+    }
+
+    // A row the user chose while the rows came stays current at the end,
+    // and a 查询 read at once makes its first row current again.
+    void aRowChosenWhileReadingStays()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        atFirstRows(form, [&](int rows) { form.DBGrid1->setCurrentRow(rows - 1); });
+        form.BtnQuery->click();
+        QCOMPARE(form.DBGrid1->recordCount(), 1000);
+        const int chosen = form.DBGrid1->currentIndex().row();
+        QVERIFY2(chosen > 0, qPrintable(QString::number(chosen)));
+        form.DBGrid1->setStreamed(false);
+        form.BtnQuery->click();
+        QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
     }
 
     // The server's rows keep coming while the window is busy (a slow paint,
