@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -309,20 +310,32 @@ Decimal4 GridModel::total(const QString& name) const
     if (field < 0)
         return sum;
     if (m_result && m_edits.isEmpty()) {
-        // each distinct text converted once
-        std::vector<std::optional<Decimal4>> ofEntry(static_cast<size_t>(m_result->entryCount(field)));
-        std::vector<bool> known(ofEntry.size());
-        for (int stored : m_rows) {
-            const quint32 entry = m_result->entryAt(stored, field);
-            if (entry == GridResult::NullEntry)
-                continue;
-            if (!known[entry]) {
-                const char* number = m_result->numberText(field, entry);
-                ofEntry[entry] = number ? Decimal4::parse(QLatin1StringView(number))
-                                        : DecimalOf(m_result->entryValue(field, entry));
-                known[entry] = true;
+        const auto valueOf = [&](quint32 entry) {
+            const QLatin1StringView number = m_result->numberText(field, entry);
+            return (!number.isNull() ? Decimal4::parse(number) : DecimalOf(m_result->entryValue(field, entry)))
+                .value_or(Decimal4::invalid());
+        };
+        // a field whose texts repeat converts each distinct one once; one
+        // of a text a row (amounts) converts each as it comes
+        const bool repeats = size_t(m_result->entryCount(field)) < m_rows.size() / 2;
+        std::vector<std::optional<Decimal4>> ofEntry(repeats ? size_t(m_result->entryCount(field)) : 0);
+        std::array<quint32, 1024> entries;
+        for (size_t at = 0; at < m_rows.size(); at += entries.size()) {
+            const size_t count = std::min(entries.size(), m_rows.size() - at);
+            m_result->entriesAt(field, m_rows.data() + at, count, entries.data());
+            for (size_t i = 0; i < count; ++i) {
+                const quint32 entry = entries[i];
+                if (entry == GridResult::NullEntry)
+                    continue;
+                if (!repeats) {
+                    sum += valueOf(entry);
+                    continue;
+                }
+                std::optional<Decimal4>& known = ofEntry[entry];
+                if (!known)
+                    known = valueOf(entry);
+                sum += *known;
             }
-            sum += ofEntry[entry].value_or(Decimal4::invalid());
         }
         return sum;
     }
@@ -463,9 +476,12 @@ void GridModel::sortRows(std::vector<int>& rows, int field, Qt::SortOrder order,
         }
         values.clear();
         std::vector<int> keys(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const quint32 entry = m_result->entryAt(rows[i], field);
-            keys[i] = entry == GridResult::NullEntry ? 0 : rankOf[entry];
+        std::array<quint32, 1024> entriesOf;
+        for (size_t at = 0; at < rows.size(); at += entriesOf.size()) {
+            const size_t count = std::min(entriesOf.size(), rows.size() - at);
+            m_result->entriesAt(field, rows.data() + at, count, entriesOf.data());
+            for (size_t i = 0; i < count; ++i)
+                keys[at + i] = entriesOf[i] == GridResult::NullEntry ? 0 : rankOf[entriesOf[i]];
         }
         std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
             const int ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];

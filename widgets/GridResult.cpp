@@ -771,6 +771,11 @@ int GridResult::rowCount() const
     return m_rowCount;
 }
 
+bool GridResult::hasField(int field) const
+{
+    return field >= 0 && size_t(field) < m_columns.size();
+}
+
 int GridResult::fieldCount() const
 {
     const Hold hold(*this);
@@ -780,19 +785,19 @@ int GridResult::fieldCount() const
 QString GridResult::fieldName(int field) const
 {
     const Hold hold(*this);
-    return field >= 0 && field < fieldCount() ? m_columns[static_cast<size_t>(field)].name : QString();
+    return hasField(field) ? m_columns[static_cast<size_t>(field)].name : QString();
 }
 
 QMetaType::Type GridResult::fieldType(int field) const
 {
     const Hold hold(*this);
-    return field >= 0 && field < fieldCount() ? m_columns[static_cast<size_t>(field)].type : QMetaType::UnknownType;
+    return hasField(field) ? m_columns[static_cast<size_t>(field)].type : QMetaType::UnknownType;
 }
 
 quint32 GridResult::entryAt(int row, int field) const
 {
     const Hold hold(*this);
-    if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
+    if (row < 0 || row >= m_rowCount || !hasField(field))
         return NullEntry;
     if (m_kept)
         return PQgetisnull(m_kept, row, field) ? NullEntry : quint32(row);
@@ -802,7 +807,7 @@ quint32 GridResult::entryAt(int row, int field) const
 int GridResult::entryCount(int field) const
 {
     const Hold hold(*this);
-    if (field < 0 || field >= fieldCount())
+    if (!hasField(field))
         return 0;
     return m_kept ? m_rowCount : static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size());
 }
@@ -818,7 +823,7 @@ const char* GridResult::entryText(int field, quint32 entry) const
 QVariant GridResult::entryValue(int field, quint32 entry) const
 {
     const Hold hold(*this);
-    if (field < 0 || field >= fieldCount())
+    if (!hasField(field))
         return {};
     const Column& c = m_columns[static_cast<size_t>(field)];
     if (entry == NullEntry)
@@ -827,21 +832,48 @@ QVariant GridResult::entryValue(int field, quint32 entry) const
     return text ? valueOfText(c.type, c.serverType, text) : QVariant();
 }
 
-const char* GridResult::numberText(int field, quint32 entry) const
+QLatin1StringView GridResult::numberText(int field, quint32 entry) const
 {
     const Hold hold(*this);
-    if (field < 0 || field >= fieldCount() || entry == NullEntry)
-        return nullptr;
-    switch (m_columns[static_cast<size_t>(field)].serverType) {
-    case Int2Type: case Int4Type: case Int8Type: case NumericType: return entryText(field, entry);
-    default: return nullptr;
+    if (!hasField(field) || entry == NullEntry)
+        return {};
+    const Column& c = m_columns[static_cast<size_t>(field)];
+    switch (c.serverType) {
+    case Int2Type: case Int4Type: case Int8Type: case NumericType:
+        break;
+    default:
+        return {};
+    }
+    if (m_kept)
+        return entry < quint32(m_rowCount)
+                   ? QLatin1StringView(PQgetvalue(m_kept, int(entry), field), PQgetlength(m_kept, int(entry), field))
+                   : QLatin1StringView();
+    return entry < c.starts.size() ? QLatin1StringView(c.textView(entry)) : QLatin1StringView();
+}
+
+void GridResult::entriesAt(int field, const int* rows, size_t count, quint32* entries) const
+{
+    const Hold hold(*this);
+    if (!hasField(field)) {
+        std::fill_n(entries, count, NullEntry);
+        return;
+    }
+    const Column& c = m_columns[static_cast<size_t>(field)];
+    for (size_t i = 0; i < count; ++i) {
+        const int row = rows[i];
+        if (row < 0 || row >= m_rowCount)
+            entries[i] = NullEntry;
+        else if (m_kept)
+            entries[i] = PQgetisnull(m_kept, row, field) ? NullEntry : quint32(row);
+        else
+            entries[i] = c.entryOfRow(static_cast<size_t>(row));
     }
 }
 
 QVariant GridResult::value(int row, int field) const
 {
     const Hold hold(*this);
-    if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
+    if (row < 0 || row >= m_rowCount || !hasField(field))
         return {};
     return entryValue(field, entryAt(row, field));
 }

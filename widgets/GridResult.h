@@ -77,13 +77,15 @@ public:
     // keys): it stops looking for repeats, but for a cell equal to the one
     // above.  A result kept as read has an entry a row.
     quint32 entryAt(int row, int field) const;
+    // The entries of `count` rows at once (a sum's or a sort's walk).
+    void entriesAt(int field, const int* rows, size_t count, quint32* entries) const;
     int entryCount(int field) const;
     QVariant entryValue(int field, quint32 entry) const;
     // The server's text of an entry of a number field (integer or numeric,
     // as the server writes it), for sums that read it without a QVariant;
     // null for any other field and for NullEntry.  Only for a result read
     // to its end: the text may move while rows are appended.
-    const char* numberText(int field, quint32 entry) const;
+    QLatin1StringView numberText(int field, quint32 entry) const;
 
     // The bytes the store holds (the cells, the texts and their offsets).
     qsizetype bytes() const;
@@ -98,6 +100,7 @@ private:
     struct Reading;
     class Hold;
     void sortOutFirstRows();
+    bool hasField(int field) const;
     // The server's text of a field's entry (not NullEntry); null past its entries.
     const char* entryText(int field, quint32 entry) const;
     void nameColumns(const pg_result* result);
