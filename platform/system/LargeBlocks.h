@@ -10,7 +10,7 @@
 namespace LargeBlocks {
 
 // A growing block moves here from this size on.
-constexpr std::size_t From = std::size_t(1) << 20;
+constexpr std::size_t From = std::size_t(256) << 10;
 
 // `block` (null for a new one), mapped here with `*mapped` bytes, made to
 // hold `bytes` (not 0): grown by whole huge pages with its pages moved, not

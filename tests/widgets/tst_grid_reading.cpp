@@ -721,7 +721,7 @@ private slots:
                               "(i / 2) as \"Pairs\", (i % 300)::text as \"ThreeHundred\" "
                               "from generate_series(1, 70001) i order by i")
             << 24.0;
-        // past a megabyte a column's blocks are mapped apart from the heap:
+        // past 256 KiB a column's blocks are mapped apart from the heap:
         // grown from the heap's, grown again, widened and trimmed there
         // (late null 4 + 4 offset, code 0 + 4)
         QTest::newRow("columns past a megabyte")
