@@ -18,6 +18,20 @@
 #include <optional>
 
 namespace {
+// Hands `take` the index in `rows` and the entry of `field` of each of the
+// stored rows, a thousand at a time (one hold of the store for each).
+template <typename Take>
+void forEachEntry(const GridResult& result, int field, const std::vector<int>& rows, Take take)
+{
+    std::array<quint32, 1024> entries;
+    for (size_t at = 0; at < rows.size(); at += entries.size()) {
+        const size_t count = std::min(entries.size(), rows.size() - at);
+        result.entriesAt(field, rows.data() + at, count, entries.data());
+        for (size_t i = 0; i < count; ++i)
+            take(at + i, entries[i]);
+    }
+}
+
 bool isFloatType(QMetaType::Type t)
 {
     return t == QMetaType::Double || t == QMetaType::Float;
@@ -317,26 +331,21 @@ Decimal4 GridModel::total(const QString& name) const
         };
         // a field whose texts repeat converts each distinct one once; one
         // of a text a row (amounts) converts each as it comes
-        const bool repeats = size_t(m_result->entryCount(field)) < m_rows.size() / 2;
-        std::vector<std::optional<Decimal4>> ofEntry(repeats ? size_t(m_result->entryCount(field)) : 0);
-        std::array<quint32, 1024> entries;
-        for (size_t at = 0; at < m_rows.size(); at += entries.size()) {
-            const size_t count = std::min(entries.size(), m_rows.size() - at);
-            m_result->entriesAt(field, m_rows.data() + at, count, entries.data());
-            for (size_t i = 0; i < count; ++i) {
-                const quint32 entry = entries[i];
-                if (entry == GridResult::NullEntry)
-                    continue;
-                if (!repeats) {
-                    sum += valueOf(entry);
-                    continue;
-                }
-                std::optional<Decimal4>& known = ofEntry[entry];
-                if (!known)
-                    known = valueOf(entry);
-                sum += *known;
+        const auto entries = size_t(m_result->entryCount(field));
+        const bool repeats = entries < m_rows.size() / 2;
+        std::vector<std::optional<Decimal4>> ofEntry(repeats ? entries : 0);
+        forEachEntry(*m_result, field, m_rows, [&](size_t, quint32 entry) {
+            if (entry == GridResult::NullEntry)
+                return;
+            if (!repeats) {
+                sum += valueOf(entry);
+                return;
             }
-        }
+            std::optional<Decimal4>& known = ofEntry[entry];
+            if (!known)
+                known = valueOf(entry);
+            sum += *known;
+        });
         return sum;
     }
     for (int stored : m_rows) {
@@ -476,13 +485,9 @@ void GridModel::sortRows(std::vector<int>& rows, int field, Qt::SortOrder order,
         }
         values.clear();
         std::vector<int> keys(rows.size());
-        std::array<quint32, 1024> entriesOf;
-        for (size_t at = 0; at < rows.size(); at += entriesOf.size()) {
-            const size_t count = std::min(entriesOf.size(), rows.size() - at);
-            m_result->entriesAt(field, rows.data() + at, count, entriesOf.data());
-            for (size_t i = 0; i < count; ++i)
-                keys[at + i] = entriesOf[i] == GridResult::NullEntry ? 0 : rankOf[entriesOf[i]];
-        }
+        forEachEntry(*m_result, field, rows, [&](size_t i, quint32 entry) {
+            keys[i] = entry == GridResult::NullEntry ? 0 : rankOf[entry];
+        });
         std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
             const int ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];
             return ordered(ka < kb ? -1 : (ka > kb ? 1 : 0));

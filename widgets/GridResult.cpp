@@ -333,7 +333,8 @@ private:
             return;
         }
         const size_t bytes = capacity * sizeof(T);
-        if (m_mapped == 0 && (bytes < LargeBlocks::From || capacity < m_capacity)) {
+        // a block on the heap is smaller than LargeBlocks::From
+        if (m_mapped == 0 && bytes < LargeBlocks::From) {
             void* moved = std::realloc(m_data, bytes);
             if (!moved)
                 throw std::bad_alloc();
@@ -797,12 +798,9 @@ QMetaType::Type GridResult::fieldType(int field) const
 
 quint32 GridResult::entryAt(int row, int field) const
 {
-    const Hold hold(*this);
-    if (row < 0 || row >= m_rowCount || !hasField(field))
-        return NullEntry;
-    if (m_kept)
-        return PQgetisnull(m_kept, row, field) ? NullEntry : quint32(row);
-    return m_columns[static_cast<size_t>(field)].entryOfRow(static_cast<size_t>(row));
+    quint32 entry = NullEntry;
+    entriesAt(field, &row, 1, &entry);
+    return entry;
 }
 
 int GridResult::entryCount(int field) const
