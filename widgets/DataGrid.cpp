@@ -109,7 +109,11 @@ DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_mo
         if (selectionModel()->currentIndex().isValid() || selectionModel()->hasSelection())
             selectionModel()->clear();
     });
-    connect(m_model, &GridModel::rowsReplaced, this, &QAbstractItemView::scrollToTop);
+    // rows read anew come in read order, so no title shows a sort
+    connect(m_model, &GridModel::rowsReplaced, this, [this] {
+        horizontalHeader()->setSortIndicatorShown(false);
+        scrollToTop();
+    });
 }
 
 DataGrid::~DataGrid()

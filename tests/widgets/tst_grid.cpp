@@ -363,6 +363,14 @@ private slots:
         QCOMPARE(m->data(m->index(2, 0)).toString(), QStringLiteral("120"));
         GridTitleSort(f.grid, 0);
         QCOMPARE(m->sortText(), QStringLiteral("Code ASC"));
+        QVERIFY(f.grid->horizontalHeader()->isSortIndicatorShown());
+
+        // rows read anew come in read order: no title still shows the sort
+        m->setRows(m->fields(), {{QStringLiteral("C3"), QStringLiteral("丁"), 1.0},
+                                 {QStringLiteral("A1"), QStringLiteral("戊"), 2.0}});
+        QVERIFY(m->sortText().isEmpty());
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("C3"));
+        QVERIFY(!f.grid->horizontalHeader()->isSortIndicatorShown());
     }
 
     void quickLocateMessages()
