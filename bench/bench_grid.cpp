@@ -251,7 +251,7 @@ int main(int argc, char** argv)
                         "first rows shown <= 0.3 s after 查询, the first 查询's too"),
          QStringLiteral("resident memory: 库房查询's rows add <= 80 MiB, closed <= 16 MiB above the login's; ten "
                         "tabs <= 150 MiB, closed <= 8 MiB left for a forced malloc_trim"),
-         QStringLiteral("客户档案's 查询 <= 0.3 s")},
+         QStringLiteral("客户档案's 查询: time ratio <= 1.1, and <= 0.3 s")},
         false, false};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -340,8 +340,11 @@ int main(int argc, char** argv)
                 return std::unique_ptr<TFrmQueryList>(std::move(f));
             },
             rounds);
-        customers.goal = Bench::Goal::oursAtMost(0.3);
+        customers.goal = Bench::Goal::ratioAtMost(1.1);
         Bench::print(out, customers);
+        // and the list's own time limit, apart
+        Bench::print(out, {QStringLiteral("客户档案, 查询 with its defaults: its time"), Bench::Unit::Seconds,
+                           customers.ours, -1, Bench::Goal::oursAtMost(0.3)});
     }
 
     // Ten tabs a user keeps open, each queried with its defaults.
