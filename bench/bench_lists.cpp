@@ -91,6 +91,7 @@
 #include "service/ServiceSmsKinds.h"
 #include "service/ServiceSummaryReports.h"
 #include "bench/StockData.h"
+#include "core/CatalogTree.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "masterdata/PaymentQuery.h"
@@ -1346,11 +1347,9 @@ void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
                                               "from generate_series(1, 24) g"))
             && run(section.db, QStringLiteral("update ClientInfo set TypeID = 900001 + ClientID % 24"));
         if (typed) {
-            const CatalogTreeSpec& types = PartnerTypeTreeSpec();
-            const QString typeSql = QStringLiteral("select %1, ParentID, %2, btrim(Paths) from %3 order by %4 nulls first, %1")
-                                        .arg(types.idColumn, types.nameColumn, types.table, types.orderColumn);
-            const QString partnerSql = QStringLiteral("select ClientID, ClientName, TypeID from ClientInfo "
-                                                      "where LeixingFlag = 1 order by ClientName, ClientID");
+            // the very statements the tree reads
+            const QString typeSql = CatalogTree::loadStatement(PartnerTypeTreeSpec());
+            const QString partnerSql = SellSettings::ownerLeavesStatement(scQuotePrice);
             int leaves = 0;
             const Bench::Times t = Bench::medianTimes(
                 rounds,

@@ -71,16 +71,19 @@ QList<CatalogNode> arrange(const QList<CatalogNode>& rows)
     return out;
 }
 
+QString loadStatement(const CatalogTreeSpec& spec)
+{
+    // NULL parents are roots and must come first.
+    return QStringLiteral("select %1, ParentID, %2, btrim(Paths), xmin::text from %3 order by %4 nulls first, %1")
+        .arg(spec.idColumn, spec.nameColumn, spec.table, spec.orderColumn);
+}
+
 QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok)
 {
     const bool serverMade = spec.maker == CatalogTreeSpec::Maker::Server;
-    // NULL parents are roots and must come first.
-    const QString sql = QStringLiteral("select %1, ParentID, %2, btrim(Paths), xmin::text from %3 "
-                                       "order by %4 nulls first, %1")
-                            .arg(spec.idColumn, spec.nameColumn, spec.table, spec.orderColumn);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!q.exec(loadStatement(spec))) {
         LogError(q.lastError(), kUnit, QStringLiteral("load"), {});
         if (ok)
             *ok = false;

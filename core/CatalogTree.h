@@ -63,6 +63,8 @@ QList<CatalogNode> arrange(const QList<CatalogNode>& rows);
 // Reads the tree (roots first, then by the spec's order) and arranges it.
 // False in `ok` after a logged error.
 QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok = nullptr);
+// The statement `load` reads the nodes with: id, parent, name, path, version.
+QString loadStatement(const CatalogTreeSpec& spec);
 
 // Inserts a client-made node under parentId (-1 or 0: a new root) with its own
 // columns; ParentID and Paths are written in the same transaction, so that a

@@ -56,11 +56,7 @@ bool loadOwnerTree(QSqlDatabase db, int setClass, SellOwnerTree* tree, QSqlError
     // one statement for every leaf, filed under its node afterwards
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString sql = persons ? QStringLiteral("select C_code, C_name, DepartID from DepartPeson "
-                                                 "where I_signed = 1 order by C_name, C_code")
-                                : QStringLiteral("select ClientID, ClientName, TypeID from ClientInfo "
-                                                 "where LeixingFlag = 1 order by ClientName, ClientID");
-    if (!q.exec(sql)) {  // nothing to bind: one round trip
+    if (!q.exec(ownerLeavesStatement(setClass))) {  // nothing to bind: one round trip
         if (error)
             *error = q.lastError();
         return false;
@@ -83,6 +79,14 @@ bool loadOwnerTree(QSqlDatabase db, int setClass, SellOwnerTree* tree, QSqlError
     for (const CatalogNode& node : tree->nodes)
         tree->leaves += byNode.value(node.id);
     return true;
+}
+
+QString ownerLeavesStatement(int setClass)
+{
+    return ownedByPerson(setClass) ? QStringLiteral("select C_code, C_name, DepartID from DepartPeson "
+                                                    "where I_signed = 1 order by C_name, C_code")
+                                   : QStringLiteral("select ClientID, ClientName, TypeID from ClientInfo "
+                                                    "where LeixingFlag = 1 order by ClientName, ClientID");
 }
 
 QString listStatement(int setClass)

@@ -63,6 +63,8 @@ inline bool ownedByPerson(int setClass) { return setClass == scSalesTarget; }
 // The tree of a class: partner types with their store partners, or
 // departments with their persons on duty.  False with the error.
 bool loadOwnerTree(QSqlDatabase db, int setClass, SellOwnerTree* tree, QSqlError* error);
+// The statement that reads the tree's leaves (nothing to bind): owner, name, node.
+QString ownerLeavesStatement(int setClass);
 
 // The list of one owner's rows of a class; one value to bind, the owner.
 QString listStatement(int setClass);
