@@ -383,7 +383,6 @@ struct GridResult::Column
     ColumnArray<quint32> starts;   // where each entry's text starts in `texts`
     ColumnArray<char> texts;       // the distinct texts, each ended by NUL
 
-    const char* textOf(quint32 entry) const { return texts.data() + starts[entry]; }
     // A new entry's text, with the NUL libpq ends each value with.
     quint32 addText(QByteArrayView text)
     {
@@ -811,12 +810,14 @@ int GridResult::entryCount(int field) const
     return m_kept ? m_rowCount : static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size());
 }
 
-const char* GridResult::entryText(int field, quint32 entry) const
+QByteArrayView GridResult::entryText(int field, quint32 entry) const
 {
     if (m_kept)
-        return entry < quint32(m_rowCount) ? PQgetvalue(m_kept, int(entry), field) : nullptr;
+        return entry < quint32(m_rowCount)
+                   ? QByteArrayView(PQgetvalue(m_kept, int(entry), field), PQgetlength(m_kept, int(entry), field))
+                   : QByteArrayView();
     const Column& c = m_columns[static_cast<size_t>(field)];
-    return entry < c.starts.size() ? c.textOf(entry) : nullptr;
+    return entry < c.starts.size() ? c.textView(entry) : QByteArrayView();
 }
 
 QVariant GridResult::entryValue(int field, quint32 entry) const
@@ -827,7 +828,7 @@ QVariant GridResult::entryValue(int field, quint32 entry) const
     const Column& c = m_columns[static_cast<size_t>(field)];
     if (entry == NullEntry)
         return QVariant(QMetaType(c.type), nullptr);
-    const char* text = entryText(field, entry);
+    const char* text = entryText(field, entry).data();
     return text ? valueOfText(c.type, c.serverType, text) : QVariant();
 }
 
@@ -836,18 +837,10 @@ QLatin1StringView GridResult::numberText(int field, quint32 entry) const
     const Hold hold(*this);
     if (!hasField(field) || entry == NullEntry)
         return {};
-    const Column& c = m_columns[static_cast<size_t>(field)];
-    switch (c.serverType) {
-    case Int2Type: case Int4Type: case Int8Type: case NumericType:
-        break;
-    default:
-        return {};
+    switch (m_columns[static_cast<size_t>(field)].serverType) {
+    case Int2Type: case Int4Type: case Int8Type: case NumericType: return QLatin1StringView(entryText(field, entry));
+    default: return {};
     }
-    if (m_kept)
-        return entry < quint32(m_rowCount)
-                   ? QLatin1StringView(PQgetvalue(m_kept, int(entry), field), PQgetlength(m_kept, int(entry), field))
-                   : QLatin1StringView();
-    return entry < c.starts.size() ? QLatin1StringView(c.textView(entry)) : QLatin1StringView();
 }
 
 void GridResult::entriesAt(int field, const int* rows, size_t count, quint32* entries) const

@@ -101,8 +101,9 @@ private:
     class Hold;
     void sortOutFirstRows();
     bool hasField(int field) const;
-    // The server's text of a field's entry (not NullEntry); null past its entries.
-    const char* entryText(int field, quint32 entry) const;
+    // The server's text of a field's entry (not NullEntry), ended by a NUL
+    // beyond the view; null past its entries.
+    QByteArrayView entryText(int field, quint32 entry) const;
     void nameColumns(const pg_result* result);
     std::vector<Column> m_columns;
     pg_result* m_kept = nullptr;  // Store::AsRead: the rows as libpq read them
