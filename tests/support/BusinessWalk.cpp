@@ -1,5 +1,6 @@
 #include "tests/support/BusinessWalk.h"
 
+#include "accounts/Settlement.h"
 #include "core/DataModule.h"
 #include "core/DocumentStep.h"
 #include "core/OrdersRecord.h"
@@ -8,6 +9,9 @@
 #include "customers/MemberTopUp.h"
 #include "delivery/DeliveryWorkflow.h"
 #include "masterdata/MoneyVoucherService.h"
+#include "production/MaterialMovement.h"
+#include "purchasing/PurchasePriceChange.h"
+#include "purchasing/PurchasePrivilegedEdit.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "sales/SalesDocument.h"
@@ -16,13 +20,18 @@
 #include "sales/SalesSteps.h"
 #include "sales/UntShoukuanSell.h"
 #include "service/InstallationWorkflow.h"
+#include "service/ServiceMoney.h"
 #include "service/ServiceOrderService.h"
+#include "service/UntShoukuanFix.h"
 #include "tests/sales/SalesFixture.h"
+#include "warehouse/StockCount.h"
 #include "warehouse/StockDocumentService.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -42,7 +51,7 @@ const QList<std::pair<int, int>> Parameters{{9, 0},  {21, 1}, {22, 0}, {27, 1}, 
                                             {33, 1}, {34, 0}, {35, 0}, {36, 2}, {37, 0}, {38, 0}, {39, 0},
                                             {40, 0}, {48, 0}, {49, 3}, {50, 2}, {52, 0}};
 
-constexpr int Customer1 = 1, Supplier = 2, Customer2 = 3;
+constexpr int Customer1 = 1, Supplier = 2, Customer2 = 3, Supplier2 = 4;
 constexpr int SalesDepart = 43;
 const QString Operator = QStringLiteral("ADMIN");
 const QString Member = QStringLiteral("M001");
@@ -109,10 +118,10 @@ QString lines()
         .arg(Held, StockKindList(skInstalledFromStock));
 }
 
-QStringList collect(QSqlDatabase db, const QString& sql)
+QStringList collect(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
 {
     QStringList out;
-    for (const QVariantList& row : rowsOf(db, sql))
+    for (const QVariantList& row : rowsOf(db, sql, values))
         out << row.value(0).toString();
     return out;
 }
@@ -158,7 +167,8 @@ QString setUpCompany(QSqlDatabase db)
     const QStringList statements{
         QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0), (2, '二号库', 0)"),
         QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system value "
-                       "values (1, 'MD1', '一号门店', 1), (2, 'GY1', '供应商', 0), (3, 'MD2', '二号门店', 1)"),
+                       "values (1, 'MD1', '一号门店', 1), (2, 'GY1', '供应商', 0), (3, 'MD2', '二号门店', 1), "
+                       "(4, 'GY2', '二号供应商', 0)"),
         QStringLiteral("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) overriding system value "
                        "values (1, '雕塑', 0, ',1,'), (2, '石雕', 1, ',1,2,'), (3, '狮子', 2, ',1,2,3,')"),
         // goods 1 and 2 never go below zero; 3 and 4 may (GoodsFlag 2)
@@ -184,6 +194,18 @@ QString setUpCompany(QSqlDatabase db)
                        "select a.InOutRecnum, g, '成品', case when a.StoreID = 1 then 4 else 2 end, 50 "
                        "from StoreGoodsInOut a, generate_series(1, 4) g where a.InOutNo like 'QC-%'"),
         QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = now() where InOutNo like 'QC-%'"),
+        // an approved production order of store 1 whose materials are goods
+        // 1 and 3: its issues never test the stock
+        QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, StoreID, SellMan, InputMan, "
+                       "InOutDate, MadeGoodscode, MadeNumber) values ('SC001', 0, 6, 1, 'P1', 'ADMIN', "
+                       "localtimestamp, 2, 3)"),
+        QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
+                       "select ScRecNum, g, '成品', 20, 50 from MadeInfoMaster, (values (1), (3)) v(g) "
+                       "where InOutNo = 'SC001'"),
+        // two after-sales orders with charges the service receipts settle
+        QStringLiteral("insert into FixRepInfo (FixCode, FixDate, FixType, UserName, DepartID, DJMoneys, SKMoneys, "
+                       "QKMoney) values ('FW001', localtimestamp, 1, '林晓', 43, 300, 0, 300), "
+                       "('FW002', localtimestamp, 1, '陈晨', 43, 500, 0, 500)"),
     };
     for (const QString& s : statements)
         if (!run(db, s, {}, error))
@@ -224,19 +246,66 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "order by 1").arg(l));
     // free stock: goods that may not go below zero keep their balance
     // above what the open documents hold, and no goods sends out more
-    // pieces than its store has
+    // pieces than its store has; a production material issue and a count's
+    // loss take no notice of holds, so goods they moved in a store are left
+    // to the free-stock figure below
     out << collect(db, QStringLiteral(
         "with l as (%1), d as (select StoreID, GoodsCode, "
         "coalesce(sum(case when InOutFlags & 1 = 1 then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) "
         "as current, coalesce(sum(held) filter (where InOutFlags & 20 = 0), 0) as held, "
-        "coalesce(sum(held) filter (where outbound), 0) as outbound from l group by 1, 2) "
+        "coalesce(sum(held) filter (where outbound), 0) as outbound, "
+        "bool_or(InOutType in (%2) or (InOutType = %3 and InOutFlags & 1 = 1)) as untested from l group by 1, 2) "
         "select format('free stock of goods %s in store %s: balance %s less held %s', d.GoodsCode, d.StoreID, "
         "trim_scale(current), trim_scale(held)) from d join GoodsInfoList g on g.GoodsCode = d.GoodsCode "
-        "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < 0 "
+        "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < 0 and not untested "
         "union all "
         "select format('on its way out of store %s: %s pieces of goods %s, its balance %s', StoreID, "
-        "trim_scale(outbound), GoodsCode, trim_scale(current)) from d where outbound > 0 and outbound > current")
-        .arg(l));
+        "trim_scale(outbound), GoodsCode, trim_scale(current)) from d where outbound > 0 and outbound > current "
+        "and not untested")
+        .arg(l, StockKindList(skMaterial)).arg(int(sdStockCount)));
+    // the program's free stock for dispatch is the balance less what the
+    // documents on their way out hold, delivery and installation alike
+    out << collect(db, QStringLiteral(
+        "with l as (%1), d as (select StoreID, GoodsCode, state, "
+        "coalesce(sum(case when InOutFlags & 1 = 1 then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) "
+        "as current, coalesce(sum(held) filter (where outbound), 0) as outbound from l group by 1, 2, 3) "
+        "select format('free stock of goods %s (%s) in store %s: the program gives %s, balance %s less %s on the way', "
+        "GoodsCode, state, StoreID, trim_scale(f), trim_scale(current), trim_scale(outbound)) "
+        "from (select d.*, fn_StoreNumber_SH(StoreID, GoodsCode, state) as f from d) x "
+        "where f <> current - outbound order by 1").arg(l));
+    // the roads out: an open delivery job or installation order belongs to
+    // a live document still dispatched its way (on its way out, or approved
+    // and gone: the job or the installation goes on after the approval), and
+    // a document on its way out has its job (dispatched for delivery) or its
+    // installation orders
+    out << collect(db, QStringLiteral(
+        "with l as (%1), w as (select distinct InOutRecnum from l where outbound) "
+        "select format('open delivery job %s of document %s: the document is %s', j.DelID, j.InOutNo, "
+        "case when a.InOutRecnum is null then 'gone' when a.InOutFlags & 16 = 16 then 'split' "
+        "else 'no longer dispatched' end) "
+        "from CarDelivery j left join StoreGoodsInOut a on a.InOutRecnum = j.InOutRecnum "
+        "where true %2 and (a.InOutRecnum is null or a.InOutFlags & 16 = 16 or (a.SongHuoPdDate is null "
+        "and a.SongDaoDate is null and a.QueRenDate is null)) "
+        "union all "
+        "select format('open installation order %s of document %s: the document is %s', f.FixCode, f.DanjuCode, "
+        "case when a.InOutRecnum is null then 'gone' when a.InOutFlags & 16 = 16 then 'split' "
+        "else 'no longer dispatched' end) "
+        "from FixRepInfo f left join StoreGoodsInOut a on a.InOutNo = f.DanjuCode and a.InOutType in (%3) "
+        "where f.FixType = 0 and f.WangongDate is null and coalesce(f.DanjuCode, '') <> '' "
+        "and (a.InOutRecnum is null or a.InOutFlags & 16 = 16 or coalesce(a.YewuFlag, 0) & 128 = 0) "
+        "union all "
+        "select format('document %s on its way out without %s', a.InOutNo, "
+        "case when a.YewuFlag & 128 = 128 then 'its installation orders' else 'its delivery job' end) "
+        "from StoreGoodsInOut a where a.InOutRecnum in (select InOutRecnum from w) and case "
+        "when a.SongHuoPdDate is not null or a.SongDaoDate is not null or a.QueRenDate is not null "
+        "then not exists (select 1 from CarDelivery j where j.InOutNo = a.InOutNo and j.DelFlag & 2 = 0) "
+        "else not exists (select 1 from FixRepInfo f where f.FixType = 0 and f.DanjuCode = a.InOutNo) end")
+        .arg(l, DeliveryWorkflow::openJob(QStringLiteral("j")), StockKindList(skInstalled)));
+    // no live document is left without lines
+    out << collect(db, QStringLiteral(
+        "select format('document %s (kind %s) has no lines', a.InOutNo, a.InOutType) from StoreGoodsInOut a "
+        "where a.InOutFlags & 16 = 0 and not exists (select 1 from StoreGoodsInOutDetail b "
+        "where b.InOutRecnum = a.InOutRecnum)"));
     // the balances as a rebuild from the documents finds them (read in a
     // transaction rolled back: the rebuild rewrites the table)
     if (db.transaction()) {
@@ -246,12 +315,22 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
     }
     // the partner ledger: the goods postings of each partner are its live
     // printed documents (a split source keeps its posting, its pieces have
-    // none), its settlements the journal's rows of it
+    // none), what it paid or was paid through the journal the journal's
+    // rows of it (a settlement writes no journal row; a delete's reversal
+    // copies name no journal row either)
+    const QString goodsKinds = QStringLiteral("0, 1, 11, 12, 13, 16, 17");
+    QStringList goodsPostings;
+    for (TLedgerDataType k : {TLedgerDataType::leOtherReceiptGoods, TLedgerDataType::leOtherIssueGoods,
+                              TLedgerDataType::leSalesGoods, TLedgerDataType::lePurchaseGoods,
+                              TLedgerDataType::lePurchaseReturnGoods, TLedgerDataType::lePurchasePriceChange})
+        goodsPostings << QLatin1Char('\'') + LedgerDataTypeText(k) + QLatin1Char('\'');
+    const QString posted = goodsPostings.join(QStringLiteral(", "));
     out << collect(db, QStringLiteral(
-        "with d as (select ClientID as c, sum(DJMoneys) as m from StoreGoodsInOut where InOutType in (11, 12, 16, 17) "
+        "with d as (select ClientID as c, sum(DJMoneys) as m from StoreGoodsInOut where InOutType in (%1) "
         "and InOutFlags & 2 = 2 and InOutFlags & 64 = 0 and coalesce(ClientID, 0) > 0 group by 1), "
-        "y as (select ClientID as c, sum(YwMoney) filter (where DataType in ('销售货款', '采购入库货款', '采购退货货款')) "
-        "as m, coalesce(sum(SkMoney), 0) as s from ClientYewu group by 1), "
+        "y as (select ClientID as c, sum(YwMoney) filter (where DataType in (%2)) as m, "
+        "coalesce(sum(SkMoney) filter (where SFcode is null or SFcode in (select DanJucode from FinSyInfo)), 0) as s "
+        "from ClientYewu group by 1), "
         "j as (select ClientID as c, sum(SumMoneys) as s from FinSyInfo where coalesce(ClientID, 0) > 0 group by 1) "
         "select format('ledger of partner %s: goods %s, documents give %s', coalesce(d.c, y.c), "
         "trim_scale(coalesce(y.m, 0)), trim_scale(coalesce(d.m, 0))) from d full join y on y.c = d.c "
@@ -259,16 +338,46 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "union all "
         "select format('ledger of partner %s: settled %s, the journal gives %s', coalesce(y.c, j.c), "
         "trim_scale(coalesce(y.s, 0)), trim_scale(coalesce(j.s, 0))) from y full join j on j.c = y.c "
-        "where coalesce(y.s, 0) <> coalesce(j.s, 0)"));
-    // the journal: each live document's received sum is its receipts'
-    // and payments' rows
+        "where coalesce(y.s, 0) <> coalesce(j.s, 0)").arg(goodsKinds, posted));
+    // per document: its goods posting is its amount, on its own partner
+    // (a delete's reversal copies go under its number and "HC");
+    // what it has settled (SKMoneys) its ledger rows' settled sums, from
+    // vouchers and settlements alike; what it has received (SYmoneys) its
+    // journal rows
     out << collect(db, QStringLiteral(
+        "with p as (select regexp_replace(trim(DanCode), 'HC$', '') as no, sum(YwMoney) as m, min(ClientID) as c1, "
+        "max(ClientID) as c2 from ClientYewu where DataType in (%2) group by 1 having sum(YwMoney) <> 0), "
+        "d as (select trim(InOutNo) as no, DJMoneys as m, ClientID as c from StoreGoodsInOut where InOutType in (%1) "
+        "and InOutFlags & 2 = 2 and InOutFlags & 64 = 0 and coalesce(ClientID, 0) > 0) "
+        "select format('goods posting of document %s: %s to partner %s, the document gives %s to partner %s', "
+        "coalesce(d.no, p.no), trim_scale(coalesce(p.m, 0)), p.c1, trim_scale(coalesce(d.m, 0)), d.c) "
+        "from d full join p on p.no = d.no "
+        "where coalesce(p.m, 0) <> coalesce(d.m, 0) or (d.no is not null and p.no is not null "
+        "and (p.c1 <> d.c or p.c2 <> d.c))").arg(goodsKinds, posted));
+    out << collect(db, QStringLiteral(
+        "with y as (select InOutRecnum as k, sum(SkMoney) as s, min(ClientID) as c1, max(ClientID) as c2 "
+        "from ClientYewu where InOutRecnum is not null and coalesce(SkMoney, 0) <> 0 group by 1) "
+        "select format('settled on document %s: %s, the ledger gives %s', coalesce(a.InOutNo, y.k::text), "
+        "trim_scale(coalesce(a.SKMoneys, 0)), trim_scale(coalesce(y.s, 0))) "
+        "from (select * from StoreGoodsInOut where InOutType in (%1)) a full join y on y.k = a.InOutRecnum "
+        "where coalesce(a.SKMoneys, 0) <> coalesce(y.s, 0) "
+        "or (a.InOutRecnum is not null and y.k is not null and (y.c1 <> a.ClientID or y.c2 <> a.ClientID)) "
+        "union all "
         "select format('received on document %s: %s, the journal gives %s', a.InOutNo, "
         "trim_scale(coalesce(a.SYmoneys, 0)), trim_scale(coalesce(sum(f.SumMoneys), 0))) "
         "from StoreGoodsInOut a left join FinSyInfo f on f.FixNum = a.InOutRecnum "
         "and f.SyType = case when a.InOutType in (16, 17) then 12 else 11 end "
-        "where a.InOutType in (11, 12, 16, 17) group by a.InOutRecnum "
-        "having coalesce(a.SYmoneys, 0) <> coalesce(sum(f.SumMoneys), 0)"));
+        "where a.InOutType in (11, 12, 13, 16, 17) group by a.InOutRecnum "
+        "having coalesce(a.SYmoneys, 0) <> coalesce(sum(f.SumMoneys), 0)").arg(goodsKinds));
+    // a service order's received sum is its receipts' journal rows, and
+    // what is left its charges less that
+    out << collect(db, QStringLiteral(
+        "select format('received on service order %s: %s (left %s of %s), the journal gives %s', o.FixCode, "
+        "trim_scale(coalesce(o.SKMoneys, 0)), trim_scale(coalesce(o.QKMoney, 0)), trim_scale(coalesce(o.DJMoneys, 0)), "
+        "trim_scale(coalesce(sum(f.SumMoneys), 0))) from FixRepInfo o left join FinSyInfo f on f.FixNum = o.FixNum "
+        "and f.SyType = 20 group by o.FixNum "
+        "having coalesce(o.SKMoneys, 0) <> coalesce(sum(f.SumMoneys), 0) "
+        "or coalesce(o.QKMoney, 0) <> coalesce(o.DJMoneys, 0) - coalesce(o.SKMoneys, 0)"));
     // the orders: each order's shipped quantities of a goods are its live
     // printed sales documents' and returns' lines, and each order line's are
     // the lines that name it (a line keeps the order line it shipped on).
@@ -277,8 +386,9 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
     out << collect(db, QStringLiteral(
         "with s as (select o.OrderRecnum, b.GoodsCode, sum(b.Amount) as q from StoreGoodsInOut a "
         "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
-        "join OrderInOut o on o.InOutNo = trim(a.OldInOutNo) and o.InOutType = 1 "
-        "where a.InOutType in (16, 17) and a.InOutFlags & 18 = 2 group by 1, 2), "
+        "join OrderInOut o on o.InOutNo = trim(a.OldInOutNo) "
+        "and o.InOutType = case when a.InOutType in (16, 17) then 1 else 0 end "
+        "where a.InOutType in (11, 12, 16, 17) and a.InOutFlags & 18 = 2 group by 1, 2), "
         "od as (select OrderRecnum, GoodsCode, sum(coalesce(FHAmount, 0)) as fh from OrderInOutDetail group by 1, 2) "
         "select format('order %s goods %s: shipped %s, documents give %s', o.InOutNo, od.GoodsCode, "
         "trim_scale(od.fh), trim_scale(coalesce(s.q, 0))) from od join OrderInOut o on o.OrderRecnum = od.OrderRecnum "
@@ -287,10 +397,10 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "union all "
         "select format('order %s line %s of goods %s: shipped %s, the lines naming it give %s', o.InOutNo, "
         "d.MXRecNum, d.GoodsCode, trim_scale(coalesce(d.FHAmount, 0)), trim_scale(coalesce(n.q, 0))) "
-        "from OrderInOutDetail d join OrderInOut o on o.OrderRecnum = d.OrderRecnum and o.InOutType = 1 "
+        "from OrderInOutDetail d join OrderInOut o on o.OrderRecnum = d.OrderRecnum and o.InOutType in (0, 1) "
         "left join (select b.OrderMXRecNum, sum(b.Amount) as q from StoreGoodsInOut a "
         "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
-        "where a.InOutType in (16, 17) and a.InOutFlags & 18 = 2 group by 1) n on n.OrderMXRecNum = d.MXRecNum "
+        "where a.InOutType in (11, 12, 16, 17) and a.InOutFlags & 18 = 2 group by 1) n on n.OrderMXRecNum = d.MXRecNum "
         "where coalesce(d.FHAmount, 0) <> coalesce(n.q, 0)"));
     // the member's stored value: where it started plus its history
     out << collect(db, QStringLiteral(
@@ -299,17 +409,18 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "left join CustomInfo_Xf x on x.CustomID = c.CustomID where c.CustomCode = '%2' group by c.CustomID "
         "having coalesce(c.DanMoneys, 0) <> %1 + coalesce(sum(x.CzMoneys), 0) or coalesce(c.DanMoneys, 0) < 0")
         .arg(memberBase, Member));
-    // numbers: a document's (both rows of a transfer share one), an
+    // numbers: a document's (both rows of a transfer share one, and a
+    // count's gain and loss), an
     // order's, a delivery job's, a journal row's
     out << collect(db, QStringLiteral(
         "select format('document number %s on %s rows', InOutNo, count(*)) from StoreGoodsInOut group by InOutNo "
-        "having count(*) > case when min(InOutType) = 2 and max(InOutType) = 2 then 2 else 1 end "
+        "having count(*) > case when min(InOutType) = max(InOutType) and min(InOutType) in (%1, %2) then 2 else 1 end "
         "union all select format('order number %s on %s orders', InOutNo, count(*)) from OrderInOut "
         "group by InOutNo having count(*) > 1 "
         "union all select format('job number %s on %s jobs', DelCode, count(*)) from CarDelivery "
         "where DelCode is not null group by DelClassID, DelCode having count(*) > 1 "
         "union all select format('journal number %s on %s rows', DanJucode, count(*)) from FinSyInfo "
-        "where SumMoneys > 0 group by DanJucode having count(*) > 1"));
+        "where SumMoneys > 0 group by DanJucode having count(*) > 1").arg(int(sdTransfer)).arg(int(sdStockCount)));
     return out;
 }
 
@@ -335,6 +446,13 @@ public:
     {
         const QList<std::pair<int, std::function<bool()>>> roads{
             {3, [this] { return purchase(); }},
+            {1, [this] { return purchaseReturn(); }},
+            {3, [this] { return purchaseStep(); }},
+            {1, [this] { return purchaseDelete(); }},
+            {1, [this] { return priceChange(); }},
+            {1, [this] { return purchaseEdit(); }},
+            {1, [this] { return plan(); }},
+            {2, [this] { return receiptOfPlan(); }},
             {2, [this] { return order(); }},
             {5, [this] { return newSale(); }},
             {3, [this] { return saleOfOrder(); }},
@@ -348,6 +466,9 @@ public:
             {2, [this] { return salesReturn(); }},
             {2, [this] { return transfer(); }},
             {2, [this] { return transferStep(); }},
+            {1, [this] { return otherDocument(true); }},
+            {1, [this] { return otherDocument(false); }},
+            {2, [this] { return otherStep(); }},
             {4, [this] { return dispatchDelivery(); }},
             {3, [this] { return settleJob(); }},
             {2, [this] { return changeJob(); }},
@@ -358,7 +479,16 @@ public:
             {1, [this] { return completeInstallation(); }},
             {3, [this] { return receipt(); }},
             {2, [this] { return payment(); }},
+            {1, [this] { return settle(true); }},
+            {1, [this] { return settle(false); }},
+            {1, [this] { return serviceReceipt(); }},
+            {1, [this] { return serviceCheck(); }},
             {1, [this] { return topUp(); }},
+            {1, [this] { return material(); }},
+            {1, [this] { return countCreate(); }},
+            {1, [this] { return countType(); }},
+            {1, [this] { return countPost(); }},
+            {24, [this] { return pair(); }},
         };
         int total = 0;
         for (const auto& r : roads)
@@ -391,6 +521,19 @@ private:
     int m_cash = 0;
     QString m_memberBase;
     int m_station = 0;
+    bool m_paired = false;  // the steps of two stations at once
+    // What the walk itself chose, for the books the documents cannot give:
+    // the order (or plan) line each line it filled from one ships on, by the
+    // line's key; and each count it made, by its key.
+    QHash<int, int> m_orderLine;
+    struct Count
+    {
+        int store = 0;
+        QHash<int, QString> bookQuantity;  // line → balance less holds when the count was made
+        QHash<int, int> found;             // line → pieces found above (below) that, as typed
+    };
+    QMap<int, Count> m_counts;
+    QDate m_countDay{2026, 3, 1};
 
     int pick(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
     bool chance(int percent) { return pick(100) < percent; }
@@ -431,19 +574,23 @@ private:
         ++m_result.steps;
         const QString was = checksum(m_db);
         const auto [status, message] = call();  // 0 done, 1 refused, 2 failed
-        const QString name = road + QStringLiteral(" @") + QString::number(m_station + 1);
+        // a step of two stations at once is counted apart
+        const QString counted = m_paired ? road + QStringLiteral(" (并发)") : road;
+        const QString name = counted + QStringLiteral(" @") + QString::number(m_station + 1);
         QString broken;
         if (status == 2) {
             broken = QStringLiteral("the step failed: ") + message;
         } else if (status == 1) {
-            ++m_result.refused[road];
+            ++m_result.refused[counted];
             if (checksum(m_db) != was)
                 broken = QStringLiteral("a refused step wrote (") + message.trimmed() + QLatin1Char(')');
         } else {
-            ++m_result.done[road];
+            ++m_result.done[counted];
         }
         if (broken.isEmpty())
             broken = brokenBooks(m_db, m_memberBase).value(0);
+        if (broken.isEmpty())
+            broken = memoryBooks().value(0);
         if (broken.isEmpty())
             return true;
         m_result.failedStep = m_result.steps;
@@ -570,12 +717,59 @@ private:
         doc.departId = SalesDepart;
         doc.sellMan = fill->sellMan;
         doc.userName = QStringLiteral("林晓");
-        doc.lines = fill->lines;
+        doc.lines = chosenLines(fill->lines);
         wishes(doc);
         doc.extra.insert(QStringLiteral("OldInOutNo"), o.value(0).toString());
         doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
-        step(QStringLiteral("订单开单"), [&] { return outcome(SalesSteps(db, settings()).save(doc)); });
+        saveRemembered(QStringLiteral("订单开单"), doc, [&] { return SalesSteps(db, settings()).save(doc); });
         return true;
+    }
+
+    // What a clerk takes of an order's or plan's lines: some of them, in
+    // any order, each at most its open quantity; each line keeps the order
+    // line it was filled from.
+    QList<DocumentLine> chosenLines(QList<DocumentLine> lines)
+    {
+        std::shuffle(lines.begin(), lines.end(), m_rng);
+        if (lines.size() > 1 && chance(30))
+            lines.removeLast();
+        for (DocumentLine& l : lines) {
+            const int open = int(l.amount.units() / Decimal4::Scale);
+            if (open > 1)
+                l.amount = whole(1 + pick(open));
+        }
+        return lines;
+    }
+
+    // The keys of a document's lines in their order.
+    QList<int> lineKeys(int doc)
+    {
+        QList<int> keys;
+        for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
+                 "select MXRecNum from StoreGoodsInOutDetail where InOutRecnum = ? order by MXRecNum"), {doc}))
+            keys << r.value(0).toInt();
+        return keys;
+    }
+    // Remembers the order line each of a saved document's lines ships on,
+    // as the walk gave them (the lines are stored in the order given).
+    void remember(int doc, const QList<DocumentLine>& lines)
+    {
+        const QList<int> keys = lineKeys(doc);
+        for (qsizetype i = 0; i < keys.size() && i < lines.size(); ++i) {
+            const QVariant orderLine = lines.at(i).extra.value(QLatin1String(OrderLineColumn));
+            if (orderLine.isValid() && !orderLine.isNull())
+                m_orderLine.insert(keys.at(i), orderLine.toInt());
+        }
+    }
+    // A save step whose saved lines the walk remembers.
+    bool saveRemembered(const QString& road, const StockDocument& doc, const std::function<StepOutcome()>& save)
+    {
+        return step(road, [&] {
+            const StepOutcome o = save();
+            if (o.done())
+                remember(o.key, doc.lines);
+            return outcome(o);
+        });
     }
 
     // The stored sale as its form loads it for another save.
@@ -583,7 +777,7 @@ private:
     {
         const QList<QVariantList> h = rowsOf(m_db, QStringLiteral(
             "select StoreID, coalesce(ClientID, 0), SellMan, coalesce(YewuFlag, 0) & 3, coalesce(trim(OldInOutNo), ''), "
-            "coalesce(CustomCode, ''), InOutNo from StoreGoodsInOut where InOutRecnum = ?"), {key});
+            "coalesce(CustomCode, ''), InOutNo, xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {key});
         if (h.isEmpty())
             return std::nullopt;
         StockDocument doc;
@@ -594,17 +788,20 @@ private:
         doc.sellMan = h[0][2].toString().trimmed();
         doc.yewuFlag = h[0][3].toInt();
         doc.number = h[0][6].toString().trimmed();
+        doc.version = h[0][7].toString();
         doc.userName = QStringLiteral("林晓");
         if (!h[0][4].toString().isEmpty())
             doc.extra.insert(QStringLiteral("OldInOutNo"), h[0][4].toString());
         if (!h[0][5].toString().isEmpty())
             doc.extra.insert(QStringLiteral("CustomCode"), h[0][5].toString());
         for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
-                 "select GoodsCode, Amount::text, SalePrice::text from StoreGoodsInOutDetail where InOutRecnum = ? "
-                 "order by MXRecNum"), {key})) {
+                 "select GoodsCode, Amount::text, SalePrice::text, MXRecNum from StoreGoodsInOutDetail "
+                 "where InOutRecnum = ? order by MXRecNum"), {key})) {
             DocumentLine l = line(r[0].toInt(), 0);
             l.amount = money(r[1].toString());
             l.salePrice = money(r[2].toString());
+            if (m_orderLine.contains(r[3].toInt()))
+                l.extra.insert(QLatin1String(OrderLineColumn), m_orderLine.value(r[3].toInt()));
             doc.lines << l;
         }
         return doc;
@@ -621,17 +818,24 @@ private:
         std::optional<StockDocument> doc = loaded(s.value(0).toInt());
         if (!doc)
             return false;
-        const bool ofOrder = doc->extra.contains(QStringLiteral("OldInOutNo"));
-        for (DocumentLine& l : doc->lines) {
+        modified(*doc);
+        QSqlDatabase db = station();
+        saveRemembered(QStringLiteral("销售修改"), *doc, [&] { return SalesSteps(db, settings()).save(*doc); });
+        return true;
+    }
+
+    // What 修改 types: other quantities (one filled from an order never
+    // above what it took), a line added to a free one.
+    void modified(StockDocument& doc)
+    {
+        const bool ofOrder = doc.extra.contains(QStringLiteral("OldInOutNo"));
+        for (DocumentLine& l : doc.lines) {
             const int was = int(l.amount.units() / Decimal4::Scale);
             l.amount = whole(ofOrder ? 1 + pick(std::max(was, 1)) : 1 + pick(3));
         }
         if (!ofOrder && chance(50))
-            doc->lines << line(1 + pick(4), 1 + pick(2));
-        doc->extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc->lines)));
-        QSqlDatabase db = station();
-        step(QStringLiteral("销售修改"), [&] { return outcome(SalesSteps(db, settings()).save(*doc)); });
-        return true;
+            doc.lines << line(1 + pick(4), 1 + pick(2));
+        doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
     }
 
     bool printSale()
@@ -710,14 +914,46 @@ private:
             p->delivery = chance(50);
             p->installation = chance(30);
         }
+        QSqlDatabase db = station();
+        splitStep(db, r);
+        return true;
+    }
+
+    // The split of a request whose pieces are chosen: the quantities typed
+    // now, and the pieces' lines remembered on the order lines of theirs.
+    bool splitStep(QSqlDatabase db, SplitRequest& r)
+    {
+        QList<std::pair<int, int>> source;  // line, quantity
         for (const QVariantList& l : rowsOf(m_db, QStringLiteral(
-                 "select Amount from StoreGoodsInOutDetail where InOutRecnum = ? order by MXRecNum"), {r.key})) {
-            r.quantities << QString::number(pick(int(l.value(0).toDouble()) + 1));
+                 "select MXRecNum, Amount from StoreGoodsInOutDetail where InOutRecnum = ? order by MXRecNum"), {r.key}))
+            source.append({l.value(0).toInt(), int(l.value(1).toDouble())});
+        QList<int> batch;
+        for (const auto& l : source) {
+            batch << pick(l.second + 1);
+            r.quantities << QString::number(batch.last());
             r.notes << QString();
         }
-        QSqlDatabase db = station();
-        step(QStringLiteral("分批"), [&] { return outcome(SalesSplit::split(db, r, Operator)); });
-        return true;
+        return step(QStringLiteral("分批"), [&] {
+            const StepOutcome done = SalesSplit::split(db, r, Operator);
+            if (done.done())
+                rememberPieces(done, source, batch);
+            return outcome(done);
+        });
+    }
+    void rememberPieces(const StepOutcome& done, const QList<std::pair<int, int>>& source, const QList<int>& batch)
+    {
+        QList<DocumentLine> now, rest;
+        for (qsizetype i = 0; i < source.size(); ++i) {
+            DocumentLine l;
+            if (m_orderLine.contains(source.at(i).first))
+                l.extra.insert(QLatin1String(OrderLineColumn), m_orderLine.value(source.at(i).first));
+            if (batch.at(i) > 0)
+                now << l;
+            if (source.at(i).second - batch.at(i) > 0)
+                rest << l;
+        }
+        remember(done.key, now);
+        remember(done.inKey, rest);
     }
 
     // 销售退货: one piece of a line of an approved sale comes back.
@@ -725,7 +961,7 @@ private:
     {
         const QVariantList s = any(QStringLiteral(
             "select a.InOutRecnum, a.InOutNo, a.StoreID, coalesce(a.ClientID, 0), coalesce(trim(a.OldInOutNo), ''), "
-            "b.GoodsCode from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+            "b.GoodsCode, b.MXRecNum from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
             "where a.InOutType = 16 and a.InOutFlags & 4 = 4 and b.Amount > 0"));
         if (s.isEmpty())
             return false;
@@ -735,13 +971,16 @@ private:
         back.departId = SalesDepart;
         back.sellMan = QStringLiteral("P1");
         back.lines = {line(s.value(5).toInt(), -1)};
+        if (m_orderLine.contains(s.value(6).toInt()))
+            back.lines[0].extra.insert(QLatin1String(OrderLineColumn), m_orderLine.value(s.value(6).toInt()));
         back.yewuFlag = pick(2);
         if (!s.value(4).toString().isEmpty())
             back.extra.insert(QStringLiteral("OldInOutNo"), s.value(4).toString());
         back.extra.insert(QStringLiteral("TuiInOutNo"), s.value(1).toString().trimmed());
         back.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(back.lines)));
         QSqlDatabase db = station();
-        step(QStringLiteral("销售退货"), [&] { return outcome(SalesSteps(db, settings(), sdSalesReturn).save(back)); });
+        saveRemembered(QStringLiteral("销售退货"), back,
+                       [&] { return SalesSteps(db, settings(), sdSalesReturn).save(back); });
         return true;
     }
 
@@ -800,9 +1039,14 @@ private:
                                    + DeliveryWorkflow::readyForDispatch(0, 0));
         if (s.isEmpty())
             return false;
-        QSqlDatabase db = station();
+        return dispatchStep(station(), s.value(0).toString().trimmed());
+    }
+
+    // The delivery dispatch of a document by its number, in one or two cars.
+    bool dispatchStep(QSqlDatabase db, const QString& number)
+    {
         DeliveryWorkflow workflow(db, Operator);
-        const QList<DispatchDocument> docs = workflow.dispatchDocuments({s.value(0).toString().trimmed()});
+        const QList<DispatchDocument> docs = workflow.dispatchDocuments({number});
         if (docs.size() != 1)
             return false;
         const QList<DispatchCar> cars{{QStringLiteral("闽A001"), {}, QStringLiteral("D1")},
@@ -923,14 +1167,17 @@ private:
             + InstallationWorkflow::listed() + InstallationWorkflow::readyForDispatch(installRules()));
         if (s.isEmpty())
             return false;
-        QSqlDatabase db = station();
-        step(QStringLiteral("安装派工"), [&] {
-            const InstallStepResult r =
-                InstallationWorkflow(db, Operator, QStringLiteral("WALK"), installRules())
-                    .dispatch({{s.value(0).toString().trimmed(), s.value(1).toInt(), s.value(2).toInt()}}, -1, {});
+        installStep(station(), s.value(0).toString().trimmed(), s.value(1).toInt(), s.value(2).toInt());
+        return true;
+    }
+
+    bool installStep(QSqlDatabase db, const QString& number, int kind, int key)
+    {
+        return step(QStringLiteral("安装派工"), [&] {
+            const InstallStepResult r = InstallationWorkflow(db, Operator, QStringLiteral("WALK"), installRules())
+                                            .dispatch({{number, kind, key}}, -1, {});
             return outcome(r, r.refusal + InstallationWorkflow::dispatchMessage(r));
         });
-        return true;
     }
 
     bool cancelInstallation()
@@ -969,26 +1216,31 @@ private:
     // A receipt (sales) or payment (purchases) of part of what a printed
     // document has outstanding: in cash, or partly from the member's stored
     // value when the document names the member.
-    bool voucher(bool sales)
+    // The open documents a receipt (sales) or payment (purchases, their
+    // price changes) may be written on, with what they have outstanding.
+    static QString voucherDocuments(bool sales)
     {
-        const QVariantList s = any(QStringLiteral(
-            "select InOutRecnum, DJMoneys - coalesce(SYmoneys, 0) from StoreGoodsInOut "
-            "where InOutType = ? and InOutFlags & 2 = 2 and InOutFlags & 64 = 0 "
-            "and DJMoneys - coalesce(SYmoneys, 0) > 0"), {sales ? 16 : 11});
-        if (s.isEmpty())
-            return false;
-        QSqlDatabase db = station();
+        return QStringLiteral("select InOutRecnum, DJMoneys - coalesce(SYmoneys, 0) from StoreGoodsInOut "
+                              "where InOutType in (%1) and InOutFlags & 2 = 2 and InOutFlags & 64 = 0 "
+                              "and DJMoneys - coalesce(SYmoneys, 0) > 0")
+            .arg(sales ? QStringLiteral("16") : QStringLiteral("11, 13"));
+    }
+
+    // The voucher dialog of a document as a station reads it: whom it names
+    // and a part of what it has outstanding, in cash or partly from the
+    // member's stored value when the document names the member.
+    std::optional<MoneyVoucherInput> voucherInput(QSqlDatabase db, bool sales, int doc, int outstanding)
+    {
         MoneyVoucherInput in;
         in.payment = !sales;
         in.kind = sales ? 12 : 11;
-        in.sourceId = s.value(0).toInt();
-        // whom the document names, as the dialog reads it
+        in.sourceId = doc;
         {
             QSqlQuery q(db);
             q.prepare(MoneyVouchers::StockDocumentLock);
             q.bindValue(QStringLiteral(":doc"), in.sourceId);
             if (!q.exec() || !q.next())
-                return false;
+                return std::nullopt;
             in.sourceCode = q.value(0).toString().trimmed();
             in.readParties = MoneyVoucherParties{q.value(1).toInt(), q.value(2).toString().trimmed(),
                                                  q.value(3).toString().trimmed(), q.value(4).toInt()};
@@ -999,7 +1251,6 @@ private:
         in.departId = SalesDepart;
         in.dateText = QStringLiteral("2026-03-01 10:30");
         in.comeNote = sales ? QStringLiteral("销售收款") : QStringLiteral("采购付款");
-        const int outstanding = int(s.value(1).toDouble());
         const int total = 1 + pick(std::max(outstanding, 1));
         const int stored = sales && in.customCode == Member && chance(50) ? pick(total + 1) : 0;
         in.totalText = QString::number(total);
@@ -1010,7 +1261,12 @@ private:
                 value(QStringLiteral("select DanMoneys::text from CustomInfo where CustomCode = ?"), {Member}).toString();
             in.balanceText = QString::number(stored);
         }
-        step(sales ? QStringLiteral("销售收款") : QStringLiteral("采购付款"), [&]() -> std::pair<int, QString> {
+        return in;
+    }
+
+    bool writeVoucher(QSqlDatabase db, bool sales, const MoneyVoucherInput& in)
+    {
+        return step(sales ? QStringLiteral("销售收款") : QStringLiteral("采购付款"), [&]() -> std::pair<int, QString> {
             MoneyVoucherResult result;
             RunInTransaction(db, [&](QSqlError& failure) {
                 result = sales ? TFrmShoukuanSell::write(db, in) : TFrmCaigouFkInfo::write(db, in);
@@ -1022,6 +1278,18 @@ private:
             return {result.status == MoneyVoucherResult::Status::Refused ? 1 : 2,
                     result.message + QLatin1Char(' ') + result.error.text()};
         });
+    }
+
+    bool voucher(bool sales)
+    {
+        const QVariantList s = any(voucherDocuments(sales));
+        if (s.isEmpty())
+            return false;
+        QSqlDatabase db = station();
+        const std::optional<MoneyVoucherInput> in = voucherInput(db, sales, s.value(0).toInt(), int(s.value(1).toDouble()));
+        if (!in)
+            return false;
+        writeVoucher(db, sales, *in);
         return true;
     }
     bool receipt() { return voucher(true); }
@@ -1050,6 +1318,702 @@ private:
             return {o.status == MemberTopUp::Outcome::Status::Refused ? 1 : 2, o.message + o.error.text()};
         });
         return true;
+    }
+
+    // ---- purchases ----------------------------------------------------------
+
+    // 采购退货: pieces of a goods go back to the supplier (stored negated).
+    bool purchaseReturn()
+    {
+        QSqlDatabase db = station();
+        StockDocument doc;
+        doc.storeId = 1 + pick(2);
+        doc.clientId = chance(70) ? Supplier : Supplier2;
+        doc.sellMan = QStringLiteral("P1");
+        doc.lines = {line(1 + pick(4), -(1 + pick(2)), 50)};
+        step(QStringLiteral("采购退货 保存"),
+             [&] { return outcome(PurchaseSteps(db, settings(), sdPurchaseReturn).save(doc)); });
+        return true;
+    }
+
+    // The print, then the approval, of an open purchase receipt or return.
+    bool purchaseStep()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select InOutRecnum, InOutType, InOutFlags & 2 from StoreGoodsInOut where InOutType in (11, 12) "
+            "and InOutFlags & 4 = 0"));
+        if (s.isEmpty())
+            return false;
+        QSqlDatabase db = station();
+        PurchaseSteps steps(db, settings(), TStockDocType(s.value(1).toInt()));
+        const QString what = s.value(1).toInt() == 11 ? QStringLiteral("采购入库") : QStringLiteral("采购退货");
+        if (s.value(2).toInt() == 0)
+            step(what + QStringLiteral(" 打印"), [&] { return outcome(steps.print(s.value(0).toInt(), {})); });
+        else
+            step(what + QStringLiteral(" 审核"), [&] { return outcome(steps.approve(s.value(0).toInt())); });
+        return true;
+    }
+
+    bool purchaseDelete()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select InOutRecnum, InOutType from StoreGoodsInOut where InOutType in (11, 12) and InOutFlags & 4 = 0"));
+        if (s.isEmpty())
+            return false;
+        QSqlDatabase db = station();
+        step(QStringLiteral("采购删除"), [&] {
+            return outcome(PurchaseSteps(db, settings(), TStockDocType(s.value(1).toInt())).remove(s.value(0).toInt()));
+        });
+        return true;
+    }
+
+    // 采购调价 of an approved receipt or return: new prices on some lines.
+    bool priceChange()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select InOutRecnum from StoreGoodsInOut where InOutType in (11, 12) and InOutFlags & 4 = 4 "
+            "and ChangePriceDate is null"));
+        if (s.isEmpty())
+            return false;
+        PriceChangeRequest r;
+        r.sourceKey = s.value(0).toInt();
+        r.note = QStringLiteral("调价");
+        for (const QVariantList& l : rowsOf(m_db, QStringLiteral(
+                 "select trim_scale(SalePrice)::text from StoreGoodsInOutDetail where InOutRecnum = ? order by MXRecNum"),
+                 {r.sourceKey})) {
+            r.newPrices << (chance(60) ? QString::number(30 + 10 * pick(5)) : l.value(0).toString());
+            r.notes << QString();
+        }
+        QSqlDatabase db = station();
+        step(QStringLiteral("采购调价"), [&] { return outcome(PurchasePriceChange::save(db, r, settings())); });
+        return true;
+    }
+
+    // 特权修改 of a purchase document in any state: another supplier.
+    bool purchaseEdit()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select InOutRecnum, xmin::text from StoreGoodsInOut where InOutType in (11, 12, 13)"));
+        if (s.isEmpty())
+            return false;
+        PurchaseCorrection c;
+        c.key = s.value(0).toInt();
+        c.version = s.value(1).toString();
+        c.clientId = chance(50) ? Supplier : Supplier2;
+        c.departId = SalesDepart;
+        c.sellMan = QStringLiteral("P1");
+        c.note = QStringLiteral("改");
+        QSqlDatabase db = station();
+        step(QStringLiteral("采购特权修改"), [&] { return outcome(PurchasePrivilegedEdit::save(db, c, Operator)); });
+        return true;
+    }
+
+    // 采购计划: saved, printed and approved; a goods may come on two lines.
+    bool plan()
+    {
+        QSqlDatabase db = station();
+        OrdersRecord plans(db, odPurchasePlan, Operator);
+        OrderDocument o;
+        o.date = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+        o.storeId = 1 + pick(2);
+        o.clientId = chance(50) ? Supplier : Supplier2;
+        o.sellMan = QStringLiteral("P1");
+        const int n = 1 + pick(3);
+        for (int i = 0; i < n; ++i)
+            o.lines << OrderLine{0, 1 + pick(3), QStringLiteral("成品"), whole(1 + pick(4)), whole(50), {}, {}};
+        if (!step(QStringLiteral("采购计划 保存"), [&] { return outcome(plans.save(o)); }) || !o.key)
+            return true;
+        if (!step(QStringLiteral("采购计划 打印"), [&] { return outcome(plans.print(o.key)); }))
+            return true;
+        step(QStringLiteral("采购计划 审核"), [&] { return outcome(plans.approve(o.key)); });
+        return true;
+    }
+
+    // A purchase receipt filled from an approved plan with quantities left,
+    // as its form fills and links it, when no unprinted receipt of it waits.
+    bool receiptOfPlan()
+    {
+        const QVariantList o = any(QStringLiteral(
+            "select o.InOutNo from OrderInOut o where o.InOutType = 0 and o.InOutFlags & 4 = 4 "
+            "and exists (select 1 from OrderInOutDetail d where d.OrderRecnum = o.OrderRecnum "
+            "and d.Amount > coalesce(d.FHAmount, 0)) and not exists (select 1 from StoreGoodsInOut a "
+            "where trim(a.OldInOutNo) = o.InOutNo and a.InOutType = 11 and a.InOutFlags & 2 = 0)"));
+        if (o.isEmpty())
+            return false;
+        QSqlDatabase db = station();
+        const std::optional<OrderFill> fill = FillFromOrder(db, o.value(0).toString(), odPurchasePlan, 0);
+        if (!fill || fill->lines.isEmpty())
+            return false;
+        StockDocument doc;
+        doc.storeId = fill->storeId;
+        doc.clientId = fill->clientId;
+        doc.sellMan = fill->sellMan.isEmpty() ? QStringLiteral("P1") : fill->sellMan;
+        doc.lines = chosenLines(fill->lines);
+        doc.extra.insert(QStringLiteral("OldInOutNo"), o.value(0).toString());
+        saveRemembered(QStringLiteral("计划入库"), doc, [&] { return PurchaseSteps(db, settings()).save(doc); });
+        return true;
+    }
+
+    // ---- other receipts and issues ----------------------------------------
+
+    // 其他入库 (from a supplier or none) and 其他出库 (to a customer or none).
+    bool otherDocument(bool in)
+    {
+        QSqlDatabase db = station();
+        StockDocument doc;
+        doc.storeId = 1 + pick(2);
+        doc.clientId = chance(70) ? (in ? Supplier : Customer1) : 0;
+        doc.departId = SalesDepart;
+        doc.sellMan = QStringLiteral("P1");
+        doc.lines = randomLines(2, 50);
+        step(in ? QStringLiteral("其他入库 保存") : QStringLiteral("其他出库 保存"), [&] {
+            return outcome(StockDocumentService(db, in ? sdOtherReceipt : sdOtherIssue, transferSettings()).save(doc));
+        });
+        return true;
+    }
+
+    bool otherStep()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select InOutRecnum, InOutType, InOutFlags & 2 from StoreGoodsInOut where InOutType in (%1, %2) "
+            "and InOutFlags & 4 = 0").arg(int(sdOtherReceipt)).arg(int(sdOtherIssue)));
+        if (s.isEmpty())
+            return false;
+        QSqlDatabase db = station();
+        StockDocumentService service(db, TStockDocType(s.value(1).toInt()), transferSettings());
+        const QString what = s.value(1).toInt() == sdOtherReceipt ? QStringLiteral("其他入库") : QStringLiteral("其他出库");
+        if (s.value(2).toInt() == 0)
+            step(what + QStringLiteral(" 打印"), [&] { return outcome(service.print(s.value(0).toInt(), {})); });
+        else
+            step(what + QStringLiteral(" 审核"), [&] { return outcome(service.approve(s.value(0).toInt())); });
+        return true;
+    }
+
+    // ---- settlements and service money --------------------------------------
+
+    // 应收账款 / 应付账款: part of what an approved document still owes, or
+    // now and then an advance without a document.
+    bool settle(bool receivable)
+    {
+        const SettlementTwin& twin = receivable ? ReceivableSettlement() : PayableSettlement();
+        SettlementInput in;
+        in.methodChosen = true;
+        in.payMethod = 1;
+        in.kindChosen = true;
+        in.sellManText = QStringLiteral("王销售");
+        in.sellMan = QStringLiteral("P1");
+        in.listOpen = true;
+        if (chance(15)) {
+            in.advance = true;
+            in.clientId = receivable ? Customer1 : Supplier;
+            in.amountText = QString::number(10 * (1 + pick(5)));
+        } else {
+            const QVariantList s = any(QStringLiteral(
+                "select InOutRecnum, DJMoneys - coalesce(SKMoneys, 0) from StoreGoodsInOut where InOutType in (%1) "
+                "and InOutFlags & 4 = 4 and coalesce(ClientID, 0) > 0 and DJMoneys - coalesce(SKMoneys, 0) > 0")
+                                           .arg(twin.kinds));
+            if (s.isEmpty())
+                return false;
+            in.lines = {{s.value(0).toInt(), whole(1 + pick(std::max(int(s.value(1).toDouble()), 1)))}};
+        }
+        QSqlDatabase db = station();
+        step(receivable ? QStringLiteral("应收结算") : QStringLiteral("应付结算"), [&]() -> std::pair<int, QString> {
+            const SettlementProblem p = Settlements::check(twin, in);
+            if (!p.ok())
+                return {1, p.message};
+            const SettlementResult r = Settlements::save(db, twin, in, Operator);
+            if (r.saved)
+                return {0, {}};
+            return {r.refusal.isEmpty() ? 2 : 1, r.refusal + r.error.text()};
+        });
+        return true;
+    }
+
+    // 服务收款 of part of what a service order's charges leave open.
+    bool serviceReceipt()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select FixNum, FixCode, UserName, coalesce(SKMoneys, 0)::text, DJMoneys - coalesce(SKMoneys, 0) "
+            "from FixRepInfo where DJMoneys - coalesce(SKMoneys, 0) > 0"));
+        if (s.isEmpty())
+            return false;
+        MoneyVoucherInput in;
+        in.kind = 20;
+        in.sourceId = s.value(0).toInt();
+        in.sourceCode = s.value(1).toString().trimmed();
+        in.userName = s.value(2).toString().trimmed();
+        in.readSettledText = s.value(3).toString();
+        in.departId = SalesDepart;
+        in.dateText = QStringLiteral("2026-03-01 15:00");
+        in.comeNote = QStringLiteral("服务收款");
+        const int total = 1 + pick(std::max(int(s.value(4).toDouble()), 1));
+        in.totalText = QString::number(total);
+        in.accounts[0] = {m_cash, QString::number(total)};
+        QSqlDatabase db = station();
+        step(QStringLiteral("服务收款"), [&]() -> std::pair<int, QString> {
+            MoneyVoucherResult result;
+            RunInTransaction(db, [&](QSqlError& failure) {
+                result = TFrmShoukuanFix::write(db, in);
+                failure = result.error;
+                return result.saved();
+            });
+            if (result.saved())
+                return {0, {}};
+            return {result.status == MoneyVoucherResult::Status::Refused ? 1 : 2,
+                    result.message + QLatin1Char(' ') + result.error.text()};
+        });
+        return true;
+    }
+
+    // 审核 / 反审核 of a service order.
+    bool serviceCheck()
+    {
+        const QVariantList s = any(QStringLiteral("select FixNum, CheckDate is not null from FixRepInfo"));
+        if (s.isEmpty())
+            return false;
+        const bool checked = s.value(1).toBool();
+        QSqlDatabase db = station();
+        step(checked ? QStringLiteral("服务反审核") : QStringLiteral("服务审核"), [&] {
+            return outcome(ServiceOrderService(db, Operator, QStringLiteral("WALK"))
+                               .setChecked(s.value(0).toInt(), !checked, ServiceCheckRule{0, true}));
+        });
+        return true;
+    }
+
+    // ---- production materials ---------------------------------------------
+
+    // 生产领料 or 退料 on the production order's material lines: the issue
+    // takes the goods out of store 1 whatever it holds.
+    bool material()
+    {
+        const int order = value(QStringLiteral("select ScRecNum from MadeInfoMaster where InOutNo = 'SC001'")).toInt();
+        if (!order)
+            return false;
+        const TMaterialMoveType kind = chance(70) ? mmIssue : mmReturn;
+        QList<MaterialMoveEntry> entries;
+        for (const QVariantList& r :
+             rowsOf(m_db, QStringLiteral("select RecNum from MadeInfo_Stuff where ScRecNum = ? order by RecNum"), {order}))
+            if (chance(70))
+                entries.append({r.value(0).toInt(), whole(1 + pick(3)), QString()});
+        QSqlDatabase db = station();
+        step(MaterialMoveTraitsOf(kind).caption(), [&] {
+            return outcome(MaterialMovement(db, kind, {Operator, 0, 1, {}}).save(order, entries));
+        });
+        return true;
+    }
+
+    // ---- stock counts ------------------------------------------------------
+
+    static std::pair<int, QString> outcome(const CountStep& c)
+    {
+        return {c.done() ? 0 : c.status == CountStep::Refused ? 1 : 2, c.message + QLatin1Char(' ') + c.error.text()};
+    }
+
+    // 盘点 of a store on the next day; what each line's book quantity must
+    // be, the balance less the pieces on their way out by the walk's own
+    // sums, is remembered at once.
+    bool countCreate()
+    {
+        return countCreateStep(station(), 1 + pick(2));
+    }
+    bool countCreateStep(QSqlDatabase db, int store)
+    {
+        const QDate day = m_countDay;
+        m_countDay = m_countDay.addDays(1);
+        return step(QStringLiteral("盘点"), [&] {
+            const CountStep c = StockCounts::create(db, Operator, store, day);
+            if (c.done())
+                rememberCount(c.pdid, store);
+            return outcome(c);
+        });
+    }
+    void rememberCount(int pdid, int store)
+    {
+        Count& count = m_counts[pdid];
+        count.store = store;
+        for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
+                 "with l as (%1) select p.PDRecNum, trim_scale(coalesce((select coalesce(sum(case when InOutFlags & 1 = 1 "
+                 "then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) - coalesce(sum(held) "
+                 "filter (where outbound), 0) from l where l.StoreID = ? and l.GoodsCode = p.GoodsCode "
+                 "and l.state = p.GoodsState), 0))::text from StorePDDetail p where p.PDID = ?").arg(lines()),
+                 {store, pdid}))
+            count.bookQuantity.insert(r.value(0).toInt(), r.value(1).toString());
+    }
+
+    // The lines of an open count as its form reads them, and the pieces a
+    // storekeeper finds on some: a few more or fewer than the book quantity
+    // (never below zero).
+    QList<CellChange> countTyping(int pdid, QHash<int, int>& found)
+    {
+        QList<CellChange> changes;
+        const Count& count = m_counts[pdid];
+        for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
+                 "select PDRecNum, xmin::text from StorePDDetail where PDID = ? order by PDRecNum"), {pdid})) {
+            if (!chance(40))
+                continue;
+            const int line = r.value(0).toInt();
+            const Decimal4 book = money(count.bookQuantity.value(line));
+            int diff = pick(4) - 1;  // -1 to 2
+            if (diff < 0 && book.units() < Decimal4::Scale)
+                diff = 1;
+            const Decimal4 typed = Decimal4::fromUnits(book.units() + qint64(diff) * Decimal4::Scale);
+            changes.append({{line, pdid}, QStringLiteral("SRNumber"), typed.toString(), r.value(1).toString()});
+            found.insert(line, diff);
+        }
+        return changes;
+    }
+    // An open count the walk made.
+    int openCount()
+    {
+        QList<int> open;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
+            if (value(QStringLiteral("select coalesce(PDFlags, 0) from StorePD where PDID = ?"), {it.key()}).toInt() == 0)
+                open << it.key();
+        return open.isEmpty() ? 0 : open.at(pick(int(open.size())));
+    }
+
+    bool countType()
+    {
+        const int pdid = openCount();
+        if (!pdid)
+            return false;
+        QHash<int, int> found;
+        const QList<CellChange> changes = countTyping(pdid, found);
+        if (changes.isEmpty())
+            return false;
+        QSqlDatabase db = station();
+        return step(QStringLiteral("盘点 录入"), [&] {
+            const CountStep c = StockCounts::saveLines(db, pdid, changes);
+            if (c.done())
+                m_counts[pdid].found.insert(found);
+            return outcome(c);
+        });
+    }
+
+    // 盘盈盘亏: the count posted, with what was typed last.
+    bool countPost()
+    {
+        const int pdid = openCount();
+        if (!pdid)
+            return false;
+        QHash<int, int> found;
+        const QList<CellChange> changes = chance(50) ? countTyping(pdid, found) : QList<CellChange>();
+        return countPostStep(station(), pdid, changes, found);
+    }
+    bool countPostStep(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QHash<int, int>& found)
+    {
+        return step(QStringLiteral("盘盈盘亏"), [&] {
+            const CountStep c = StockCounts::post(db, pdid, changes, Operator);
+            if (c.done())
+                m_counts[pdid].found.insert(found);
+            return outcome(c);
+        });
+    }
+
+    // ---- the books of the walk's own choices --------------------------------
+
+    QStringList memoryBooks()
+    {
+        QStringList out;
+        // each order or plan line has shipped (received) what the printed,
+        // live lines the walk filled on it give; an order some other line
+        // names by hand (a return of goods only, a sale of no order line)
+        // is left to the books of the documents
+        QStringList lines, orderLines;
+        for (auto it = m_orderLine.cbegin(); it != m_orderLine.cend(); ++it) {
+            lines << QString::number(it.key());
+            orderLines << QString::number(it.value());
+        }
+        out << collect(m_db, QStringLiteral(
+            "with m as (select * from unnest(cast('{%1}' as integer[]), cast('{%2}' as integer[])) as m(line, ol)), "
+            "dl as (select o.OrderRecnum, b.Amount, m.ol from StoreGoodsInOut a "
+            "join OrderInOut o on o.InOutNo = trim(a.OldInOutNo) "
+            "and o.InOutType = case when a.InOutType in (16, 17) then 1 else 0 end "
+            "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum left join m on m.line = b.MXRecNum "
+            "where a.InOutType in (11, 12, 16, 17) and a.InOutFlags & 18 = 2), "
+            "s as (select ol, sum(Amount) as q from dl group by 1) "
+            "select format('order %s line %s of goods %s: shipped %s, the lines the walk filled on it give %s', "
+            "o.InOutNo, d.MXRecNum, d.GoodsCode, trim_scale(coalesce(d.FHAmount, 0)), trim_scale(coalesce(s.q, 0))) "
+            "from OrderInOutDetail d join OrderInOut o on o.OrderRecnum = d.OrderRecnum and o.InOutType in (0, 1) "
+            "left join s on s.ol = d.MXRecNum "
+            "where not exists (select 1 from dl where dl.OrderRecnum = d.OrderRecnum and dl.ol is null) "
+            "and coalesce(d.FHAmount, 0) <> coalesce(s.q, 0)")
+                                 .arg(lines.join(QLatin1Char(',')), orderLines.join(QLatin1Char(','))));
+        // each count's book quantities are what the walk summed when it was
+        // made, and its posting the pieces found above or below them
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
+            for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
+                     "select PDRecNum, trim_scale(ZMNumber)::text, GoodsCode from StorePDDetail where PDID = ?"),
+                     {it.key()}))
+                if (money(r.value(1).toString()).units() != money(it->bookQuantity.value(r.value(0).toInt())).units())
+                    out << QStringLiteral("count %1 of store %2, goods %3: book quantity %4, the balance less the "
+                                          "pieces on their way out gave %5")
+                               .arg(it.key())
+                               .arg(it->store)
+                               .arg(r.value(2).toInt())
+                               .arg(r.value(1).toString(), it->bookQuantity.value(r.value(0).toInt()));
+            QStringList foundLines, foundPieces;
+            for (auto f = it->found.cbegin(); f != it->found.cend(); ++f) {
+                foundLines << QString::number(f.key());
+                foundPieces << QString::number(f.value());
+            }
+            out << collect(m_db, QStringLiteral(
+                "with c as (select 1 from StorePD where PDID = ? and coalesce(PDFlags, 0) >= 1), "
+                "f as (select d.GoodsCode, d.GoodsState as state, coalesce(sum(u.n), 0) as n, "
+                "sum(coalesce(d.SRNumber, d.ZMNumber) - d.ZMNumber) as typed from StorePDDetail d "
+                "left join unnest(cast('{%1}' as integer[]), cast('{%2}' as integer[])) as u(line, n) "
+                "on u.line = d.PDRecNum where d.PDID = ? group by 1, 2), "
+                "p as (select b.GoodsCode, coalesce(nullif(trim(b.GoodsState), ''), '成品') as state, "
+                "sum(case when a.InOutFlags & 1 = 1 then -b.Amount else b.Amount end) as n from StoreGoodsInOut a "
+                "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum where a.InOutNo = 'PD-' || ? "
+                "group by 1, 2) "
+                "select format('count %s posted %s of goods %s (%s), the pieces found give %s (its lines %s)', ?::int, "
+                "trim_scale(coalesce(p.n, 0)), coalesce(p.GoodsCode, f.GoodsCode), coalesce(p.state, f.state), "
+                "coalesce(f.n, 0), trim_scale(f.typed)) from f full join p on p.GoodsCode = f.GoodsCode and p.state = f.state "
+                "where exists (select 1 from c) and coalesce(p.n, 0) <> coalesce(f.n, 0)")
+                                     .arg(foundLines.join(QLatin1Char(',')), foundPieces.join(QLatin1Char(','))),
+                           {it.key(), it.key(), it.key(), it.key()});
+        }
+        return out;
+    }
+
+    // ---- two stations at once -----------------------------------------------
+
+    // A step of a chosen station (A or B of a pair).
+    QSqlDatabase at(int station)
+    {
+        m_station = station;
+        return m_stations.at(station);
+    }
+
+    // A document a dispatch may take now: by delivery (its number) or, when
+    // it asks for installation and is printed, by installation.
+    QString dispatchable(const QString& more)
+    {
+        return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType from StoreGoodsInOut a "
+                              "where a.InOutType = 16 and a.InOutFlags & 20 = 0 %1 and ((true %2 %3 %4) "
+                              "or (coalesce(a.YewuFlag, 0) & 2 = 2 %5 %6))")
+            .arg(more,
+                 DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow(), DeliveryWorkflow::roadKinds(),
+                 DeliveryWorkflow::readyForDispatch(0, 0), InstallationWorkflow::listed(),
+                 InstallationWorkflow::readyForDispatch(installRules()));
+    }
+    // B's dispatch of the document A holds: by delivery when it asks for it,
+    // else by installation.
+    bool dispatchOf(int station, int key)
+    {
+        const QList<QVariantList> r = rowsOf(m_db, QStringLiteral(
+            "select InOutNo, InOutType, coalesce(YewuFlag, 0) & 1 = 1 and SongHuoPdDate is null from StoreGoodsInOut "
+            "where InOutRecnum = ?"), {key});
+        if (r.isEmpty())
+            return true;
+        const QString number = r[0][0].toString().trimmed();
+        if (r[0][2].toBool() && dispatchStep(at(station), number))
+            return true;
+        return installStep(at(station), number, r[0][1].toInt(), key);
+    }
+
+    // Two stations on one record: A reads it as its form does (with the
+    // version the services compare), B writes meanwhile or just after, in
+    // an order drawn from the seed, and A saves what it read.  A's save is
+    // refused (nothing written) or keeps the books like any other.
+    bool pair()
+    {
+        m_paired = true;
+        const bool found = pairOnce();
+        m_paired = false;
+        return found;
+    }
+    bool pairOnce()
+    {
+        const int a = pick(2), b = 1 - a;
+        const bool bFirst = chance(70);
+        // runs A's save and B's step in the drawn order; stops at a broken book
+        auto interleave = [&](const std::function<bool()>& aSaves, const std::function<bool()>& bWrites) {
+            if (bFirst)
+                return bWrites() && m_result.passed() && aSaves();
+            return aSaves() && m_result.passed() && bWrites();
+        };
+        switch (pick(9)) {
+        case 0: {  // 修改 against a dispatch
+            const QVariantList s = any(dispatchable(QStringLiteral("and a.InOutFlags & 2 = 0")));
+            if (s.isEmpty())
+                return false;
+            std::optional<StockDocument> doc = loaded(s.value(0).toInt());
+            if (!doc)
+                return false;
+            modified(*doc);
+            interleave(
+                [&] {
+                    QSqlDatabase db = at(a);
+                    return saveRemembered(QStringLiteral("销售修改"), *doc,
+                                          [&] { return SalesSteps(db, settings()).save(*doc); });
+                },
+                [&] { return dispatchOf(b, doc->key); });
+            return true;
+        }
+        case 1: {  // 删除 or 特权删除 against a dispatch
+            const QVariantList s = any(dispatchable(QStringLiteral("and a.InOutFlags & 4 = 0")));
+            if (s.isEmpty())
+                return false;
+            const ShownRecord shown(s.value(0).toInt(), value(QStringLiteral(
+                "select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {s.value(0)}).toString());
+            interleave(
+                [&] {
+                    QSqlDatabase db = at(a);
+                    return step(QStringLiteral("销售删除"),
+                                [&] { return outcome(SalesSteps(db, settings()).remove(shown)); });
+                },
+                [&] { return dispatchOf(b, shown.key); });
+            return true;
+        }
+        case 2: {  // 分批 against a dispatch
+            const QVariantList s = any(dispatchable(QStringLiteral("and a.InOutFlags & 6 = 2")));
+            if (s.isEmpty())
+                return false;
+            SplitRequest r;
+            r.key = s.value(0).toInt();
+            for (SplitPiece* p : {&r.batch, &r.remainder}) {
+                p->storeId = 1 + pick(2);
+                p->delivery = chance(50);
+            }
+            interleave([&] { return splitStep(at(a), r); }, [&] { return dispatchOf(b, r.key); });
+            return true;
+        }
+        case 3: {  // two approvals of sales of one goods in one store
+            const QList<QVariantList> s = rowsOf(m_db, QStringLiteral(
+                "select x.InOutRecnum, y.InOutRecnum, x.xmin::text, y.xmin::text from StoreGoodsInOut x "
+                "join StoreGoodsInOut y on y.StoreID = x.StoreID and y.InOutRecnum > x.InOutRecnum "
+                "where x.InOutType = 16 and y.InOutType = 16 and x.InOutFlags & 22 = 2 and y.InOutFlags & 22 = 2 "
+                "and exists (select 1 from StoreGoodsInOutDetail p join StoreGoodsInOutDetail q "
+                "on q.GoodsCode = p.GoodsCode where p.InOutRecnum = x.InOutRecnum and q.InOutRecnum = y.InOutRecnum) "
+                "order by 1, 2"));
+            if (s.isEmpty())
+                return false;
+            const QVariantList two = s.at(pick(int(s.size())));
+            const ShownRecord first(two.value(0).toInt(), two.value(2).toString());
+            const ShownRecord second(two.value(1).toInt(), two.value(3).toString());
+            interleave(
+                [&] {
+                    QSqlDatabase db = at(a);
+                    return step(QStringLiteral("销售审核"),
+                                [&] { return outcome(SalesSteps(db, settings()).approve(first)); });
+                },
+                [&] {
+                    QSqlDatabase db = at(b);
+                    return step(QStringLiteral("销售审核"),
+                                [&] { return outcome(SalesSteps(db, settings()).approve(second)); });
+                });
+            return true;
+        }
+        case 4: {  // 特权修改 against a dispatch
+            const QVariantList s = any(dispatchable({}));
+            if (s.isEmpty())
+                return false;
+            SalesCorrection c;
+            c.key = s.value(0).toInt();
+            c.version = value(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {c.key})
+                            .toString();
+            c.clientId = chance(50) ? Customer1 : Customer2;
+            c.departId = SalesDepart;
+            c.sellMan = QStringLiteral("P1");
+            c.userName = QStringLiteral("林晓");
+            c.delivery = chance(50);
+            c.installation = chance(50);
+            c.note = QStringLiteral("改");
+            interleave(
+                [&] {
+                    QSqlDatabase db = at(a);
+                    return step(QStringLiteral("特权修改"),
+                                [&] { return outcome(SalesPrivilegedEdit::save(db, c, Operator)); });
+                },
+                [&] { return dispatchOf(b, c.key); });
+            return true;
+        }
+        case 5: {  // a count made while a sale of its store is approved
+            const QVariantList s = any(QStringLiteral(
+                "select InOutRecnum, StoreID, xmin::text from StoreGoodsInOut where InOutType = 16 "
+                "and InOutFlags & 22 = 2"));
+            if (s.isEmpty())
+                return false;
+            const ShownRecord sale(s.value(0).toInt(), s.value(2).toString());
+            interleave([&] { return countCreateStep(at(a), s.value(1).toInt()); },
+                       [&] {
+                           QSqlDatabase db = at(b);
+                           return step(QStringLiteral("销售审核"),
+                                       [&] { return outcome(SalesSteps(db, settings()).approve(sale)); });
+                       });
+            return true;
+        }
+        case 6: {  // a count posted while a document of its store is dispatched
+            const int pdid = openCount();
+            if (!pdid)
+                return false;
+            const QVariantList s = any(dispatchable(QStringLiteral("and a.StoreID = ?")), {m_counts[pdid].store});
+            QHash<int, int> found;
+            const QList<CellChange> changes = countTyping(pdid, found);
+            interleave([&] { return countPostStep(at(a), pdid, changes, found); },
+                       [&] { return s.isEmpty() || dispatchOf(b, s.value(0).toInt()); });
+            return true;
+        }
+        case 7: {  // two sales filled from one order at once, then printed
+            const QVariantList o = any(QStringLiteral(
+                "select o.InOutNo from OrderInOut o where o.InOutType = 1 and o.InOutFlags & 4 = 4 "
+                "and exists (select 1 from OrderInOutDetail d where d.OrderRecnum = o.OrderRecnum "
+                "and d.Amount > coalesce(d.FHAmount, 0))"));
+            if (o.isEmpty())
+                return false;
+            StockDocument docs[2];
+            for (int i : {a, b}) {
+                const std::optional<OrderFill> fill = SalesDocument::orderFill(m_stations.at(i), o.value(0).toString(), 0);
+                if (!fill || fill->lines.isEmpty())
+                    return false;
+                StockDocument& doc = docs[i];
+                doc.storeId = fill->storeId;
+                doc.clientId = fill->clientId;
+                doc.departId = SalesDepart;
+                doc.sellMan = fill->sellMan;
+                doc.userName = QStringLiteral("林晓");
+                doc.lines = chosenLines(fill->lines);
+                doc.extra.insert(QStringLiteral("OldInOutNo"), o.value(0).toString());
+                doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
+            }
+            int keys[2] = {0, 0};
+            auto saveAndPrint = [&](int i) {
+                QSqlDatabase db = at(i);
+                return step(QStringLiteral("订单开单"), [&] {
+                    const StepOutcome out = SalesSteps(db, settings()).save(docs[i]);
+                    keys[i] = out.done() ? out.key : 0;
+                    if (keys[i])
+                        remember(keys[i], docs[i].lines);
+                    return outcome(out);
+                });
+            };
+            auto print = [&](int i) {
+                QSqlDatabase db = at(i);
+                return !keys[i]
+                       || step(QStringLiteral("销售打印"), [&] { return outcome(SalesSteps(db, settings()).print(keys[i], {})); });
+            };
+            interleave([&] { return saveAndPrint(a); }, [&] { return saveAndPrint(b); })
+                && m_result.passed() && interleave([&] { return print(a); }, [&] { return print(b); });
+            return true;
+        }
+        default: {  // two vouchers on one document, each read before either writes
+            const bool sales = chance(70);
+            const QVariantList s = any(voucherDocuments(sales));
+            if (s.isEmpty())
+                return false;
+            const std::optional<MoneyVoucherInput> first =
+                voucherInput(m_stations.at(a), sales, s.value(0).toInt(), int(s.value(1).toDouble()));
+            const std::optional<MoneyVoucherInput> second =
+                voucherInput(m_stations.at(b), sales, s.value(0).toInt(), int(s.value(1).toDouble()));
+            if (!first || !second)
+                return false;
+            interleave([&] { return writeVoucher(at(a), sales, *first); },
+                       [&] { return writeVoucher(at(b), sales, *second); });
+            return true;
+        }
+        }
     }
 };
 
