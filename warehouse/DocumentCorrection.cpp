@@ -29,10 +29,14 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         kinds << QString::number(kind);
     return RunStep(db, QStringLiteral("特权修改出错！"), [&](StepOutcome& out, QSqlError& failure) {
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text "
+                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, "
+                                                "%2 and (SongHuoPdDate is not null or SongDaoDate is not null "
+                                                "or QueRenDate is not null), "
+                                                "%2 and coalesce(YewuFlag, 0) & %3 <> 0 "
                                                 "from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
-                                     .arg(kinds.join(QStringLiteral(", "))),
+                                     .arg(kinds.join(QStringLiteral(", ")), OnItsWayValue())
+                                     .arg(int(yfInstallDispatched)),
                                  {{QStringLiteral(":key"), c.key}}, &failure);
         if (!q)
             return false;
@@ -53,6 +57,9 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         out.number = q->value(0).toString().trimmed();
         const int oldClient = q->value(1).toInt();
         const bool piece = q->value(2).toInt() & dsSplitPiece;
+        // the wish a document is on its way out by stays until its dispatch is cancelled
+        const int heldWishes = (q->value(4).toBool() ? int(yfDelivery) : 0)
+                               | (q->value(5).toBool() ? int(yfInstallation) : 0);
         q->finish();
         if (piece && c.clientId != oldClient) {
             out = StepOutcome::refused(SplitPiecePartnerRefusal());
@@ -61,11 +68,19 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         QVariantMap header = c.values;
         header.insert(QStringLiteral(":key"), c.key);
         header.insert(QStringLiteral(":client"), c.clientId);
-        if (!RunCached(db,
-                       QStringLiteral("update StoreGoodsInOut set ClientID = :client, %1 where InOutRecnum = :key")
-                           .arg(c.assignments),
-                       header, &failure))
+        QSqlQuery* written = RunCached(db,
+                                       QStringLiteral("update StoreGoodsInOut set ClientID = :client, %1 "
+                                                      "where InOutRecnum = :key returning coalesce(YewuFlag, 0)")
+                                           .arg(c.assignments),
+                                       header, &failure);
+        if (!written || !written->next())
             return false;
+        const int wishesNow = written->value(0).toInt();
+        written->finish();
+        if ((wishesNow & heldWishes) != heldWishes) {
+            out = StepOutcome::refused(OnItsWayRefusal(QStringLiteral("修改")));
+            return false;
+        }
         // the n-th note goes to the n-th line, as the lines were shown
         for (qsizetype n = 0; n < c.lineNotes.size(); ++n) {
             if (!RunCached(db,

@@ -153,7 +153,7 @@ SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changed
     if (changedOnly)
         f.add(QStringLiteral(" and b.SRNumber is distinct from b.ZMNumber "));
     return f.statementLines(
-        QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, b.ZMNumber, "
+        QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, b.ZMNumber, b.OnWayNumber, "
                        "b.SRNumber, b.AvePrice, b.OldAvePrice, b.PDMXFlag, b.PDID, b.GoodsState, b.PDRecNum, "
                        "b.xmin::text as RowVersion, "
                        "round(coalesce(b.SRNumber, 0) * coalesce(b.AvePrice, 0), 4) as KCmoney "

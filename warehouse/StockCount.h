@@ -25,10 +25,12 @@ struct CountStep
     bool done() const { return status == Done; }
 };
 
-// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql): made
-// by the server, edited in their counted quantities and prices, and posted
-// as approved kind-3 documents numbered "PD-" + PDID.  Every step is one
-// transaction; nothing here shows a message.
+// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql, 0023):
+// made by the server, edited in their counted quantities and prices, and
+// posted as approved kind-3 documents numbered "PD-" + PDID.  A line's book
+// quantity leaves out the pieces on their way out at the count (shown
+// beside it), and the posting books what was found against it.  Every step
+// is one transaction; nothing here shows a message.
 namespace StockCounts {
 
 // The count of a store and day: its key (0 when there is none) and flags.

@@ -125,6 +125,7 @@ TFrmStorePandian::TFrmStorePandian(QWidget* parent) : ModuleForm(parent)
     DBGrid1->setLayoutKey(QStringLiteral("DBGrid1_StorePandian"));
     DBGrid1->setExportTitle(QStringLiteral("盘点信息表"));
     SetCountLineColumns(DBGrid1, {{QStringLiteral("ZMNumber"), QStringLiteral("账面数量"), 70},
+                                  {QStringLiteral("OnWayNumber"), QStringLiteral("在途数量"), 70},
                                   {QStringLiteral("SRNumber"), QStringLiteral("实际数量"), 70},
                                   {QStringLiteral("AvePrice"), QStringLiteral("均价"), 70},
                                   {QStringLiteral("KCmoney"), QStringLiteral("金额"), 90}});

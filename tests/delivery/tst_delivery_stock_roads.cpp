@@ -9,11 +9,12 @@
 // Goods on their way out are held in one place: what the delivery and the
 // installation roads hold counts against both, a document is tested on its
 // quantities summed per goods, an approval leaves what others hold, and a
-// document on its way stays as it went (no modify, split or delete) until
-// its dispatch is cancelled.
+// document on its way stays as it went (no modify, split or delete, no
+// privileged edit of the wish it went by) until its dispatch is cancelled.
 
 #include "delivery/DeliveryWorkflow.h"
 #include "sales/SalesKinds.h"
+#include "sales/SalesPrivilegedEdit.h"
 #include "sales/SalesSplit.h"
 #include "service/InstallationWorkflow.h"
 #include "warehouse/StockDocumentService.h"
@@ -209,6 +210,16 @@ private:
             r.remainder.storeId = 1;
             r.quantities = {QStringLiteral("1")};
             out = SalesSplit::split(conn, r, QStringLiteral("ADMIN"));
+        } else if (action.startsWith(QLatin1String("privileged"))) {
+            // 特权修改 of the header: the note, and a wish taken away when asked
+            SalesCorrection c;
+            c.key = key;
+            c.clientId = 1;
+            c.sellMan = QStringLiteral("P1");
+            c.note = QStringLiteral("改");
+            c.delivery = action != QLatin1String("privileged-no-delivery");
+            c.installation = action != QLatin1String("privileged-no-installation");
+            out = SalesPrivilegedEdit::save(conn, c, QStringLiteral("ADMIN"));
         } else if (action == QLatin1String("approve")) {
             out = sales(conn).approve({key});
         } else if (action == QLatin1String("delete")) {
@@ -226,7 +237,8 @@ private:
         static const QStringList own{QStringLiteral("install"), QStringLiteral("install-cancel"),
                                      QStringLiteral("modify"), QStringLiteral("split"),
                                      QStringLiteral("approve"), QStringLiteral("delete")};
-        return own.contains(action) ? saleStep(db(), number, action) : step(number, action);
+        return own.contains(action) || action.startsWith(QLatin1String("privileged")) ? saleStep(db(), number, action)
+                                                                                       : step(number, action);
     }
 
     static QList<int> jobsOf(QSqlDatabase conn, const QString& number)
@@ -516,8 +528,10 @@ private slots:
         QCOMPARE(piecesOutBeyondStock(), QString());
     }
 
-    // A sale on its way out stays as it went: modify, split and delete are
-    // refused and write nothing; once its dispatch is cancelled they go.
+    // A sale on its way out stays as it went: modify, split, delete and a
+    // privileged edit taking away the wish it went by are refused and write
+    // nothing (its other header fields stay editable); once its dispatch is
+    // cancelled they go.
     void onItsWayHeldStill_data()
     {
         QTest::addColumn<QString>("road");
@@ -529,6 +543,10 @@ private slots:
         QTest::newRow("delivered, deleted") << "dispatch" << "cancel-doc 0" << "delete" << "删除";
         QTest::newRow("installed, split") << "install" << "install-cancel" << "split" << "分批";
         QTest::newRow("installed, deleted") << "install" << "install-cancel" << "delete" << "删除";
+        QTest::newRow("delivered, delivery unwished")
+            << "dispatch" << "cancel-doc 0" << "privileged-no-delivery" << "修改";
+        QTest::newRow("installed, installation unwished")
+            << "install" << "install-cancel" << "privileged-no-installation" << "修改";
     }
     void onItsWayHeldStill()
     {
@@ -547,6 +565,11 @@ private slots:
         QCOMPARE(anyStep(s, operation), OnItsWayRefusal(words));
         QCOMPARE(salesOf(goods), before);
         QCOMPARE(piecesOutBeyondStock(), QString());
+        if (operation.startsWith(QLatin1String("privileged"))) {
+            QCOMPARE(anyStep(s, QStringLiteral("privileged")), QString());
+            QCOMPARE(session->text(QStringLiteral("select Note from StoreGoodsInOut where InOutNo = ?"), {s}),
+                     QStringLiteral("改"));
+        }
 
         QCOMPARE(anyStep(s, cancel), QString());
         QCOMPARE(anyStep(s, operation), QString());

@@ -351,10 +351,10 @@ private slots:
                  QStringLiteral("2.1235@5.0000"));
     }
 
-    // Posting brings every line's stock to its counted quantity through
-    // kind-3 documents that the rebuild replays to the same figures; a
-    // posted count is only viewed.
-    void postBringsStockToCount()
+    // Posting books what was found against each line's book quantity
+    // through kind-3 documents that the rebuild replays to the same figures;
+    // a posted count is only viewed.
+    void postBooksWhatWasFound()
     {
         MessageRecorder messages;
         auto form = countForm(day(0), messages);
@@ -362,7 +362,7 @@ private slots:
         QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "13"));      // gain 3
         QVERIFY(edit(form->DBGrid1, "A1", "成品", "AvePrice", "7"));
         QVERIFY(edit(form->DBGrid1, "A10", "成品", "SRNumber", "1"));      // loss 3
-        // stock moved after the count: the posting takes the stock of now
+        // a receipt after the count keeps its effect: its line was left as counted
         QVERIFY(move(1, 3, QStringLiteral("样品"), 1, 3));
         QVERIFY(FormDriver::click(form.get(), "BtnPost"));
         QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
@@ -370,7 +370,7 @@ private slots:
 
         QCOMPARE(stock(1, 1), 13.0);
         QCOMPARE(stock(1, 2), 1.0);
-        QCOMPARE(stock(1, 3, QStringLiteral("样品")), 2.0);
+        QCOMPARE(stock(1, 3, QStringLiteral("样品")), 3.0);
         QCOMPARE(stock(2, 1), 7.0);  // another store is not touched
         // the gain entered at the line's price: (10 × 5 + 3 × 7) / 13
         QCOMPARE(value(QStringLiteral("select AvePrice from StoreGoodsShu where StoreID = 1 and GoodsCode = 1 "
@@ -382,7 +382,7 @@ private slots:
                      .toString(),
                  QStringLiteral("PD-%1:4,PD-%1:5").arg(pdid));
         QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOutDetail b join StoreGoodsInOut a "
-                                      "on a.InOutRecnum = b.InOutRecnum where a.InOutType = 3")).toInt(), 3);
+                                      "on a.InOutRecnum = b.InOutRecnum where a.InOutType = 3")).toInt(), 2);
         QCOMPARE(value(QStringLiteral("select PDFlags from StorePD where PDID = ?"), {pdid}).toInt(), 1);
 
         const QString kept = balances();
@@ -404,6 +404,111 @@ private slots:
                      .status,
                  CountStep::Refused);
         QCOMPARE(stock(1, 1), 13.0);
+    }
+
+private:
+    // An open sale of one piece of goods 4 from store 1, sent on its way out
+    // by a car or to an installer, or kept on the shelf.
+    enum class Road { Shelf, Car, Installer };
+    int openSale(const QString& number, Road road)
+    {
+        const int doc = value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                             "YewuFlag) values (?, 16, 3, 1, ?) returning InOutRecnum"),
+                              {number, road == Road::Installer ? 2 | 128 : 0})
+                            .toInt();
+        if (doc <= 0 || !exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, "
+                                             "Amount, SalePrice) values (?, 4, '成品', 1, 100)"),
+                              {doc}))
+            return 0;
+        return road == Road::Car ? dispatchByCar(doc) : doc;
+    }
+    int dispatchByCar(int doc)
+    {
+        return exec(QStringLiteral("update StoreGoodsInOut set SongHuoPdDate = localtimestamp where InOutRecnum = ?"),
+                    {doc})
+                   ? doc
+                   : 0;
+    }
+    bool approve(int doc)
+    {
+        return exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckDate = localtimestamp "
+                                   "where InOutRecnum = ?"),
+                    {doc});
+    }
+
+private slots:
+    // The storekeeper counts what is on the shelf: pieces a car or an
+    // installer took are out of the book quantity and shown beside it, and
+    // the posting books only what he found against it, so once the sales are
+    // approved the balance is the pieces in the store.  Between the count
+    // and its posting a sale may be approved or dispatched: it keeps its own
+    // effect.
+    void countKnowsGoodsOnTheirWay_data()
+    {
+        QTest::addColumn<QList<int>>("before");   // roads of the sales made before the count
+        QTest::addColumn<QString>("found");       // 实际数量 typed; blank: left as counted
+        QTest::addColumn<QString>("between");     // "approve" or "dispatch" the shelf sale; blank: nothing
+        QTest::addColumn<double>("book");         // 账面数量
+        QTest::addColumn<double>("onWay");        // 在途数量
+        QTest::addColumn<double>("posted");       // what the posting books (gain +, loss −)
+        QTest::addColumn<double>("left");         // the balance once every sale is approved
+        const int car = int(Road::Car), installer = int(Road::Installer), shelf = int(Road::Shelf);
+        QTest::newRow("two out, one found") << QList<int>{car, installer} << "1" << "" << 1.0 << 2.0 << 0.0 << 1.0;
+        QTest::newRow("two out, left as counted") << QList<int>{car, installer} << "" << "" << 1.0 << 2.0 << 0.0 << 1.0;
+        QTest::newRow("two out, none found") << QList<int>{car, installer} << "0" << "" << 1.0 << 2.0 << -1.0 << 0.0;
+        QTest::newRow("two out, two found") << QList<int>{car, installer} << "2" << "" << 1.0 << 2.0 << 1.0 << 2.0;
+        QTest::newRow("sale approved after the count") << QList<int>{shelf} << "" << "approve" << 3.0 << 0.0 << 0.0
+                                                       << 2.0;
+        QTest::newRow("dispatched after the count") << QList<int>{car, shelf} << "" << "dispatch" << 2.0 << 1.0 << 0.0
+                                                    << 1.0;
+        QTest::newRow("lost one, then a sale approved")
+            << QList<int>{shelf} << "2" << "approve" << 3.0 << 0.0 << -1.0 << 1.0;
+    }
+    void countKnowsGoodsOnTheirWay()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QString, found);
+        QFETCH(QString, between);
+        QFETCH(double, book);
+        QFETCH(double, onWay);
+        QFETCH(double, posted);
+        QFETCH(double, left);
+        QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
+        QList<int> sales;
+        for (int road : before)
+            sales << openSale(QStringLiteral("XS%1").arg(sales.size() + 1), Road(road));
+        QVERIFY(!sales.contains(0));
+
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        const int pdid = form->countId();
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "ZMNumber").toDouble(), book);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "OnWayNumber").toDouble(), onWay);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), book);
+        if (!found.isEmpty())
+            QVERIFY(edit(form->DBGrid1, "B'1", "成品", "SRNumber", found));
+        // the sale still on the shelf moves between the count and its posting
+        if (between == QLatin1String("approve"))
+            QVERIFY(approve(sales.last()));
+        else if (between == QLatin1String("dispatch"))
+            QVERIFY(dispatchByCar(sales.last()));
+        QVERIFY(FormDriver::click(form.get(), "BtnPost"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
+        QCOMPARE(value(QStringLiteral("select coalesce(sum(case when a.InOutFlags & 1 = 1 then -b.Amount "
+                                      "else b.Amount end), 0) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                      "on b.InOutRecnum = a.InOutRecnum where a.InOutNo = ? and a.InOutType = 3"),
+                       {QStringLiteral("PD-%1").arg(pdid)})
+                     .toDouble(),
+                 posted);
+        for (int sale : sales)
+            if (value(QStringLiteral("select InOutFlags & 4 from StoreGoodsInOut where InOutRecnum = ?"), {sale})
+                    .toInt()
+                == 0)
+                QVERIFY(approve(sale));
+        QCOMPARE(stock(1, 4), left);
+        const QString kept = balances();
+        QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
+        QCOMPARE(balances(), kept);
     }
 
     // A failure half way through the posting leaves stock and count as they were.
