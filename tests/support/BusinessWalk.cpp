@@ -488,7 +488,7 @@ public:
             {1, [this] { return countCreate(); }},
             {1, [this] { return countType(); }},
             {1, [this] { return countPost(); }},
-            {24, [this] { return pair(); }},
+            {32, [this] { return pair(); }},
         };
         int total = 0;
         for (const auto& r : roads)
@@ -661,10 +661,11 @@ private:
         o.storeId = 1 + pick(2);
         o.clientId = chance(50) ? Customer1 : Customer2;
         o.sellMan = QStringLiteral("P1");
+        // half the orders of two lines order one goods twice
         const int n = 1 + pick(2);
         for (int i = 0; i < n; ++i)
-            o.lines << OrderLine{0, 1 + pick(4), QStringLiteral("成品"), whole(1 + pick(3)),
-                                 whole(100), {}, {}};
+            o.lines << OrderLine{0, i > 0 && chance(50) ? o.lines.first().goodsCode : 1 + pick(4), QStringLiteral("成品"),
+                                 whole(1 + pick(3)), whole(100), {}, {}};
         if (!step(QStringLiteral("销售订单 保存"), [&] { return outcome(orders.save(o)); }) || !o.key)
             return true;
         if (!step(QStringLiteral("销售订单 打印"), [&] { return outcome(orders.print(o.key)); }))
@@ -1367,25 +1368,47 @@ private:
         return true;
     }
 
-    // 采购调价 of an approved receipt or return: new prices on some lines.
+    // 采购调价 of an approved receipt or return: new prices on some lines,
+    // and now and then a payment of part of a rise, gathered before the save
+    // as its form does when parameter 22 asks for one.
     bool priceChange()
     {
         const QVariantList s = any(QStringLiteral(
-            "select InOutRecnum from StoreGoodsInOut where InOutType in (11, 12) and InOutFlags & 4 = 4 "
-            "and ChangePriceDate is null"));
+            "select InOutRecnum, coalesce(ClientID, 0) from StoreGoodsInOut where InOutType in (11, 12) "
+            "and InOutFlags & 4 = 4 and ChangePriceDate is null"));
         if (s.isEmpty())
             return false;
         PriceChangeRequest r;
         r.sourceKey = s.value(0).toInt();
         r.note = QStringLiteral("调价");
+        int rise = 0;
         for (const QVariantList& l : rowsOf(m_db, QStringLiteral(
-                 "select trim_scale(SalePrice)::text from StoreGoodsInOutDetail where InOutRecnum = ? order by MXRecNum"),
+                 "select SalePrice::int, Amount::int from StoreGoodsInOutDetail where InOutRecnum = ? order by MXRecNum"),
                  {r.sourceKey})) {
-            r.newPrices << (chance(60) ? QString::number(30 + 10 * pick(5)) : l.value(0).toString());
+            const int price = chance(60) ? 30 + 10 * pick(5) : l.value(0).toInt();
+            rise += (price - l.value(0).toInt()) * l.value(1).toInt();
+            r.newPrices << QString::number(price);
             r.notes << QString();
         }
+        PurchaseStepSettings ask = settings();
+        ask.voucherAfter = chance(50) ? 1 : 0;
+        std::optional<MoneyVoucherInput> pay;
+        if (rise > 0 && PurchasePriceChange::wantsPayment(ask, whole(rise))) {
+            MoneyVoucherInput in;
+            in.payment = true;
+            in.kind = 11;
+            in.clientId = s.value(1).toInt();
+            in.departId = SalesDepart;
+            in.dateText = QStringLiteral("2026-03-01 16:00");
+            in.comeNote = QStringLiteral("采购付款");
+            const int total = 1 + pick(rise);
+            in.totalText = QString::number(total);
+            in.accounts[0] = {m_cash, QString::number(total)};
+            pay = in;
+        }
         QSqlDatabase db = station();
-        step(QStringLiteral("采购调价"), [&] { return outcome(PurchasePriceChange::save(db, r, settings())); });
+        step(pay ? QStringLiteral("采购调价 付款") : QStringLiteral("采购调价"),
+             [&] { return outcome(PurchasePriceChange::save(db, r, ask, pay)); });
         return true;
     }
 
