@@ -1,6 +1,7 @@
 // The long run of the business walk (tests/support/BusinessWalk.h): N seeds
 // of M steps, each on a fresh company, two workstations taking turns over
-// every road that moves goods or money, the books checked after every step.
+// every road that moves goods or money (a quarter of the steps both on one
+// record at once), the books checked after every step.
 // One line per seed: its steps, or the step, road and first broken book.
 
 #include "app/EveryTarget.h"
@@ -73,8 +74,9 @@ int main(int argc, char** argv)
     const Bench::Usage usage{
         QStringLiteral("bench_walk"), QStringLiteral("<socket-folder> [seeds] [steps] [first-seed]"),
         QStringLiteral("The business walk of the test command, long: each seed on a fresh company, two\n"
-                       "workstations taking turns at random over every road that moves goods or money,\n"
-                       "the books checked after every step.  Seeds first-seed, first-seed + 1, ...\n"
+                       "workstations taking turns at random over every road that moves goods or money\n"
+                       "(a quarter of the steps both on one record at once), the books checked after\n"
+                       "every step.  Seeds first-seed, first-seed + 1, ...\n"
                        "(default: a random first seed).  Defaults: 20 seeds of 2000 steps.  Exits 1 when\n"
                        "a seed broke the books (repeat one with VELMORA_WALK_SEED and VELMORA_WALK_STEPS\n"
                        "in test_app_business_walk)."),

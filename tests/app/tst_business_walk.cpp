@@ -1,11 +1,17 @@
 // A seeded random walk of the business (tests/support/BusinessWalk.h): two
 // workstations take turns at random over every road that moves goods or
-// money, and after every step the stock, the held and outgoing pieces, the
-// partner ledger, the journal, the orders' shipped quantities, the member's
+// money, a quarter of the steps two of them on one record at once, and
+// after every step the stock, the free stock, the held and outgoing pieces
+// with their jobs and installation orders, the partner ledger per partner
+// and per document, the journal, the orders' shipped quantities against the
+// walk's own fills, the counts against what the walk found, the member's
 // stored value and the numbers are what the documents give.  The seed is
-// printed; VELMORA_WALK_SEED walks another (or repeats one bench_walk
-// reported), VELMORA_WALK_STEPS sets its length (bench_walk runs long walks
-// of many seeds).
+// chosen so that the walk goes red on the faults it is there to catch (a
+// free stock without installation holds, shipped quantities by goods, a
+// document on its way out modified, split or deleted, a split remainder
+// without lines).  The seed is printed; VELMORA_WALK_SEED walks another (or
+// repeats one bench_walk reported), VELMORA_WALK_STEPS sets its length
+// (bench_walk runs long walks of many seeds).
 
 #include "app/EveryTarget.h"
 #include "tests/support/BusinessWalk.h"

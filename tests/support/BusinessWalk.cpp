@@ -133,7 +133,9 @@ QString checksum(QSqlDatabase db)
         QStringLiteral("StoreGoodsInOut"), QStringLiteral("StoreGoodsInOutDetail"), QStringLiteral("StoreGoodsShu"),
         QStringLiteral("ClientYewu"),      QStringLiteral("FinSyInfo"),             QStringLiteral("OrderInOut"),
         QStringLiteral("OrderInOutDetail"), QStringLiteral("CustomInfo"),           QStringLiteral("CustomInfo_Xf"),
-        QStringLiteral("CarDelivery"),     QStringLiteral("CarDelivery_Detail"),    QStringLiteral("FixRepInfo")};
+        QStringLiteral("CarDelivery"),     QStringLiteral("CarDelivery_Detail"),    QStringLiteral("FixRepInfo"),
+        QStringLiteral("StorePD"),         QStringLiteral("StorePDDetail"),         QStringLiteral("MadeInfo_Stuff"),
+        QStringLiteral("MadeChangeStuff")};
     QStringList parts;
     for (const QString& t : tables)
         parts << QStringLiteral("(select md5(coalesce(string_agg(t::text, '|' order by t::text), '')) from %1 t)").arg(t);

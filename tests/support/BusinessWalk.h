@@ -8,8 +8,9 @@
 
 // A seeded random walk of the business: workstations taking turns at random
 // over every road that moves goods or money, each through the services its
-// forms call, and after every step the books checked against sums the walk
-// computes from the documents itself.  Shared by the test command
+// forms call, now and then two of them on one record at once, and after
+// every step the books checked against sums the walk computes from the
+// documents and its own choices.  Shared by the test command
 // (tests/app/tst_business_walk.cpp) and the long run (bench/bench_walk.cpp).
 namespace BusinessWalk {
 
@@ -32,10 +33,11 @@ struct Result
 
 // The small company the walk runs in, on a fresh copy of the template: two
 // stores, goods that may and may not go below zero with opening stock,
-// customers and a supplier, a member with stored value, a cash account, a
-// salesperson, cars with a driver, installers, and the parameters the walk
-// runs under (a sales document's dispatch tests its stock: 36 = 2).  Empty
-// when it was made, else why not.
+// customers and two suppliers, a member with stored value, a cash account, a
+// salesperson, cars with a driver, installers, an approved production order
+// with its materials, two after-sales orders with charges, and the
+// parameters the walk runs under (a sales document's dispatch tests its
+// stock: 36 = 2).  Empty when it was made, else why not.
 QString setUpCompany(QSqlDatabase db);
 
 // The parameters of setUpCompany in the login's parameters (call after the
@@ -49,7 +51,8 @@ void useParameters();
 Result walk(const QList<QSqlDatabase>& stations, QSqlDatabase auditor, quint64 seed, int steps);
 
 // What the books give that the documents do not, one text per book broken;
-// empty when they agree.
+// empty when they agree.  The walk adds the books of its own memory (the
+// order lines it filled, the counts it made and typed).
 QStringList brokenBooks(QSqlDatabase auditor, const QString& memberBase);
 
 } // namespace BusinessWalk
