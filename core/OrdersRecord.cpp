@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/DocumentPrint.h"
 #include "core/DocumentRecords.h"
+#include "core/FilterBuilder.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
 #include "core/QueryServices.h"
@@ -665,16 +666,45 @@ std::optional<QList<OrderLine>> OrdersRecord::linesToTake(const QString& number,
     return lines;
 }
 
+FilterBuilder& OrderScope(FilterBuilder& f, TOrderDocType kind, const QString& alias)
+{
+    const OrderKindTraits& traits = OrderDocTraitsOf(kind);
+    f.departScope(alias).storeScope(alias);
+    if (traits.partnerKind >= 0)
+        f.partnerScope(traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, alias);
+    return f.ownDocuments(alias + QStringLiteral(".ZDMan"));
+}
+
+int ApprovedOrderInScope(const QSqlDatabase& db, TOrderDocType kind, const QString& number, QSqlError* error)
+{
+    FilterBuilder f;
+    f.add(QStringLiteral(" and a.InOutNo = ?"), {number.trimmed()});
+    f.add(QStringLiteral(" and a.InOutType = ?"), {int(kind)});
+    OrderScope(f, kind, QStringLiteral("a"));
+    const SqlCondition c = f.appended(QStringLiteral("select a.OrderRecnum from OrderInOut a where a.InOutFlags & 4 = 4"),
+                                      QStringLiteral(" order by a.OrderRecnum limit 1"));
+    QSqlQuery q(db);
+    QSqlError failure;
+    if (!ExecBound(q, c.sql, c.values, &failure)) {
+        Failed(error, failure);
+        return 0;
+    }
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& number, TOrderDocType kind, int parameter23,
                                        QSqlError* error)
 {
     QSqlError failure;
+    const int key = ApprovedOrderInScope(db, kind, number, &failure);
+    if (key <= 0) {
+        Failed(error, failure);
+        return std::nullopt;
+    }
     QSqlQuery* h = RunCached(db,
                              QStringLiteral("select StoreID, coalesce(ClientID, 0), coalesce(DepartID, 0), SellMan, "
-                                            "Note, UserName, UserTele from OrderInOut where InOutNo = :no "
-                                            "and InOutType = :kind and InOutFlags & 4 = 4 order by OrderRecnum limit 1"),
-                             {{QStringLiteral(":no"), number.trimmed()}, {QStringLiteral(":kind"), int(kind)}},
-                             &failure);
+                                            "Note, UserName, UserTele from OrderInOut where OrderRecnum = :key"),
+                             {{QStringLiteral(":key"), key}}, &failure);
     if (!h) {
         Failed(error, failure);
         return std::nullopt;

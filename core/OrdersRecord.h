@@ -258,7 +258,23 @@ struct OrderFill
     QList<DocumentLine> lines;
 };
 
-// Nothing when no approved order of the kind has that number (or the read
-// failed: `error` says so).
+// The words for an order or plan number that finds nothing the operator
+// may take.
+inline const QString OrderMissingText = QStringLiteral("该单不存在或未审核！");
+
+class FilterBuilder;
+// The operator's scope of orders and plans of a kind (his departments,
+// stores and partners of the kind's side; his own under the own-documents
+// right): what the order lists and pickers offer.
+FilterBuilder& OrderScope(FilterBuilder& f, TOrderDocType kind, const QString& alias);
+
+// The key of the approved order or plan of the kind with that number as the
+// operator's pickers offer it: what a typed number finds and what a save
+// may link to.  0 when there is none (another store's number looks like a
+// number of nothing) or the read failed (`error` says so).
+int ApprovedOrderInScope(const QSqlDatabase& db, TOrderDocType kind, const QString& number, QSqlError* error = nullptr);
+
+// Nothing when no approved order of the kind in the operator's scope has
+// that number (or the read failed: `error` says so).
 std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& number, TOrderDocType kind,
                                        int parameter23, QSqlError* error = nullptr);

@@ -279,6 +279,13 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
         "EndDate = cast(:end as timestamp), OldInOutNo = :plan, MadeBaoCode = :quotation, DesignCode = :design, "
         "InOutFlags = 0");
 
+    // a plan newly named must be one the operator's picker offers; the plan
+    // a stored order names stays
+    const auto linkAllowed = [&](const QString& stored, QSqlError& error) {
+        const QString plan = order.planNumber.trimmed();
+        return plan.isEmpty() || plan.compare(stored, Qt::CaseInsensitive) == 0
+               || ApprovedOrderInScope(m_db, odProductionPlan, plan, &error) > 0;
+    };
     StepOutcome out;
     int key = 0;
     QString number;
@@ -298,6 +305,12 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                 return true;
             }
             const Made made(row.columns);
+            if (!linkAllowed(made.planNumber, error)) {
+                if (error.isValid())
+                    return false;
+                out = StepOutcome::refused(OrderMissingText, QStringLiteral("OldInOutNo"));
+                return true;
+            }
             if (amount != made.amount) {
                 QStringList payments;
                 if (!paymentsOf(key, payments, error))
@@ -317,6 +330,12 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                            {{QStringLiteral(":key"), key}}, &error))
                 return false;
         } else {
+            if (!linkAllowed({}, error)) {
+                if (error.isValid())
+                    return false;
+                out = StepOutcome::refused(OrderMissingText, QStringLiteral("OldInOutNo"));
+                return true;
+            }
             if (number.isEmpty() && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
                 return false;
             values.insert(QStringLiteral(":number"), NullableText(number));
@@ -514,12 +533,14 @@ std::optional<MadeOrderProduct> MadeOrderProductOf(QSqlDatabase db, int goodsCod
 
 std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number)
 {
+    const int key = ApprovedOrderInScope(db, odProductionPlan, number);
+    if (key <= 0)
+        return std::nullopt;
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
                                             "UserTele, UserAddress, PlanNumber::text, PlanGoodscode, InOutNo from OrderInOut "
-                                            "where InOutNo = :number and InOutType = :plan and InOutFlags & 4 <> 0 "
-                                            "order by OrderRecnum limit 1"),
-                             {{QStringLiteral(":number"), number.trimmed()}, {QStringLiteral(":plan"), int(odProductionPlan)}});
+                                            "where OrderRecnum = :key"),
+                             {{QStringLiteral(":key"), key}});
     if (!q || !q->next())
         return std::nullopt;
     PlanForOrder p;

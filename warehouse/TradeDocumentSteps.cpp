@@ -4,6 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 
 #include <QSqlQuery>
 
@@ -154,7 +155,38 @@ bool TradeDocumentSteps::fulfilsAt(DocumentStep step) const
 
 StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
 {
-    return m_service.save(doc);
+    const QString link = doc.extra.value(QStringLiteral("OldInOutNo")).toString().trimmed();
+    // a stored document keeps its link; a return takes its source's, which
+    // the return's own look-up found in the operator's scope
+    if (link.isEmpty() || StockKindHolds(int(m_service.traits().kind), skReturn)
+        || link.compare(storedLink(doc.key), Qt::CaseInsensitive) == 0)
+        return m_service.save(doc);
+    // a link made or changed names an order the operator's picker offers;
+    // a change of the stored link meanwhile is the version check's
+    const TOrderDocType orderKind = m_member.orderKind;
+    return m_service.save(doc, {}, {}, [orderKind, link](StockDocStep& s) {
+        if (ApprovedOrderInScope(s.db, orderKind, link, &s.error) > 0)
+            return true;
+        if (!s.error.isValid()) {
+            s.out.status = StepOutcome::Refused;
+            s.out.message = OrderMissingText;
+            s.out.field = QStringLiteral("OldInOutNo");
+        }
+        return false;
+    });
+}
+
+QString TradeDocumentSteps::storedLink(int key) const
+{
+    if (key <= 0)
+        return {};
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select coalesce(trim(OldInOutNo), '') from StoreGoodsInOut "
+                                                  "where InOutRecnum = :key"),
+                             {{QStringLiteral(":key"), key}});
+    const QString link = q && q->next() ? q->value(0).toString() : QString();
+    if (q)
+        q->finish();
+    return link;
 }
 
 StepOutcome TradeDocumentSteps::print(const ShownRecord& doc, const StockDocumentService::Render& render,

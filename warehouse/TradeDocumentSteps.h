@@ -116,6 +116,9 @@ public:
     // Whether the step fulfils the order (FulfilAt, parameter 31).
     bool fulfilsAt(DocumentStep step) const;
 
+    // A link to an order or plan (OldInOutNo) made or changed by the save
+    // must name one the operator's picker offers, else it is refused
+    // (`OrderMissingText`, nothing written); a return keeps its source's.
     StepOutcome save(const StockDocument& doc);
     // `voucher`: the dialog's checked input, written in the step's
     // transaction (none: the step goes on without one); a voucher that asked
@@ -135,6 +138,10 @@ public:
 
 protected:
     static QSqlDatabase loginDb();
+
+private:
+    // The order or plan number the stored document names ("" for none).
+    QString storedLink(int key) const;
 
 private:
     QSqlDatabase m_db;

@@ -187,15 +187,11 @@ void TFrmOrderQuery::showEvent(QShowEvent* event)
 
 SqlCondition TFrmOrderQuery::statementOf(TOrderDocType kind, const std::function<void(FilterBuilder&)>& panel)
 {
-    const OrderKindTraits& traits = OrderDocTraitsOf(kind);
     FilterBuilder f;
     f.add(QStringLiteral(" and a.InOutType = ?"), {int(kind)});
     if (panel)
         panel(f);
-    f.departScope(QStringLiteral("a")).storeScope(QStringLiteral("a"));
-    if (traits.partnerKind >= 0)
-        f.partnerScope(traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, QStringLiteral("a"));
-    f.goodsScope(QStringLiteral("c")).ownDocuments(QStringLiteral("a.ZDMan"));
+    OrderScope(f, kind, QStringLiteral("a")).goodsScope(QStringLiteral("c"));
     // the header and line keep an order's lines together and in their order
     return f.appended(OrderLinesDesign(), QStringLiteral(" ORDER BY a.InOutDate DESC, a.OrderRecnum, b.MXRecNum"));
 }

@@ -77,6 +77,8 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(AddProductionCompany(*session));
+        // a plan is found in the operator's scope
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
     }
 
     void init()
