@@ -670,6 +670,12 @@ private:
              && exec("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, CzMoneys, DepartID) select 1, cast(? as timestamp), "
                      "CustomID, cast(? as numeric), cast(? as integer) from CustomInfo where CustomCode = ?",
                      {Day + " 08:30", 200 * k, depart, QStringLiteral("M") + tag})
+             // the member of E who once bought at D tops up at E: his
+             // account is E's alone
+             && exec("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, CzMoneys, Jifen, DepartID) select 1, "
+                     "cast(? as timestamp), CustomID, cast(? as numeric), cast(? as numeric), DepartID from CustomInfo "
+                     "where CustomCode = 'MX' and DepartID = ?",
+                     {Day + " 08:40", 300 * k, 30 * k, depart})
              && exec("insert into Tscl (TsDate, TsMan, TsTel, BToushuMan, TsNote, DepartID) values (?, '会员', '1390', "
                      "'P6', '交货晚了', ?)",
                      {Day + " 16:00", depart})
@@ -715,6 +721,18 @@ private slots:
                      "('CLERK', 91, 2), ('CLERK2', ?, 0), ('CLERK2', ?, 0)",
                      {d, d, e}));
 
+        // a member of E (of an earlier month) who once bought at D: D's
+        // lists show his purchase, never his member account
+        QVERIFY(exec("insert into CustomInfo (CustomCode, CustomName, DepartID, InPutDate) values ('MX', '二店会员', ?, "
+                     "'2026-01-05 08:00')",
+                     {e}));
+        QVERIFY(session->count("with s as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, "
+                               "StoreID, DepartID, ClientID, CustomID, DJMoneys) select 'MX-1', 16, 0, ?, 1, ?, ?, "
+                               "CustomID, 100 from CustomInfo where CustomCode = 'MX' returning InOutRecnum) "
+                               "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                               "CBPrice) select InOutRecnum, 1, '成品', 1, 100, 60 from s returning 1",
+                               {Day + " 10:30", d, partnerD})
+                == 1);
         QVERIFY(addBusiness(d, partnerD, 1));
         for (const ScopedCall& c : scopedCalls())
             references.insert(c.function,
