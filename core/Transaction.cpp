@@ -442,12 +442,18 @@ bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
     // the statements went with the old session; a new one may even reuse its address
     ForgetCachedStatements(db);
     db.close();
-    const bool opened = db.open();
-    if (opened) {
-        UseWorkstationZone(db);
-        // the new session works for the login's operator as the lost one did
-        if (DM_data && DM_data->connectionName() == name)
-            UseSessionOperator(db, DM_data->LoginUserID);
+    bool opened = db.open();
+    QSqlError unset;
+    // the new session keeps the workstation's zone and works for the
+    // login's operator as the lost one did; one that cannot is no session
+    // to read on (a report would count the whole company)
+    if (opened
+        && (!UseWorkstationZone(db)
+            || (DM_data && DM_data->connectionName() == name && !UseSessionOperator(db, DM_data->LoginUserID, &unset)))) {
+        if (!unset.isValid())
+            unset = db.lastError();
+        db.close();
+        opened = false;
     }
     {
         QMutexLocker lock(&depthsLock());
@@ -463,7 +469,7 @@ bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
                           QStringLiteral("ReopenLostConnection"), note);
         return true;
     }
-    const QSqlError failure = connectionError(ConnectionState::Unreachable, db.lastError());
+    const QSqlError failure = connectionError(ConnectionState::Unreachable, unset.isValid() ? unset : db.lastError());
     AppendErrorRecord(QDateTime::currentDateTime(), failure.text(), QStringLiteral("QSqlError"),
                       QStringLiteral("Transaction"), QStringLiteral("ReopenLostConnection"), note);
     if (error)

@@ -302,6 +302,45 @@ private slots:
         QVERIFY(backendPid() != before);
     }
 
+    // A new session that cannot take the login's operator is no session to
+    // read on (the reports of an operator without departments chosen would
+    // count the whole company): the read fails as a lost connection does;
+    // once the operator can be set, the next read goes on in his name.
+    void reconnectWithoutItsOperatorFails()
+    {
+        session->dm().LoginUserID = QStringLiteral("CLERK");
+        const QString db = session->database().name();
+        // new sessions find a set_config of ours first that refuses the operator
+        QVERIFY(reader.exec(QStringLiteral("create schema operator_trap")).lastError().type() == QSqlError::NoError);
+        QVERIFY(reader.exec(QStringLiteral(
+                    "create function operator_trap.set_config(text, text, boolean) returns text language plpgsql "
+                    "as $$ begin if $1 = 'velmora.operator' then raise exception 'no operator here'; end if; "
+                    "return pg_catalog.set_config($1, $2, $3); end $$")).lastError().type() == QSqlError::NoError);
+        const QString path = QStringLiteral("alter database \"%1\" set search_path = operator_trap, %2, pg_catalog")
+                                 .arg(db, session->value(QStringLiteral("select current_schema()")).toString());
+        QVERIFY(reader.exec(path).lastError().type() == QSqlError::NoError);
+        QVERIFY(endSession(backendPid()));
+        QSqlError error;
+        QSqlQuery* read = RunCached(session->dm().db(),
+                                    QStringLiteral("select current_setting('velmora.operator', true)"), {}, &error);
+        const bool readAnyway = read && read->next();
+        // as any reconnect that fails: still lost, unreachable, the server's words kept
+        QSqlError again;
+        const bool reopened = ReopenLostConnection(raw(), &again);
+        QVERIFY(reader.exec(QStringLiteral("alter database \"%1\" reset search_path").arg(db)).lastError().type()
+                == QSqlError::NoError);
+        QVERIFY(reader.exec(QStringLiteral("drop schema operator_trap cascade")).lastError().type() == QSqlError::NoError);
+        QVERIFY(!readAnyway);
+        QVERIFY(!reopened);
+        QCOMPARE(again.nativeErrorCode(), ConnectionState::Unreachable);
+        QVERIFY2(again.text().contains(QStringLiteral("no operator here")), qPrintable(again.text()));
+
+        read = RunCached(session->dm().db(), QStringLiteral("select current_setting('velmora.operator')"), {}, &error);
+        QVERIFY2(read && read->next(), qPrintable(error.text()));
+        QCOMPARE(read->value(0).toString(), QStringLiteral("CLERK"));
+        read->finish();
+    }
+
     // A refusal that lost its text on the way (the step never ran) never
     // reaches a form empty: it is the step's failure with the database's error.
     void noRefusalWithoutText_data()
