@@ -9,6 +9,11 @@
 // filling what the save asks for, printed and approved, answering yes to
 // every question; on the lists every row he is shown is printed and
 // approved.  Every row E's business added must stand as it was.
+//
+// Nor does the clerk see anything of E by typing its codes: each code typed
+// into a box is typed, just before, as a code of the same shape that names
+// nothing, and the window after each (its boxes, lists, grids, labels and
+// the messages the typing raised, the typed text masked) must be the same.
 
 #include "app/EveryTarget.h"
 #include "tests/support/FormDriver.h"
@@ -24,14 +29,17 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <memory>
 
@@ -80,6 +88,51 @@ QList<QPointer<QLineEdit>> typingBoxes(QWidget* window)
     return boxes;
 }
 
+// A control's name in a capture: its objectName, else its class and place
+// among the window's controls of that class (the same in both captures).
+QString nameOf(const QObject* o, int place)
+{
+    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) + QLatin1Char('#')
+                                           + QString::number(place)
+                                     : o->objectName();
+}
+
+// One line for each control of a class: its kind, name and what it shows.
+template <class T, class Text>
+void shownOf(const QWidget* window, const QString& kind, QStringList& shown, Text text)
+{
+    int place = 0;
+    for (const T* w : window->findChildren<T*>())
+        shown << kind + QLatin1Char(' ') + nameOf(w, place++) + QLatin1Char('\t') + text(w);
+}
+
+// A box's name for the report: an editable list's line edit goes by the list.
+QString boxName(const QLineEdit* box)
+{
+    if (!box->objectName().isEmpty() || !box->parentWidget())
+        return box->objectName();
+    return box->parentWidget()->objectName();
+}
+
+// Where another store's code is rightly found, with why.
+struct Found
+{
+    const char* window;  // a class the window is or derives from
+    QString box;
+    QString code;
+};
+const QList<Found>& rightlyFound()
+{
+    static const QList<Found> found{
+        // members buy at any store: a sale finds a member company-wide
+        {"TFrmSalesDocumentEntry", QStringLiteral("CustomCode"), QStringLiteral("EM1")},
+        // a member's stored value is spent at any store, and 充值提现 finds
+        // him company-wide to top it up or pay it out
+        {"TFrmChongzhiDuihuan", QStringLiteral("CustomCode"), QStringLiteral("EM1")},
+    };
+    return found;
+}
+
 } // namespace
 
 class TestOtherStoreUntouched : public QObject
@@ -89,8 +142,10 @@ class TestOtherStoreUntouched : public QObject
     std::unique_ptr<TestSession> session;
     int d = 0, e = 0;
     QStringList codes;                   // E's codes, typed by the clerk
+    QHash<QString, QString> nothing;     // each code's twin of its shape that names nothing
+    QStringList differences;             // windows that showed what E's codes name
     QHash<QString, QStringList> eRows;   // the rows E's business added, by table
-    int windows = 0, boxes = 0, taken = 0, writes = 0;
+    int windows = 0, boxes = 0, taken = 0, writes = 0, tried = 0, excused = 0;
     MessageRecorder* messages = nullptr;
     std::unique_ptr<WindowWalker> walker;
 
@@ -142,8 +197,17 @@ class TestOtherStoreUntouched : public QObject
         }
         ok = ok
              && exec("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, DepartID, DJMoneys, "
-                     "InOutFlags) values ('EDD1', 0, ?, 2, 12, ?, 500, 1), ('ECG1', 1, ?, 2, 12, ?, 300, 1)",
+                     "InOutFlags) values ('EDD1', 1, ?, 2, 12, ?, 500, 1), ('ECG1', 0, ?, 2, 12, ?, 300, 1)",
                      {StoreEDay + " 09:00", e, StoreEDay + " 09:00", e})
+             // approved ones with lines: a typed number of each kind fills a document from them
+             && exec("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, DepartID, SellMan, "
+                     "DJMoneys, InOutFlags, CheckMan, PlanGoodscode, PlanNumber) values "
+                     "('EDD2', 1, ?, 2, 12, ?, 'PE', 120, 4, 'PE', null, null), "
+                     "('ECG2', 0, ?, 2, 12, ?, 'PE', 120, 4, 'PE', null, null), "
+                     "('EJH2', 2, ?, 2, 12, ?, 'PE', 120, 4, 'PE', 1, 5)",
+                     {StoreEDay + " 09:30", e, StoreEDay + " 09:30", e, StoreEDay + " 09:30", e})
+             && exec("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice, Notes) "
+                     "select OrderRecnum, 1, '成品', 3, 40, '二店订货' from OrderInOut where InOutNo in ('EDD2', 'ECG2', 'EJH2')")
              && exec("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, DepartID, "
                      "ClientID, MadeGoodscode, MadeNumber, CBMoneys) values ('ESC1', 0, 4, ?, 2, ?, 12, 1, 5, 90)",
                      {StoreEDay + " 09:00", e})
@@ -157,10 +221,147 @@ class TestOtherStoreUntouched : public QObject
              && exec("insert into FixedListInfo (FixCode, DepartID, InPutDate) values ('EZC1', ?, ?)", {e, StoreEDay})
              && exec("insert into CustomInfo (CustomCode, CustomName, DepartID, InPutDate) values ('EM1', '二店会员', ?, ?)",
                      {e, StoreEDay + " 08:00"});
-        codes << QStringLiteral("EDD1") << QStringLiteral("ECG1") << QStringLiteral("ESC1") << QStringLiteral("EFW1")
+        codes << QStringLiteral("EDD1") << QStringLiteral("ECG1") << QStringLiteral("EDD2") << QStringLiteral("ECG2")
+              << QStringLiteral("EJH2") << QStringLiteral("ESC1") << QStringLiteral("EFW1")
               << QStringLiteral("EAZ1") << QStringLiteral("粤E12345") << QStringLiteral("EZC1") << QStringLiteral("PE")
               << QStringLiteral("EM1") << QStringLiteral("MD2");
         return ok;
+    }
+
+    // A code of the same shape as `code` that names nothing: each letter,
+    // digit or other character replaced by one of its class found in no
+    // code, and the whole found in no row of the company.
+    QString twinOf(const QString& code)
+    {
+        const QString used = codes.join(QString());
+        QStringList tables;
+        QSqlQuery q(session->dm().db());
+        q.exec(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
+        while (q.next())
+            tables << q.value(0).toString();
+        const auto nowhere = [&](const QString& twin) {
+            return std::ranges::none_of(tables, [&](const QString& table) {
+                return session->count(QStringLiteral("select count(*) from %1 t where t::text ilike ?").arg(table),
+                                      {QLatin1Char('%') + twin + QLatin1Char('%')})
+                       != 0;
+            });
+        };
+        for (const QChar letter : QStringLiteral("QJXWYZ"))
+            for (const QChar digit : QStringLiteral("9876")) {
+                if (used.contains(letter, Qt::CaseInsensitive) || used.contains(digit))
+                    continue;
+                QString twin;
+                for (const QChar c : code)
+                    twin += c.isDigit() ? digit : c.isLetter() && c.unicode() < 128 ? letter : QChar(u'琼');
+                if (nowhere(twin))
+                    return twin;
+            }
+        return {};
+    }
+
+    // All the window shows: its caption, every box, list, grid cell and
+    // label, and what the messages since `told` said.
+    QStringList capture(QWidget* window, qsizetype told, qsizetype noted)
+    {
+        QStringList shown{QStringLiteral("caption\t") + window->windowTitle()};
+        shownOf<QLineEdit>(window, QStringLiteral("box"), shown, [](const QLineEdit* w) { return w->text(); });
+        shownOf<QPlainTextEdit>(window, QStringLiteral("memo"), shown, [](const QPlainTextEdit* w) { return w->toPlainText(); });
+        shownOf<QTextEdit>(window, QStringLiteral("memo"), shown, [](const QTextEdit* w) { return w->toPlainText(); });
+        shownOf<QComboBox>(window, QStringLiteral("list"), shown, [](const QComboBox* w) { return w->currentText(); });
+        shownOf<QLabel>(window, QStringLiteral("label"), shown, [](const QLabel* w) { return w->text(); });
+        // a list's entries as a set (masked() drops twins): an editable one
+        // adds what Enter was pressed on
+        int place = 0;
+        for (const QComboBox* c : window->findChildren<QComboBox*>()) {
+            const QString list = QStringLiteral("list ") + nameOf(c, place++) + QStringLiteral(" entry\t");
+            for (int i = 0; i < c->count(); ++i)
+                shown << list + c->itemText(i);
+        }
+        place = 0;
+        for (const QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+            if (v->inherits("QComboBoxListView"))
+                continue;  // a list's popup: its entries are taken above
+            const QString grid = QStringLiteral("grid ") + nameOf(v, place++);
+            const QAbstractItemModel* m = v->model();
+            shown << grid + QStringLiteral("\trows ") + QString::number(m ? m->rowCount() : -1);
+            for (int r = 0; m && r < std::min(m->rowCount(), 100); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    shown << grid + QStringLiteral(" [%1,%2]\t").arg(r).arg(c) + m->index(r, c).data().toString();
+        }
+        for (qsizetype i = told; i < messages->messages().size(); ++i)
+            shown << QStringLiteral("message\t") + messages->messages().at(i).title + QStringLiteral(" | ")
+                         + messages->messages().at(i).text;
+        for (qsizetype i = noted; i < messages->notes().size(); ++i)
+            shown << QStringLiteral("note\t") + messages->notes().at(i);
+        return shown;
+    }
+
+    // A capture with each of `masks` masked in what the controls show, so
+    // that only what the window made of the typing stands; a set of lines.
+    static QStringList masked(QStringList shown, const QStringList& masks)
+    {
+        for (QString& line : shown) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t')) + 1;
+            QString value = line.mid(tab);
+            for (const QString& mask : masks)
+                value.replace(mask, QStringLiteral("‹#›"), Qt::CaseInsensitive);
+            line = line.left(tab) + value;
+        }
+        shown.sort();
+        shown.removeDuplicates();
+        return shown;
+    }
+
+    struct Typed
+    {
+        QStringList shown;
+        QString inBox;  // what the box kept of it (its length, its input mask)
+    };
+    // Types `code` into the box as a person does and captures the window.
+    Typed typeAndCapture(QWidget* window, const QPointer<QLineEdit>& box, const QString& code)
+    {
+        const qsizetype told = messages->messages().size(), noted = messages->notes().size();
+        box->setFocus();
+        box->selectAll();
+        box->insert(code);  // as typed: the box's edit signals run
+        const QString inBox = box->text();
+        if (box)
+            QTest::keyClick(box, Qt::Key_Return);
+        // and leaves the box (some look up as it is left), told so even
+        // when its window is not the active one and it has no real focus
+        if (box) {
+            QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box, &left);
+        }
+        return box ? Typed{capture(window, told, noted), inBox} : Typed{};
+    }
+
+    // The lines of one capture the other lacks, a few of each side, what
+    // the messages and grids show before the boxes.
+    static QString shortDiff(const QStringList& nothingShown, const QStringList& codeShown)
+    {
+        const auto lacking = [](const QStringList& from, const QStringList& in) {
+            QStringList lines;
+            for (const QString& line : from)
+                if (!in.contains(line))
+                    lines << line.left(80);
+            std::ranges::stable_partition(lines, [](const QString& line) {
+                return line.startsWith(QStringLiteral("message")) || line.startsWith(QStringLiteral("grid"));
+            });
+            return lines.mid(0, 5).join(QStringLiteral("; ")) + (lines.size() > 5 ? QStringLiteral("; …") : QString());
+        };
+        return QStringLiteral("shows [%1] where a code of nothing shows [%2]")
+            .arg(lacking(codeShown, nothingShown), lacking(nothingShown, codeShown));
+    }
+
+    bool rightlyFoundHere(const QWidget* window, const QString& box, const QString& code)
+    {
+        for (const Found& f : rightlyFound())
+            if (window->inherits(f.window) && f.box == box && f.code == code) {
+                ++excused;
+                return true;
+            }
+        return false;
     }
 
     // What the window shows besides the box: its boxes, lists and labels.
@@ -179,9 +380,10 @@ class TestOtherStoreUntouched : public QObject
         return shown;
     }
 
-    // One window that writes: each box is given the first of E's codes the
-    // window takes (it answers with what the code names, not with a
-    // refusal), then the save is pressed, filling what it asks for ("1" in
+    // One window that writes: each box is given every one of E's codes,
+    // each just after its twin, and keeps the first the window takes
+    // (it answers with what the code names, not with a refusal); then the
+    // save is pressed, filling what it asks for ("1" in
     // a text box, the first entry of a list), and the approvals after it.
     void typeEveryCode(QWidget* window)
     {
@@ -194,21 +396,45 @@ class TestOtherStoreUntouched : public QObject
                 return;
             ++boxes;
             const QString original = box->text();
+            const QString name = boxName(box);
+            QString kept;
+            // a window that moves on with the first typing (saves on Enter)
+            // is met by the captures after it; another text than the first
+            // twin, as a box looks up only a changed one
+            typeAndCapture(window, box, nothing.value(codes.last()));
+            if (!box || !alive)
+                return;
             for (const QString& code : std::as_const(codes)) {
-                const QStringList shown = shownBesides(window, box);
-                const qsizetype told = messages->messages().size();
-                box->setFocus();
-                box->selectAll();
-                box->insert(code);  // as typed: the box's edit signals run
-                if (box)
-                    QTest::keyClick(box, Qt::Key_Return);
+                const QString twin = nothing.value(code);
+                const Typed ofNothing = typeAndCapture(window, box, twin);
                 if (!box || !alive)
                     return;
-                if (messages->messages().size() == told && shownBesides(window, box) != shown) {
-                    ++taken;
-                    break;
-                }
+                const QStringList shown = shownBesides(window, box);
+                const qsizetype told = messages->messages().size();
+                const Typed ofCode = typeAndCapture(window, box, code);
+                if (!box || !alive)
+                    return;
+                const bool isTaken = messages->messages().size() == told && shownBesides(window, box) != shown;
+                ++tried;
+                // both texts masked in both captures, as typed and as the box kept them
+                QStringList masks{code, twin};
+                for (const QString& inBox : {ofNothing.inBox, ofCode.inBox})
+                    if (inBox.size() > 1)
+                        masks << inBox;
+                std::sort(masks.begin(), masks.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+                const QStringList codeShows = masked(ofCode.shown, masks);
+                const QStringList nothingShows = masked(ofNothing.shown, masks);
+                if (codeShows != nothingShows && !rightlyFoundHere(window, name, code))
+                    differences << QStringLiteral("%1 (%2) box %3, %4: %5")
+                                       .arg(window->windowTitle(), QString::fromLatin1(window->metaObject()->className()),
+                                            name, code, shortDiff(nothingShows, codeShows));
+                if (isTaken && kept.isEmpty())
+                    kept = code;
                 box->setText(original);
+            }
+            if (!kept.isEmpty()) {  // the first code taken stays, and the walk goes on with it
+                ++taken;
+                typeAndCapture(window, box, kept);
             }
         }
         const auto press = [this, window] {
@@ -328,6 +554,11 @@ private slots:
                 eRows.insert(it.key(), added);
         }
         QVERIFY(eRows.contains(QStringLiteral("madeinfomaster")));
+        for (const QString& code : std::as_const(codes)) {
+            const QString twin = twinOf(code);
+            QVERIFY2(!twin.isEmpty(), qPrintable(code + QStringLiteral(": no code of its shape names nothing")));
+            nothing.insert(code, twin);
+        }
     }
     void cleanupTestCase() { session.reset(); }
 
@@ -354,8 +585,9 @@ private slots:
             walker->walkTarget(key, [this](QWidget* w) { walkOpened(w); });
         walker.reset();
         messages = nullptr;
-        qInfo("walked %d windows that write: %d of E's codes tried in %d boxes, %d taken; %d saves and approvals",
-              windows, int(codes.size()), boxes, taken, writes);
+        qInfo("walked %d windows that write: %d of E's codes typed %d times in %d boxes, %d taken, %d rightly "
+              "found; %d saves and approvals",
+              windows, int(codes.size()), tried, boxes, taken, excused, writes);
 
         const QHash<QString, QStringList> now = everyRow();
         QStringList changed;
@@ -363,8 +595,15 @@ private slots:
             for (const QString& row : it.value())
                 if (!now.value(it.key()).contains(row))
                     changed << it.key() + QStringLiteral(": ") + row;
-        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("rows of store E changed or gone:\n")
-                                                + changed.join(QLatin1Char('\n'))));
+        QString failure;
+        if (!changed.isEmpty())
+            failure += QStringLiteral("rows of store E changed or gone:\n") + changed.join(QLatin1Char('\n'));
+        // each on a line of its own: a failure's text is cut short
+        for (const QString& d : std::as_const(differences))
+            qWarning().noquote() << d;
+        if (!differences.isEmpty())
+            failure += QStringLiteral("\n%1 boxes showed what store E's codes name (above)").arg(differences.size());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
