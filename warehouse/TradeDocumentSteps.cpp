@@ -4,7 +4,6 @@
 #include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
 #include "core/StatementCache.h"
-#include "core/StockKindRoles.h"
 
 #include <QSqlQuery>
 
@@ -156,10 +155,7 @@ bool TradeDocumentSteps::fulfilsAt(DocumentStep step) const
 StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
 {
     const QString link = doc.extra.value(QStringLiteral("OldInOutNo")).toString().trimmed();
-    // a stored document keeps its link; a return takes its source's, which
-    // the return's own look-up found in the operator's scope
-    if (link.isEmpty() || StockKindHolds(int(m_service.traits().kind), skReturn)
-        || link.compare(storedLink(doc.key), Qt::CaseInsensitive) == 0)
+    if (link.isEmpty() || keptLinks(doc).contains(link, Qt::CaseInsensitive))
         return m_service.save(doc);
     // a link made or changed names an order the operator's picker offers;
     // a change of the stored link meanwhile is the version check's
@@ -176,17 +172,20 @@ StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
     });
 }
 
-QString TradeDocumentSteps::storedLink(int key) const
+QStringList TradeDocumentSteps::keptLinks(const StockDocument& doc) const
 {
-    if (key <= 0)
-        return {};
-    QSqlQuery* q = RunCached(m_db, QStringLiteral("select coalesce(trim(OldInOutNo), '') from StoreGoodsInOut "
-                                                  "where InOutRecnum = :key"),
-                             {{QStringLiteral(":key"), key}});
-    const QString link = q && q->next() ? q->value(0).toString() : QString();
-    if (q)
-        q->finish();
-    return link;
+    const QString source = doc.extra.value(QStringLiteral("TuiInOutNo")).toString().trimmed();
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select coalesce(trim(OldInOutNo), '') from StoreGoodsInOut "
+                                            "where InOutRecnum = :key or (InOutNo = :source and InOutType <> :kind)"),
+                             {{QStringLiteral(":key"), doc.key},
+                              {QStringLiteral(":source"), source.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                                           : QVariant(source)},
+                              {QStringLiteral(":kind"), int(m_service.traits().kind)}});
+    QStringList links;
+    while (q && q->next())
+        links << q->value(0).toString();
+    return links;
 }
 
 StepOutcome TradeDocumentSteps::print(const ShownRecord& doc, const StockDocumentService::Render& render,

@@ -118,7 +118,7 @@ public:
 
     // A link to an order or plan (OldInOutNo) made or changed by the save
     // must name one the operator's picker offers, else it is refused
-    // (`OrderMissingText`, nothing written); a return keeps its source's.
+    // (`OrderMissingText`, nothing written); a return may keep its source's.
     StepOutcome save(const StockDocument& doc);
     // `voucher`: the dialog's checked input, written in the step's
     // transaction (none: the step goes on without one); a voucher that asked
@@ -140,8 +140,9 @@ protected:
     static QSqlDatabase loginDb();
 
 private:
-    // The order or plan number the stored document names ("" for none).
-    QString storedLink(int key) const;
+    // The order or plan numbers a save keeps without a look-up: the stored
+    // document's own and, for a return, its source's (found in scope).
+    QStringList keptLinks(const StockDocument& doc) const;
 
 private:
     QSqlDatabase m_db;

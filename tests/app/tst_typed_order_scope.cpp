@@ -5,14 +5,17 @@
 // production order's 计划单号: each is answered as a number of nothing, with
 // nothing filled, while D's own fill the window.  The services refuse a
 // save that links a document to E's order or plan with the same words and
-// write nothing; a stored document keeps the link it has.
+// write nothing; a stored document keeps the link it has, and its return
+// may take it.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/UntMadeTaskDan.h"
+#include "purchasing/PurchaseKinds.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouIn.h"
+#include "sales/SalesKinds.h"
 #include "sales/SalesSteps.h"
 #include "sales/UntSellOut.h"
 #include "tests/support/MessageRecorder.h"
@@ -92,11 +95,20 @@ class TestTypedOrderScope : public QObject
             o.planNumber = number;
             return record.save(o);
         }
-        StockDocument doc = document(kind == QLatin1String("sale") ? 11 : 21, number);
+        const bool sale = kind.startsWith(QLatin1String("sale"));
+        StockDocument doc = document(sale ? 11 : 21, number);
         doc.key = key;
         if (kind == QLatin1String("sale"))
             return SalesSteps(db(), settings()).save(doc);
-        return PurchaseSteps(db(), settings()).save(doc);
+        if (kind == QLatin1String("receipt"))
+            return PurchaseSteps(db(), settings()).save(doc);
+        // the returns: a piece comes back
+        doc.lines.first().amount = Decimal4::fromUnits(-Decimal4::Scale);
+        if (kind == QLatin1String("sale return")) {
+            doc.extra.insert(QStringLiteral("TuiInOutNo"), QStringLiteral("XS-OLD"));
+            return SalesSteps(db(), settings(), sdSalesReturn).save(doc);
+        }
+        return PurchaseSteps(db(), settings(), sdPurchaseReturn).save(doc);
     }
     // Everything a save may write.
     QString written()
@@ -214,6 +226,7 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::newRow("sale") << "sale" << "XD";
         QTest::newRow("purchase receipt") << "receipt" << "CG";
+        QTest::newRow("purchase return") << "purchase return" << "CG";
         QTest::newRow("production order") << "production" << "SC";
     }
     void saveLinkedOutOfScopeRefused()
@@ -247,6 +260,11 @@ private slots:
         const QString before = written();
         QCOMPARE(saveLinked(QStringLiteral("sale"), QStringLiteral("XD-E2"), key).message, OrderMissingText);
         QCOMPARE(written(), before);
+        // its return takes the sale's link, and no other of E's
+        QVERIFY(exec("update StoreGoodsInOut set InOutFlags = 7, CheckDate = localtimestamp where InOutRecnum = ?", {key}));
+        QCOMPARE(saveLinked(QStringLiteral("sale return"), QStringLiteral("XD-E2")).message, OrderMissingText);
+        const StepOutcome back = saveLinked(QStringLiteral("sale return"), QStringLiteral("XD-E"));
+        QVERIFY2(back.done(), qPrintable(back.message + back.error.text()));
     }
 };
 
