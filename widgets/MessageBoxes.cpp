@@ -17,6 +17,8 @@
 
 namespace {
 
+QPointer<QWidget> g_owner;
+
 class MessageBoxSink final : public MessageSink
 {
 public:
@@ -96,7 +98,7 @@ QString MessageBoxTitle(const QString& title, MsgIcon icon)
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString& title, MsgIcon icon,
                                               MsgButtons buttons)
 {
-    QWidget* owner = QApplication::activeWindow();
+    QWidget* owner = g_owner && g_owner->isVisible() ? g_owner->window() : QApplication::activeWindow();
     if (!owner)
         owner = MainWindow();
     auto box = std::make_unique<QMessageBox>(owner);
@@ -134,6 +136,16 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString
     }
     scrollWhenTall(*box);
     return box;
+}
+
+MessageBoxOwner::MessageBoxOwner(QWidget* window) : m_outer(g_owner)
+{
+    g_owner = window;
+}
+
+MessageBoxOwner::~MessageBoxOwner()
+{
+    g_owner = m_outer;
 }
 
 void InstallMessageBoxes()

@@ -1,5 +1,7 @@
 #include "widgets/Openers.h"
 
+#include "widgets/WindowPlacement.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -117,6 +119,9 @@ bool Openers::open(const QString& key, const QStringList& args, QWidget* context
         return false;
     // A copy: the routine may register or unregister targets itself.
     const ContextRoutine routine = it.value();
+    // what it opens belongs to the form it is opened from, whether the
+    // routine takes the context or not
+    const OpenedFrom from(context);
     routine(args, context);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/ComboLists.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/Openers.h"
 
 #include <QAbstractButton>
@@ -197,8 +198,14 @@ void RequiredListGuard::opened(QWidget* form, const QList<RequiredList>& empty)
     m_opened = true;
     m_empty = empty;
     FormDrafts::restore(m_key, form);
+    // told as soon as the form is up, which may be before the window system
+    // hands it the front: the form owns the notice, so that closing it
+    // leaves the form in front, not the window it was opened from
     if (!m_empty.isEmpty())
-        QTimer::singleShot(0, form, [empty = m_empty] { TellEmptyLists(empty); });
+        QTimer::singleShot(0, form, [form, empty = m_empty] {
+            const MessageBoxOwner owner(form);
+            TellEmptyLists(empty);
+        });
 }
 
 void RequiredListGuard::closed(const QWidget* form, bool saved)

@@ -9,6 +9,14 @@
 
 namespace {
 QPointer<QWidget> g_main;
+QPointer<QWidget> g_caller;
+
+// The window of the form the user is in, if one is up.
+QWidget* shownWindow(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
 
 // Centres a window when it is first shown: its layout has sized it by then.
 class CentreOnFirstShow final : public QObject
@@ -56,13 +64,17 @@ void CentreOn(QWidget* window, const QWidget* over)
 
 void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal)
 {
-    // Without an owner a modal form opens over the form the user is in (the
-    // modal one on top), else over the main window: owned by the main
-    // window, a form opened from a form would hand the front to the main
-    // window when it closes, and the form it came from would sink behind it.
-    // (A modal form blocks its owner, so the owner outlives it.)
+    // Without an owner a form opens over the form the user is in, modal or
+    // not: owned by the main window, a form opened from a form would hand
+    // the front to the main window when it closes, and the form it came
+    // from would sink behind it.  (A modal form blocks its owner, so the
+    // owner outlives it.)
+    if (!owner)
+        owner = shownWindow(g_caller);
     if (!owner && modal)
         owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = shownWindow(QApplication::activeWindow());
     if (!owner || owner == form)
         owner = MainWindow();
     form->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -71,4 +83,15 @@ void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal)
     CentreOn(form, owner);
     if (!form->isVisible())
         form->installEventFilter(new CentreOnFirstShow(form, owner));
+}
+
+OpenedFrom::OpenedFrom(QWidget* caller) : m_outer(g_caller)
+{
+    if (caller)
+        g_caller = caller;
+}
+
+OpenedFrom::~OpenedFrom()
+{
+    g_caller = m_outer;
 }
