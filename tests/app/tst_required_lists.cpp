@@ -2,7 +2,8 @@
 // assets and personnel that need an entry of a list nobody has filled yet
 // say so as they open, naming each list and the menu item that keeps it,
 // and what was typed comes back when the dialog opens again.  Their own
-// checks and messages stay as they are.
+// checks and messages stay as they are.  Every window of the menu that
+// names an empty list as it opens owns its notice.
 
 #include "accounts/UntOtherMoneyEdit.h"
 #include "app/EveryTarget.h"
@@ -17,10 +18,16 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WindowWalker.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -193,6 +200,62 @@ private slots:
 
         d = dialogs[row]();
         QCOMPARE(typedText(d.get(), box), QStringLiteral("第一周草稿"));
+    }
+
+    // Every window of the menu that names an empty list as it opens owns the
+    // notice, so that closing the notice leaves that window in front (the
+    // window manager gives the front to a closed box's owner), not the main
+    // window it was opened from: the window system hands a new window the
+    // front later than the notice comes, so the main window is the active
+    // one when each target opens.  A window opened twice (售后单) owns each
+    // of its notices.
+    void everyNoticeBelongsToItsWindow()
+    {
+        QWidget main;
+        main.setGeometry(0, 0, 1000, 700);
+        main.show();
+        SetMainWindow(&main);
+        MessageRecorder messages;
+        struct Notice
+        {
+            QString target;
+            QPointer<QWidget> owner;
+        };
+        QList<Notice> unmet;  // notices no window visit has met yet
+        QString target;
+        messages.whileShown([&](const MessageRecorder::Message& m) {
+            if (m.text.contains(QStringLiteral("为空，")))
+                unmet << Notice{target, CreateMessageBox(m.text, m.title, m.icon, m.buttons)->parentWidget()};
+        });
+        WindowWalker walker(messages);
+        QStringList failures;
+        QStringList owned;
+        const auto visit = [&](QWidget* window) {
+            for (const Notice& notice : std::as_const(unmet)) {
+                if (notice.owner == window)
+                    owned << notice.target;
+                else
+                    failures << QStringLiteral("%1 %2: owned by %3")
+                                    .arg(notice.target, window->windowTitle(),
+                                         notice.owner ? notice.owner->metaObject()->className() : "nothing");
+            }
+            unmet.clear();
+        };
+        const QStringList twice{QStringLiteral("OpenServiceOrder")};
+        for (const QString& key : WindowWalker::targets() + twice) {
+            target = key;
+            QApplication::setActiveWindow(&main);
+            walker.walkTarget(key, visit);
+            for (const Notice& notice : std::as_const(unmet))
+                failures << QStringLiteral("%1: a notice met by no window").arg(notice.target);
+            unmet.clear();
+        }
+        SetMainWindow(nullptr);
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        QVERIFY2(failures.isEmpty(), "notices not owned by the window they name the lists of (listed above)");
+        QVERIFY(owned.contains(QStringLiteral("OpenServiceOrder")));
+        QVERIFY(owned.contains(QStringLiteral("OpenInstallOrder")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "widgets/Openers.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -63,10 +64,20 @@ void WindowWalker::look(const Visit& visit)
 
 void WindowWalker::clickLooking(QAbstractButton* button, const Visit& visit)
 {
+    awaiting(visit, [button] { button->click(); });
+}
+
+void WindowWalker::triggerLooking(QAction* action, const Visit& visit)
+{
+    awaiting(visit, [action] { action->trigger(); });
+}
+
+void WindowWalker::awaiting(const Visit& visit, const std::function<void()>& act)
+{
     const bool outer = m_awaiting;
     m_awaiting = true;
-    polling(visit, [button] {
-        button->click();
+    polling(visit, [&act] {
+        act();
         QCoreApplication::processEvents();
     });
     m_awaiting = outer;
@@ -131,6 +142,8 @@ QWidget* WindowWalker::nextNew()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !m_before.contains(w) && !m_met.contains(w)) {
             m_met.insert(w);
+            // a window made later at the same address is another one
+            QObject::connect(w, &QObject::destroyed, &m_closer, [this, w] { m_met.remove(w); });
             return w;
         }
     return nullptr;

@@ -9,6 +9,7 @@
 
 class MessageRecorder;
 class QAbstractButton;
+class QAction;
 class QComboBox;
 class QWidget;
 
@@ -54,6 +55,8 @@ public:
     // that open meanwhile to `visit` (look).  No look follows: a window that
     // opens late is met by the caller's next look.
     void clickLooking(QAbstractButton* button, const Visit& visit);
+    // The same for a menu's action, triggered.
+    void triggerLooking(QAction* action, const Visit& visit);
     // Between targets, hands a window the test shows and closes itself (a
     // form made directly, not through a target) to `visit`; it is not
     // ended.  Other windows that open meanwhile are closed as while visiting.
@@ -90,6 +93,8 @@ private:
     void closeOthers();
     // Runs `action` with a poll of its own handing new windows to `visit`.
     void polling(const Visit& visit, const std::function<void()>& action);
+    // Does `act` and polls as a click that waits for the window it opens.
+    void awaiting(const Visit& visit, const std::function<void()>& act);
 
     MessageRecorder& m_messages;
     Ending m_ending;
