@@ -311,7 +311,7 @@ bool onlyShows(const QEvent* event)
     case QEvent::CursorChange: case QEvent::ToolTip: case QEvent::StatusTip: case QEvent::Enter:
     case QEvent::Leave: case QEvent::HoverEnter: case QEvent::HoverLeave: case QEvent::HoverMove:
     case QEvent::DynamicPropertyChange: case QEvent::ZOrderChange: case QEvent::ScreenChangeInternal:
-    case QEvent::WindowTitleChange: case QEvent::InputMethodQuery:
+    case QEvent::WindowTitleChange: case QEvent::InputMethodQuery: case QEvent::EnabledChange:
         return true;
     case QEvent::MouseMove:
         return static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton;
@@ -517,8 +517,10 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
         frame.notifier = &notifier;
         frame.pace = &pace;
         m_frame = &frame;
-        GridReadGuard::instance().enter(&frame);
+        // the old rows go before the guard watches: what their going sets off
+        // (no current row, the row buttons turned off) is the list's own
         m_model->clearRows();
+        GridReadGuard::instance().enter(&frame);
         showArrived(frame);
         connect(&notifier, &QSocketNotifier::activated, &loop, [&frame] {
             // what comes for a slice of time, then the event loop again: a

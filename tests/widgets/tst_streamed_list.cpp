@@ -65,6 +65,22 @@ private:
     }
 };
 
+// A list with a row button, enabled while a row is current, as the lists
+// whose buttons act on the chosen row have.
+class ListWithRowButton : public StreamedList
+{
+public:
+    ListWithRowButton()
+    {
+        RowButton = new QToolButton(this);
+        RowButton->setEnabled(false);
+    }
+    QToolButton* RowButton;
+
+protected:
+    void updateRowButtons() override { RowButton->setEnabled(DBGrid1->currentIndex().isValid()); }
+};
+
 // Runs `act` once, when the list first shows rows while the rest still comes;
 // true afterwards once it ran.
 std::shared_ptr<bool> atFirstRows(StreamedList& form, std::function<void(int rows)> act)
@@ -275,6 +291,46 @@ private slots:
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：300条"));
         // the abandoned reading left nothing on the connection
         QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+    }
+
+    // A second 查询 with a row chosen streams as the first did: the rows
+    // cleared and the row button turned off by the list itself end nothing,
+    // and the new count never stands over the old rows.
+    void aSecondQueryStreamsToo()
+    {
+        ListWithRowButton form;
+        // long enough that the list read again streams too (a short one is read whole)
+        form.list = bursts(5000, QStringLiteral("first"));
+        form.show();
+        form.BtnQuery->click();
+        QCOMPARE(form.DBGrid1->recordCount(), 5000);
+        form.DBGrid1->setCurrentRow(5);
+        QVERIFY(form.RowButton->isEnabled());
+        form.list = bursts(1000, QStringLiteral("second"));
+        // a clock ticks on while the window answers; a window frozen on the
+        // reading gives it no turn
+        QTimer clock;
+        DataGrid::letRunWhileReading(&clock);
+        int ticks = 0;
+        connect(&clock, &QTimer::timeout, &form, [&] { ++ticks; });
+        clock.start(20);
+        QList<int> pieces;
+        QStringList firstShown;
+        const int pad = form.DBGrid1->gridModel()->fieldIndex(QStringLiteral("pad"));
+        connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            pieces << rows;
+            const GridModel* shown = form.DBGrid1->gridModel();
+            for (int row = 0; row < shown->recordCount(); ++row)
+                if (!shown->value(row, pad).toString().startsWith(QLatin1String("second")))
+                    firstShown << QString::number(row);
+        });
+        form.BtnQuery->click();
+        QVERIFY2(pieces.size() >= 2 && pieces.first() < 1000,
+                 qPrintable(QStringLiteral("pieces: %1").arg(pieces.size())));
+        QVERIFY2(ticks > 0, "the window did not answer while the second reading came");
+        QVERIFY2(firstShown.isEmpty(), qPrintable(QStringLiteral("the first reading's rows shown: ") + firstShown.mid(0, 5).join(u' ')));
+        QCOMPARE(form.DBGrid1->recordCount(), 1000);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
     }
 
     void aFailureHalfWayLeavesNoList()
