@@ -75,7 +75,7 @@ begin
 end
 $$;
 
--- P_RepSearch_CustomSum: sql/0018_customer_statistics_in_scope.sql.
+-- P_RepSearch_CustomSum: sql/0022_member_figures_in_scope.sql.
 
 
 -- The sales documents by each date the reports choose from.

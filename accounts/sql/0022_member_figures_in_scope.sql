@@ -1,9 +1,38 @@
--- Customer statistics (as 0021): a member's stored value and points are
--- his member account's, shown only where the operator's member lists show
--- him (his department one of the operator's, or none).  Another store's
--- member who bought at the operator's store keeps his sales figures there
--- and nothing of his account; a member of another store is not listed for
--- his account's movements at the operator's departments alone.
+-- Customer statistics: one row per customer with sales or member
+-- transactions in the range, and with p_members = -1 one per non-member buyer
+-- (no customer; by the document's name and phone).
+--   p_datekind: the sales documents' date, 0 InOutDate, 1 PrintDate,
+--     2 CheckDate, 3 EndHuifangDate (the follow-up); member transactions by
+--     XFDate.  p_from <= date < p_to.
+--   Sales: the kinds that sell goods, by their roles (StockKindRole; a
+--     return counted against), split pieces left out, narrowed by the
+--     document's department (p_depart), store partner (p_store) and the
+--     operator's department scope (a document without a department counts
+--     for a scoped operator only when its store is one his lists show).
+--     SumDan counts the documents, SumAmount the lines' quantity, DJMoneys
+--     and SYMoneys the documents' amount and SYmoneys, QkMoneys their
+--     difference.
+--   Stored value (CustomInfo_Xf.CzMoneys): BegMoneys the opening balance
+--     (InitMoneys and every change before p_from), DKMoneys the balance
+--     deductions of receipts (and their reversals) within the range, CZMoneys
+--     every other change (top-ups, withdrawals, adjustments), EndMoneys
+--     = Beg + CZ - DK, DanMoneys the balance now.  Points likewise: BegJifen,
+--     CZJifen every change but the exchanges, DhNumber and DHJifen the
+--     exchanges' number and points spent, EndJifen, DanJifen now.  These are
+--     the member's account and show only where the operator's member lists
+--     show him (his department one of the operator's, or none): another
+--     store's member who bought at the operator's store keeps his sales
+--     figures there and nothing of his account, and is not listed for his
+--     account's movements at the operator's departments alone.
+--   p_type, p_code, p_name, p_phone narrow the customers (code, name, phone
+--     contain the text as typed, letter case ignored); a non-member row has
+--     no type nor code, and is matched by name and phone only.  With a store
+--     or department chosen a customer needs sales to be listed.
+--   Rows by the p_sort-th figure descending (SumDan, SumAmount, DJMoneys,
+--     SYMoneys, QkMoneys, BegMoneys, CZMoneys, DKMoneys, EndMoneys, DanMoneys,
+--     BegJifen, CZJifen, DhNumber, DHJifen, EndJifen, DanJifen), mc their rank.
+-- (Its earlier definitions, sql/0018, 0019 and 0021, are taken out of those
+-- scripts: this one defines it whole.)
 create or replace function P_RepSearch_CustomSum(p_datekind integer, p_from date, p_to date, p_depart integer,
                                                  p_store integer, p_type integer, p_code varchar, p_name varchar,
                                                  p_phone varchar, p_members integer, p_sort integer,

@@ -9,6 +9,14 @@
 
 alter table StorePDDetail add column if not exists OnWayNumber numeric(18,4) not null default 0;
 
+-- Creates the count of a store and day: one line per goods item and state
+-- with a balance row in the store, its book quantity the balance less what
+-- is on its way out, the counted quantity starting at the book quantity.
+-- Counts of a store are made one at a time (the store row is locked) and
+-- follow each other in date order.  Returns the new PDID, -1 for a date
+-- before the store's last count, -2 when the day is counted already.
+-- (The first definitions of this and storepd_post, sql/0004, are taken out
+-- of that script: this one defines them whole.)
 create or replace function P_StoreNumber_Pandian(p_operator varchar, p_store integer, p_date date)
 returns integer
 language plpgsql
