@@ -692,6 +692,14 @@ int ApprovedOrderInScope(const QSqlDatabase& db, TOrderDocType kind, const QStri
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+bool OrderLinkAllowed(const QSqlDatabase& db, TOrderDocType kind, const QString& link, const QStringList& kept,
+                      QSqlError* error)
+{
+    const QString typed = link.trimmed();
+    return typed.isEmpty() || kept.contains(typed, Qt::CaseInsensitive)
+           || ApprovedOrderInScope(db, kind, typed, error) > 0;
+}
+
 std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& number, TOrderDocType kind, int parameter23,
                                        QSqlError* error)
 {

@@ -274,6 +274,13 @@ FilterBuilder& OrderScope(FilterBuilder& f, TOrderDocType kind, const QString& a
 // number of nothing) or the read failed (`error` says so).
 int ApprovedOrderInScope(const QSqlDatabase& db, TOrderDocType kind, const QString& number, QSqlError* error = nullptr);
 
+// Whether a save may link its record to `link`: none, one it keeps (`kept`:
+// the stored record's own, a return's source's) or one ApprovedOrderInScope
+// finds.  False when the read failed too (`error` says so); a false with no
+// error is refused as `OrderMissingText`.
+bool OrderLinkAllowed(const QSqlDatabase& db, TOrderDocType kind, const QString& link, const QStringList& kept,
+                      QSqlError* error = nullptr);
+
 // Nothing when no approved order of the kind in the operator's scope has
 // that number (or the read failed: `error` says so).
 std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& number, TOrderDocType kind,

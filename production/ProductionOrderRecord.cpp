@@ -279,17 +279,19 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
         "EndDate = cast(:end as timestamp), OldInOutNo = :plan, MadeBaoCode = :quotation, DesignCode = :design, "
         "InOutFlags = 0");
 
-    // a plan newly named must be one the operator's picker offers; the plan
-    // a stored order names stays
-    const auto linkAllowed = [&](const QString& stored, QSqlError& error) {
-        const QString plan = order.planNumber.trimmed();
-        return plan.isEmpty() || plan.compare(stored, Qt::CaseInsensitive) == 0
-               || ApprovedOrderInScope(m_db, odProductionPlan, plan, &error) > 0;
-    };
     StepOutcome out;
     int key = 0;
     QString number;
     bool created = false;
+    // a plan newly named must be one the operator's picker offers; the plan
+    // a stored order names stays.  False once refused (`out`) or failed.
+    const auto planAllowed = [&](const QString& stored, QSqlError& error) {
+        if (OrderLinkAllowed(m_db, odProductionPlan, order.planNumber, {stored}, &error))
+            return true;
+        if (!error.isValid())
+            out = StepOutcome::refused(OrderMissingText, QStringLiteral("OldInOutNo"));
+        return false;
+    };
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
         key = order.key;
@@ -305,12 +307,8 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                 return true;
             }
             const Made made(row.columns);
-            if (!linkAllowed(made.planNumber, error)) {
-                if (error.isValid())
-                    return false;
-                out = StepOutcome::refused(OrderMissingText, QStringLiteral("OldInOutNo"));
-                return true;
-            }
+            if (!planAllowed(made.planNumber, error))
+                return !error.isValid();  // a refusal ends the step with nothing written
             if (amount != made.amount) {
                 QStringList payments;
                 if (!paymentsOf(key, payments, error))
@@ -330,12 +328,8 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                            {{QStringLiteral(":key"), key}}, &error))
                 return false;
         } else {
-            if (!linkAllowed({}, error)) {
-                if (error.isValid())
-                    return false;
-                out = StepOutcome::refused(OrderMissingText, QStringLiteral("OldInOutNo"));
-                return true;
-            }
+            if (!planAllowed({}, error))
+                return !error.isValid();
             if (number.isEmpty() && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
                 return false;
             values.insert(QStringLiteral(":number"), NullableText(number));

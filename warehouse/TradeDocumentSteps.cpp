@@ -155,13 +155,14 @@ bool TradeDocumentSteps::fulfilsAt(DocumentStep step) const
 StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
 {
     const QString link = doc.extra.value(QStringLiteral("OldInOutNo")).toString().trimmed();
-    if (link.isEmpty() || keptLinks(doc).contains(link, Qt::CaseInsensitive))
+    if (link.isEmpty())
         return m_service.save(doc);
     // a link made or changed names an order the operator's picker offers;
     // a change of the stored link meanwhile is the version check's
     const TOrderDocType orderKind = m_member.orderKind;
-    return m_service.save(doc, {}, {}, [orderKind, link](StockDocStep& s) {
-        if (ApprovedOrderInScope(s.db, orderKind, link, &s.error) > 0)
+    const QStringList kept = keptLinks(doc);
+    return m_service.save(doc, {}, {}, [orderKind, link, kept](StockDocStep& s) {
+        if (OrderLinkAllowed(s.db, orderKind, link, kept, &s.error))
             return true;
         if (!s.error.isValid()) {
             s.out.status = StepOutcome::Refused;
