@@ -89,7 +89,7 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
         };
         QSqlQuery* q = RunCached(db,
                                  QStringLiteral("select InOutNo, InOutFlags, coalesce(DJMoneys, 0)::text, StoreID, ")
-                                     + OnItsWayValue()
+                                     + DispatchOpenValue()
                                      + QStringLiteral(" from StoreGoodsInOut "
                                                       "where InOutRecnum = :key and InOutType = :kind for update"),
                                  {{QStringLiteral(":key"), r.key}, {QStringLiteral(":kind"), int(sdSalesIssue)}}, &failure);

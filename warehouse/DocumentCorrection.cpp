@@ -32,7 +32,7 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
                                  QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, "
                                                 "%2 and (SongHuoPdDate is not null or SongDaoDate is not null "
                                                 "or QueRenDate is not null), "
-                                                "%2 and coalesce(YewuFlag, 0) & %3 <> 0 "
+                                                "InOutFlags & 20 = 0 and coalesce(YewuFlag, 0) & %3 <> 0 "
                                                 "from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
                                      .arg(kinds.join(QStringLiteral(", ")), OnItsWayValue())

@@ -40,6 +40,14 @@ QString OnItsWayValue(const QString& alias)
         .arg(a);
 }
 
+QString DispatchOpenValue(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(%1 or (%2InOutFlags & 20 = 0 and coalesce(%2YewuFlag, 0) & %3 <> 0))")
+        .arg(OnItsWayValue(alias), a)
+        .arg(int(yfInstallDispatched));
+}
+
 QString SplitPieceRemovalRefusal()
 {
     return QStringLiteral("该单是分批单，货款和订单发货记在分批原单上，不能删除！");

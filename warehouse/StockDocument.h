@@ -61,15 +61,21 @@ QString StockDocTypeText(int inOutType, int inOutFlags);
 // road prints, approves, edits or deletes it.  The refusal names the
 // operation ("打印", "审核", "修改", "删除").
 QString SupersededRefusal(const QString& operation);
-// A document whose goods are on their way out (dispatched for delivery or
-// installation and not yet approved) stays as it went: no road modifies,
-// splits or deletes it until its dispatch is cancelled or it is approved.
+// A document whose dispatch is open (its goods on their way out, or its
+// installation dispatched; `DispatchOpenValue`) stays as it went: no road
+// modifies, splits or deletes it until its dispatch is cancelled or it is
+// approved.
 // The refusal names the operation ("修改", "分批", "删除").
 QString OnItsWayRefusal(const QString& operation);
 // Whether a row of StoreGoodsInOut (under `alias`, none: its columns bare) is
 // on its way out, as a selected value; the rule is the server's
 // stock_row_on_its_way, the one every hold and test reads.
 QString OnItsWayValue(const QString& alias = {});
+// Whether a row's dispatch is open, as a selected value: on its way out, or
+// dispatched for installation though its kind holds no goods (a return),
+// whose installation order would be left for a document that is gone.
+// What no road modifies, splits or deletes (`OnItsWayRefusal`).
+QString DispatchOpenValue(const QString& alias = {});
 // A split piece (bit 64) is not deleted: its source keeps the receivable,
 // the money received and, when shipped at print, the order's quantities.
 QString SplitPieceRemovalRefusal();

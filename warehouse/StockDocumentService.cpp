@@ -347,7 +347,7 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
     static const QString columns =
         QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, "
                        "InOutNo, xmin::text as RowVersion, ")
-        + OnItsWayValue() + QStringLiteral(" as OnItsWay from StoreGoodsInOut ");
+        + DispatchOpenValue() + QStringLiteral(" as OnItsWay from StoreGoodsInOut ");
     const QString documentRows =
         columns
         + (m_traits->twoRows ? QStringLiteral("where InOutType = :type and (InOutRecnum = :key "

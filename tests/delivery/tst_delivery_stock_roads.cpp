@@ -595,6 +595,37 @@ private slots:
         QCOMPARE(freeStock(goods), 1.0);
     }
 
+    // A return dispatched for installation holds no goods, but its
+    // installation order stands for it: it is neither modified nor deleted
+    // until that dispatch is cancelled.
+    void installedReturnHeldStill()
+    {
+        const int goods = goodsWithStock(1);
+        QVERIFY(goods > 0);
+        const QString number = QStringLiteral("T%1").arg(goods);
+        const int key = session->count(
+            "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, InOutDate, ZDMan, YewuFlag, "
+            "UserName, PrintDate) values (?, 17, 3, 1, localtimestamp, 'ADMIN', 2, '林晓', localtimestamp) "
+            "returning InOutRecnum",
+            {number});
+        QVERIFY(key > 0);
+        QVERIFY(exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice) "
+                                    "values (?, ?, -1, 100)"),
+                     {key, goods}));
+        const QList<InstallDocumentRef> docs{{number, int(sdSalesReturn), key}};
+        InstallationWorkflow installation(db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), installRules());
+        const InstallStepResult dispatched = installation.dispatch(docs, -1, {});
+        QVERIFY2(dispatched.allDone(), qPrintable(InstallationWorkflow::dispatchMessage(dispatched)));
+        StockDocSettings settings;
+        settings.operatorId = QStringLiteral("ADMIN");
+        StockDocumentService returns(db(), sdSalesReturn, settings);
+        const QString before = text(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {key});
+        QCOMPARE(returns.remove({key}).message, OnItsWayRefusal(QStringLiteral("删除")));
+        QCOMPARE(text(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {key}), before);
+        QVERIFY(installation.cancel(docs).allDone());
+        QVERIFY(returns.remove({key}).done());
+    }
+
     // No piece without lines: a split that would leave the remainder empty
     // is refused, and a document without lines gets no installation order.
     void noPieceWithoutLines()
