@@ -124,7 +124,6 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     TimerTishi->start();
 
     auto* clock = new QTimer(this);
-    DataGrid::letRunWhileReading(clock);  // a long list keeps streaming while the time moves on
     connect(clock, &QTimer::timeout, this, &TFrmMain::updateClock);
     clock->start(1000);
     updateClock();

@@ -9,9 +9,9 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
+#include "widgets/GridReadGuard.h"
 #include "widgets/GridResult.h"
 
-#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -281,191 +281,9 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 }
 
 namespace {
-// The mark of a timer that only shows something (DataGrid::letRunWhileReading).
-const char* const RunsWhileReading = "velmoraRunsWhileReading";
-
-// How often a streamed reading shows the rows that have come: soon after
-// the first ones, then less and less often (each showing holds the reading
-// up while it paints).
-constexpr int ShowEveryMs = 100;
-constexpr int ShowAtMostEveryMs = 400;
 // How long a streamed reading reads before the event loop runs again.
 constexpr int ReadSliceMs = 50;
-
-bool isInside(const QObject* object, const QObject* ancestor)
-{
-    for (; object; object = object->parent())
-        if (object == ancestor)
-            return true;
-    return false;
-}
-
-// Events that only paint, lay out or point: no code of a form runs on them.
-bool onlyShows(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Paint: case QEvent::UpdateRequest: case QEvent::UpdateLater: case QEvent::LayoutRequest:
-    case QEvent::Resize: case QEvent::Move: case QEvent::Expose: case QEvent::PlatformSurface:
-    case QEvent::Polish: case QEvent::PolishRequest: case QEvent::ChildAdded: case QEvent::ChildPolished:
-    case QEvent::ChildRemoved: case QEvent::StyleChange: case QEvent::FontChange: case QEvent::PaletteChange:
-    case QEvent::CursorChange: case QEvent::ToolTip: case QEvent::StatusTip: case QEvent::Enter:
-    case QEvent::Leave: case QEvent::HoverEnter: case QEvent::HoverLeave: case QEvent::HoverMove:
-    case QEvent::DynamicPropertyChange: case QEvent::ZOrderChange: case QEvent::ScreenChangeInternal:
-    case QEvent::WindowTitleChange: case QEvent::InputMethodQuery: case QEvent::EnabledChange:
-        return true;
-    case QEvent::MouseMove:
-        return static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton;
-    default:
-        return false;
-    }
-}
-
-// Qt's animations and what drives them (the style's fading scroll bars, a
-// clear button's fade): the program runs no animation of its own.
-bool drivesQtAnimations(const QObject* receiver)
-{
-    const char* name = receiver->metaObject()->className();
-    return qobject_cast<const QAbstractAnimation*>(receiver) || qstrcmp(name, "QAnimationTimer") == 0
-           || qstrcmp(name, "QUnifiedTimer") == 0;
-}
 } // namespace
-
-// A streamed reading under way: its grid, its reader and what drives it.
-struct GridReadFrame
-{
-    QPointer<DataGrid> grid;
-    std::shared_ptr<GridReader> reader;
-    QEventLoop* loop = nullptr;
-    QSocketNotifier* notifier = nullptr;
-    QTimer* pace = nullptr;
-    QElapsedTimer sinceShown;
-    bool givenUp = false;  // abandoned, even after its last row came
-    int showEvery = ShowEveryMs;
-    bool shownAny = false;  // the first rows are on screen
-
-    bool showDue() const { return !shownAny || sinceShown.elapsed() >= showEvery; }
-    bool drives(const QObject* object) const { return object && (object == notifier || object == pace); }
-    void stop()
-    {
-        if (notifier)
-            notifier->setEnabled(false);
-        if (pace)
-            pace->stop();
-        if (loop)
-            loop->quit();
-    }
-};
-
-// Keeps the program's connection to the streamed reading while it runs:
-// between its pieces the event loop runs (the rows are painted, the list
-// scrolls), and any event that could run other code (a timer, a click
-// elsewhere, a queued call) first waits for the rest of the rows, so that
-// no statement runs on the connection in the middle of the reading.  A form
-// whose grid is inside open() is deleted only after it returns.
-class GridReadGuard : public QObject
-{
-public:
-    static GridReadGuard& instance()
-    {
-        static GridReadGuard guard;
-        return guard;
-    }
-
-    void enter(GridReadFrame* frame)
-    {
-        if (m_frames.empty())
-            QCoreApplication::instance()->installEventFilter(this);
-        m_frames.push_back(frame);
-    }
-
-    void leave(GridReadFrame* frame)
-    {
-        m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), frame), m_frames.end());
-        if (!m_frames.empty())
-            return;
-        QCoreApplication::instance()->removeEventFilter(this);
-        const QList<QPointer<QObject>> postponed = std::exchange(m_postponed, {});
-        for (const QPointer<QObject>& object : postponed)
-            if (object)
-                object->deleteLater();
-    }
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        if (event->type() == QEvent::DeferredDelete) {
-            bool holds = false;
-            for (GridReadFrame* frame : m_frames) {
-                if (frame->grid && isInside(frame->grid, receiver)) {
-                    frame->grid->abandonReading();
-                    holds = true;
-                }
-            }
-            if (holds) {
-                m_postponed << QPointer<QObject>(receiver);
-                return true;
-            }
-        }
-        GridReadFrame* running = nullptr;
-        for (GridReadFrame* frame : m_frames)
-            if (frame->grid && !frame->reader->isDone())
-                running = frame;
-        if (!running)
-            return false;
-        // closing the list's form: its reading is given up (a window's close
-        // is handed on to its widget, judged then)
-        if (event->type() == QEvent::Close && (receiver->isWindowType() || isInside(running->grid, receiver))) {
-            if (receiver->isWidgetType())
-                running->grid->abandonReading();
-            return false;
-        }
-        if (!harmless(receiver, event, *running))
-            running->grid->finishReading(*running);
-        return false;
-    }
-
-private:
-    bool harmless(const QObject* receiver, const QEvent* event, const GridReadFrame& running) const
-    {
-        if (onlyShows(event) || drivesQtAnimations(receiver))
-            return true;
-        const bool drivesOne = std::any_of(m_frames.cbegin(), m_frames.cend(),
-                                           [receiver](const GridReadFrame* f) { return f->drives(receiver); });
-        switch (event->type()) {
-        case QEvent::Timer:
-            // a widget's own timers (a blinking cursor, the view's layout), not
-            // a QTimer's slots but those marked as only showing something
-            return receiver->isWidgetType() || drivesOne || receiver->property(RunsWhileReading).toBool();
-        case QEvent::SockAct: case QEvent::SockClose:
-            return drivesOne;
-        case QEvent::Show: case QEvent::Hide: case QEvent::ShowToParent: case QEvent::HideToParent:
-            // the grid's own parts (its scroll bars shown as the rows grow), no form's
-            return isInside(receiver, running.grid);
-        case QEvent::MetaCall:
-            // the grid's own queued call: every change of its scroll bars'
-            // range posts one (the scroll area shows or hides them then)
-            return std::any_of(m_frames.cbegin(), m_frames.cend(),
-                               [receiver](const GridReadFrame* f) { return f->grid == receiver; });
-        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
-            // the window hands it on to a widget, judged then
-            if (receiver->isWindowType())
-                return true;
-            return running.grid->actsWhileReading(receiver)
-                   || (event->type() == QEvent::Wheel && isInside(receiver, running.grid));
-        default:
-            return false;
-        }
-    }
-
-    std::vector<GridReadFrame*> m_frames;
-    QList<QPointer<QObject>> m_postponed;
-};
-
-void DataGrid::letRunWhileReading(QTimer* timer)
-{
-    timer->setProperty(RunsWhileReading, true);
-}
 
 void DataGrid::setStreamed(bool streamed, const QList<QWidget*>& actWhileReading)
 {
@@ -477,10 +295,10 @@ void DataGrid::setStreamed(bool streamed, const QList<QWidget*>& actWhileReading
 
 bool DataGrid::actsWhileReading(const QObject* receiver) const
 {
-    if (isInside(receiver, verticalScrollBar()) || isInside(receiver, horizontalScrollBar()))
+    if (ObjectIsInside(receiver, verticalScrollBar()) || ObjectIsInside(receiver, horizontalScrollBar()))
         return true;
     return std::any_of(m_actWhileReading.cbegin(), m_actWhileReading.cend(),
-                       [receiver](const QPointer<QWidget>& w) { return w && isInside(receiver, w); });
+                       [receiver](const QPointer<QWidget>& w) { return w && ObjectIsInside(receiver, w); });
 }
 
 DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
@@ -509,6 +327,11 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
         // while the window paints (read here, between turns of the event
         // loop, where no thread can be had)
         reader->readOnThread();
+        // whoever asks for the connection meanwhile waits with the window answering
+        reader->setWaitForTheRest([weak = std::weak_ptr<GridReader>(reader)] {
+            if (const std::shared_ptr<GridReader> held = weak.lock())
+                GridReadGuard::instance().waitForTheRest(*held);
+        });
         QEventLoop loop;
         QSocketNotifier notifier(reader->socket(), QSocketNotifier::Read);
         QTimer pace;
@@ -521,7 +344,6 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
         // (no current row, the row buttons turned off) is the list's own
         m_model->clearRows();
         GridReadGuard::instance().enter(&frame);
-        showArrived(frame);
         connect(&notifier, &QSocketNotifier::activated, &loop, [&frame] {
             // what comes for a slice of time, then the event loop again: a
             // turn of the loop for each piece the socket holds (a few hundred
@@ -548,8 +370,16 @@ DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString&
                 frame.grid->showArrived(frame);
         });
         pace.start();
+        showArrived(frame);
         if (!reader->isDone())
             loop.exec();
+        if (!reader->isDone()) {
+            // the program quits: the statement is stopped, not waited for
+            frame.givenUp = true;
+            reader->abandon();
+        }
+        // the connection given back before the frame goes
+        reader->readToEnd();
         GridReadGuard::instance().leave(&frame);
         if (!self)
             return Streamed::Gone;
@@ -588,33 +418,6 @@ void DataGrid::showArrived(GridReadFrame& frame)
         frame.showEvery = std::min(frame.showEvery * 2, ShowAtMostEveryMs);
     frame.shownAny = m_model->recordCount() > 0;
     emit rowsArriving(m_model->recordCount());
-}
-
-void DataGrid::finishReading(GridReadFrame& frame)
-{
-    QPointer<DataGrid> self(this);
-    while (!frame.reader->readAvailable()) {
-        frame.reader->waitForData(ShowEveryMs);
-        // the count painted as the rest comes: the wait is seen
-        if (frame.showDue()) {
-            showArrived(frame);
-            if (!self)
-                return;
-            // not from inside a paint (an event the filter met while painting)
-            QWidget* top = window();
-            const QList<QWidget*> parts = top->findChildren<QWidget*>();
-            const bool painting = top->testAttribute(Qt::WA_WState_InPaintEvent)
-                                  || std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* w) {
-                                         return w->testAttribute(Qt::WA_WState_InPaintEvent);
-                                     });
-            if (!painting)
-                top->repaint();
-        }
-    }
-    // every row shown before the event that waited goes on: a title click
-    // sorts the whole list, not what had been shown
-    showArrived(frame);
-    frame.stop();
 }
 
 void DataGrid::abandonReading()

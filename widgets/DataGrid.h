@@ -110,20 +110,19 @@ public:
     // The list family's reading: a statement still running after
     // `streamAfter` milliseconds shows the rows that have come, and the rest
     // as they come, read on a thread of its own while the program goes on
-    // painting (GridReader::readOnThread).  Until
-    // the rest is in, only the grid's scrolling and the widgets of
-    // `actWhileReading` (the list's 查询 and 关闭) act at once: a new open
-    // of this grid abandons the reading (its rows never mix with the new
-    // ones), and closing the form abandons it; anything else first waits for
-    // the rest (the connection is the program's one, and another statement
-    // on it would lose the rows still to come), sorting and searching so
-    // included.  open() returns once the rows are all in, as without it.
+    // answering (GridReader::readOnThread).  Until the rest is in, the
+    // window paints, switches tabs and takes any click or key; the grid's
+    // scrolling and the widgets of `actWhileReading` (the list's 查询, 关闭
+    // and conditions) act at once, a new open of this grid abandoning the
+    // reading (its rows never mix with the new ones) and closing the form
+    // too.  Whatever asks for the connection meanwhile (the program's one:
+    // another statement on it would lose the rows still to come) waits for
+    // the rest with the window answering, and a click or key on the form's
+    // other tools is handed on once the rest is in, so that sorting,
+    // searching and exporting see the whole list (GridReadGuard).  open()
+    // returns once the rows are all in, as without it.
     void setStreamed(bool streamed, const QList<QWidget*>& actWhileReading = {});
     void setStreamAfter(int milliseconds) { m_streamAfter = milliseconds; }
-    // A timer whose slot only shows something (the main window's clock) runs
-    // on while a list streams; any other timer's slot first waits for the
-    // rest of the rows.
-    static void letRunWhileReading(QTimer* timer);
     // Whether a streamed reading runs now.
     bool isReading() const { return m_frame != nullptr; }
     // Whether the last open was abandoned before its rows were all in (a
@@ -175,8 +174,6 @@ private:
                           int timeoutSeconds, QSqlError* error);
     // Shows the rows of the streamed reading that have come.
     void showArrived(GridReadFrame& frame);
-    // Reads the rest of the streamed reading, showing the count as it comes.
-    void finishReading(GridReadFrame& frame);
     void abandonReading();
     bool actsWhileReading(const QObject* receiver) const;
     void titleClicked(int logicalIndex);

@@ -916,13 +916,25 @@ struct GridReader::State
     std::shared_ptr<GridResult> published;     // the rows so far, as the worker last handed them on
     PGcancel* cancel = nullptr;                // taken before the worker owns the connection
 
+    bool lent = false;  // the connection lent to the reading (LendConnection)
+
     bool threaded() const { return wake >= 0; }
+    void lend(std::function<void()> wait)
+    {
+        lent = true;
+        LendConnection(connection, std::move(wait));
+    }
+    void giveBack()
+    {
+        if (std::exchange(lent, false))
+            ConnectionGivenBack(connection);
+    }
     void join()
     {
         if (!worker.joinable())
             return;
         worker.join();
-        ConnectionGivenBack(connection);
+        giveBack();
     }
     void signal() const
     {
@@ -992,7 +1004,7 @@ GridReader::GridReader(const QSqlDatabase& db, const QString& sql, const QVarian
     }
     m_sent = true;
     // until the last row, whoever else asks for the connection waits for the rest
-    LendConnection(connection, [this] { readToEnd(); });
+    s.lend([this] { readToEnd(); });
     if (!sent)
         end();
 }
@@ -1226,7 +1238,14 @@ void GridReader::end()
         s.results.rows->finish();
     // a worker's reading is given back once the worker is joined
     if (!s.threaded())
-        ConnectionGivenBack(s.connection);
+        s.giveBack();
+}
+
+void GridReader::setWaitForTheRest(std::function<void()> wait)
+{
+    State& s = *m_state;
+    if (s.lent)
+        s.lend(std::move(wait));
 }
 
 GridReading GridReader::reading() const

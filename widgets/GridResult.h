@@ -166,6 +166,9 @@ public:
     // Stops the statement on the server and drops whatever of it still comes:
     // the connection is free again, the reading fails.
     void abandon();
+    // How whoever asks for the connection before the last row waits for
+    // it (readToEnd unless told); nothing once the connection is given back.
+    void setWaitForTheRest(std::function<void()> wait);
     bool isDone() const;
     // The rows so far, growing while the reading runs; null before the first.
     std::shared_ptr<const GridResult> rowsSoFar() const;

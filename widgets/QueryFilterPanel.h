@@ -159,6 +159,7 @@ public:
     void appendConditions(FilterBuilder& filters) const;
 
     QWidget* control(const QString& name) const { return m_controls.value(name); }
+    QList<QWidget*> controls() const { return m_controls.values(); }
     // A check control's state; a combo's current text (the goods state); an
     // edit's text.  Texts come as TypedText: control characters dropped and
     // trimmed, so that a box holding only an invisible character is blank.

@@ -74,9 +74,21 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(status);
 
+    QStringList boxes = m_config.refilterBoxes;
+    if (!m_config.rowFilterBox.isEmpty() && !boxes.contains(m_config.rowFilterBox))
+        boxes << m_config.rowFilterBox;
+    for (const QString& name : std::as_const(boxes)) {
+        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
+            connect(box, &QCheckBox::clicked, this, &TFrmQueryList::applyRowFilter);
+    }
     // a long list shows its first rows while the rest comes; the sums and the
-    // count wait for the rest
-    DBGrid1->setStreamed(true, {BtnQuery, BtnClose});
+    // count wait for the rest.  Meanwhile its conditions can be typed, and
+    // the boxes that filter the rows read wait for the rest as the other tools
+    QList<QWidget*> actWhileReading{BtnQuery, BtnClose};
+    for (QWidget* control : Panel->controls())
+        if (!boxes.contains(control->objectName()))
+            actWhileReading << control;
+    DBGrid1->setStreamed(true, actWhileReading);
     connect(DBGrid1, &DataGrid::rowsArriving, this, [this](int rows) {
         StatusSums->clear();
         StatusTotal->setText(QStringLiteral("正在读取：") + QString::number(rows) + QStringLiteral("条"));
@@ -86,13 +98,6 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
             [this] { updateRowButtons(); });
     connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
     connect(BtnTake, &QToolButton::clicked, this, &TFrmQueryList::TakeClick);
-    QStringList boxes = m_config.refilterBoxes;
-    if (!m_config.rowFilterBox.isEmpty() && !boxes.contains(m_config.rowFilterBox))
-        boxes << m_config.rowFilterBox;
-    for (const QString& name : std::as_const(boxes)) {
-        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
-            connect(box, &QCheckBox::clicked, this, &TFrmQueryList::applyRowFilter);
-    }
     if (!m_config.summaryPageTitle.isEmpty())
         addSummaryPage();
     ApplyFormSkin(this);

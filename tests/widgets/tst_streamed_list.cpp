@@ -4,6 +4,7 @@
 // keep coming while the window is busy, a statement or a sort meanwhile
 // waits for the rest, and a failure half-way leaves no list.
 #include "core/DataModule.h"
+#include "core/Transaction.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -13,6 +14,11 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -61,6 +67,9 @@ private:
                      {QStringLiteral("amount"), QStringLiteral("金额")},
                      {QStringLiteral("pad"), QStringLiteral("备注")}};
         c.showDatabaseMessage = true;
+        c.filters = {FilterControl::text(QStringLiteral("EdtNote"), QStringLiteral("备注"), QStringLiteral("pad"))};
+        // a window that froze on a held reading would wait for ever
+        c.statementTimeout = 60;
         return c;
     }
 };
@@ -80,6 +89,77 @@ public:
 protected:
     void updateRowButtons() override { RowButton->setEnabled(DBGrid1->currentIndex().isValid()); }
 };
+
+// The advisory lock a held reading waits on after its first 200 rows.
+constexpr int HeldLock = 4711;
+
+// 1000 rows, as bursts() gives them, the 201st waiting for HeldLock: the
+// reading shows its first rows and then holds the connection for as long
+// as the test holds the lock, however fast the machine.
+SqlCondition heldOnLock()
+{
+    return {QStringLiteral("select g as n, (g * 1.25)::numeric(18,4) as amount, 'held' || repeat('x', 2000) as pad\n"
+                           "from generate_series(1, 1000) g\n"
+                           "left join lateral (select pg_advisory_xact_lock_shared(?) where g = 201) w on true"),
+            {HeldLock}};
+}
+
+// Another tab's form: its 保存 writes a row in a transaction of its own.
+class SavingTab : public QWidget
+{
+public:
+    SavingTab()
+    {
+        BtnSave = new QPushButton(QStringLiteral("保存"), this);
+        connect(BtnSave, &QPushButton::clicked, this, [this] {
+            ++started;
+            QSqlDatabase db = DM_data->db();
+            Transaction tx(db);
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("insert into streamed_saves(note) values ('saved')")) && tx.commit())
+                ++saved;
+        });
+    }
+    QPushButton* BtnSave;
+    int started = 0;
+    int saved = 0;
+};
+
+// Steps run one after another from the event loop, each once its condition
+// holds: whatever waits for the connection meanwhile waits in a loop of its
+// own, on top of which the next steps still run.
+class Steps : public QObject
+{
+public:
+    struct Step
+    {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Steps(QList<Step> steps) : m_steps(std::move(steps)) { next(); }
+    bool done() const { return m_done; }
+
+private:
+    void next()
+    {
+        QTimer::singleShot(10, this, [this] {
+            if (m_steps.isEmpty()) {
+                m_done = true;
+                return;
+            }
+            if (!m_steps.first().ready || m_steps.first().ready())
+                m_steps.takeFirst().act();
+            next();
+        });
+    }
+    QList<Step> m_steps;
+    bool m_done = false;
+};
+
+void clickTab(QTabWidget& tabs, int index)
+{
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
+}
 
 // Runs `act` once, when the list first shows rows while the rest still comes;
 // true afterwards once it ran.
@@ -102,7 +182,150 @@ class StreamedListTest : public QObject
     std::unique_ptr<TestSession> session;
 
 private slots:
-    void initTestCase() { session = std::make_unique<TestSession>(); }
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY(session->exec(QStringLiteral("create table streamed_saves (note text)")));
+    }
+
+    // A reading held open on a lock: the window answers meanwhile, what
+    // needs the connection runs once after, and the end (its last row, a new
+    // 查询, 关闭) comes at once.
+    void aHeldReadingLeavesTheWindowAnswering_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("its last row comes") << QStringLiteral("lock released");
+        QTest::newRow("a new 查询") << QStringLiteral("查询");
+        QTest::newRow("关闭") << QStringLiteral("关闭");
+    }
+
+    void aHeldReadingLeavesTheWindowAnswering()
+    {
+        QFETCH(QString, ending);
+        QVERIFY(session->exec(QStringLiteral("truncate streamed_saves")));
+        static int holders = 0;
+        QSqlDatabase holder = session->database().openConnection(QStringLiteral("holder%1").arg(++holders));
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(HeldLock)));
+        const auto waitingOnTheLock = [&] {
+            QSqlQuery q(holder);
+            q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                  "and wait_event_type = 'Lock' and wait_event = 'advisory'"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+
+        QTabWidget tabs;
+        auto* list = new StreamedList;
+        auto* other = new SavingTab;
+        tabs.addTab(list, QStringLiteral("流式列表"));
+        tabs.addTab(other, QStringLiteral("另一页"));
+        tabs.resize(800, 500);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        list->list = heldOnLock();
+        auto* condition = list->findChild<QLineEdit*>(QStringLiteral("EdtNote"));
+        QVERIFY(condition);
+
+        int shown = 0;
+        connect(list->DBGrid1, &DataGrid::rowsArriving, list, [&](int rows) { shown = rows; });
+        // a timer whose slot queries, turning every 20 ms until its query has answered
+        QTimer asking;
+        asking.setInterval(20);
+        int asked = 0;
+        int answer = 0;
+        bool ended = false;  // the test's ending done
+        bool answeredAfterTheEnd = false;
+        connect(&asking, &QTimer::timeout, list, [&] {
+            ++asked;
+            answer = session->count(QStringLiteral("select 41 + 1"));
+            answeredAfterTheEnd = ended;
+            asking.stop();
+        });
+        const auto waitNotice = [&] {
+            const auto* notice = tabs.findChild<QLabel*>(QStringLiteral("ReadingWaitNotice"));
+            return notice && notice->isVisible();
+        };
+        // what acted while the reading held the connection
+        QStringList actedWhileHeld;
+        const auto held = [&] { return list->DBGrid1->isReading() && waitingOnTheLock() == 1; };
+        int cancelledAtOnce = -1;
+        Steps steps({
+            {[&] { return shown > 0; }, [&] {
+                 clickTab(tabs, 1);
+                 if (tabs.currentIndex() == 1 && held())
+                     actedWhileHeld << QStringLiteral("tab");
+             }},
+            {{}, [&] {
+                 clickTab(tabs, 0);
+                 QTest::keyClicks(condition, QStringLiteral("abc"));
+                 if (condition->text() == QLatin1String("abc") && held())
+                     actedWhileHeld << QStringLiteral("condition");
+                 clickTab(tabs, 1);
+                 // from the event loop: its slot waits for the connection
+                 QTimer::singleShot(0, other->BtnSave, [&] { QTest::mouseClick(other->BtnSave, Qt::LeftButton); });
+             }},
+            {[&] { return other->started == 1; }, [&] {
+                 if (other->saved == 0 && waitNotice() && held())
+                     actedWhileHeld << QStringLiteral("save waits");
+                 asking.start();
+             }},
+            // a few of the timer's turns while its slot waits
+            {[&] { return asked == 1; }, [] {}}, {{}, [] {}}, {{}, [] {}}, {{}, [] {}}, {{}, [] {}},
+            {{}, [&] {
+                 if (answer == 0 && other->saved == 0 && held())
+                     actedWhileHeld << QStringLiteral("query waits");
+                 clickTab(tabs, 0);
+                 ended = true;
+                 if (ending == QLatin1String("lock released")) {
+                     hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock));
+                     return;
+                 }
+                 if (ending == QLatin1String("查询")) {
+                     list->list = bursts(300, QStringLiteral("second"));
+                     QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
+                 } else {
+                     QTest::mouseClick(list->BtnClose, Qt::LeftButton);
+                 }
+                 // the held statement stopped on the server, the lock still held
+                 cancelledAtOnce = waitingOnTheLock();
+             }},
+        });
+        list->BtnQuery->click();
+        QTRY_VERIFY(steps.done());
+        QTRY_COMPARE(other->saved, 1);
+        QTRY_VERIFY(!waitNotice());
+
+        QCOMPARE(actedWhileHeld, (QStringList{QStringLiteral("tab"), QStringLiteral("condition"),
+                                             QStringLiteral("save waits"), QStringLiteral("query waits")}));
+        // each ran once, after the reading
+        QCOMPARE(asked, 1);
+        QCOMPARE(answer, 42);
+        QVERIFY(answeredAfterTheEnd);
+        QCOMPARE(other->started, 1);
+        QCOMPARE(session->count(QStringLiteral("select count(*) from streamed_saves")), 1);
+        QCOMPARE(waitingOnTheLock(), 0);
+        const GridModel* rows = list->DBGrid1->gridModel();
+        if (ending == QLatin1String("lock released")) {
+            QCOMPARE(rows->recordCount(), 1000);
+            QCOMPARE(rows->value(999, 0).toInt(), 1000);
+            GridModel whole;
+            QVERIFY(LoadGridRows(whole, DM_data->db(), list->list.sql, list->list.values));
+            QCOMPARE(list->StatusSums->text(),
+                     QStringLiteral("金额：") + whole.total(QStringLiteral("amount")).toString(2));
+            QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：1000条"));
+        } else {
+            QCOMPARE(cancelledAtOnce, 0);
+            QVERIFY(hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock)));
+        }
+        if (ending == QLatin1String("查询")) {
+            QCOMPARE(rows->recordCount(), 300);
+            QVERIFY(rows->value(0, rows->fieldIndex(QStringLiteral("pad"))).toString().startsWith(QLatin1String("second")));
+            QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：300条"));
+        }
+        if (ending == QLatin1String("关闭"))
+            QVERIFY(list->DBGrid1->wasAbandoned());
+        QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+    }
 
     void endsAsTheWholeReading()
     {
@@ -152,7 +375,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         // a clock ticking meanwhile, as the main window's does
         QTimer clock;
-        DataGrid::letRunWhileReading(&clock);
         int ticks = 0;
         connect(&clock, &QTimer::timeout, &form, [&] { ++ticks; });
         clock.start(20);
@@ -246,8 +468,8 @@ private slots:
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
     }
 
-    // A title clicked while the list reads sorts the whole list: the rest is
-    // read and shown before the click sorts.
+    // A title clicked while the list reads sorts the whole list: the click
+    // is handed on once the rest is in.
     void aSortWhileReadingSortsTheWholeList()
     {
         StreamedList form;
@@ -266,6 +488,7 @@ private slots:
         QVERIFY(*clicked);
         const GridModel* shown = form.DBGrid1->gridModel();
         QCOMPARE(shown->recordCount(), 1000);
+        QTRY_COMPARE(shown->value(0, 0).toInt(), 1000);
         for (int row = 0; row < shown->recordCount(); ++row)
             QCOMPARE(shown->value(row, 0).toInt(), 1000 - row);
     }
@@ -310,7 +533,6 @@ private slots:
         // a clock ticks on while the window answers; a window frozen on the
         // reading gives it no turn
         QTimer clock;
-        DataGrid::letRunWhileReading(&clock);
         int ticks = 0;
         connect(&clock, &QTimer::timeout, &form, [&] { ++ticks; });
         clock.start(20);
