@@ -118,7 +118,8 @@ void GridReadGuard::waitForTheRest(GridReader& reader)
         reader.readToEnd();
         return;
     }
-    QObject* const waiting = m_acting;
+    // the timer whose slot waits; nothing runs on its behalf meanwhile
+    QObject* const waiting = std::exchange(m_acting, nullptr);
     if (waiting)
         m_waitingOn << waiting;
     ++m_waits;
@@ -136,6 +137,7 @@ void GridReadGuard::waitForTheRest(GridReader& reader)
     }
     --m_waits;
     m_waitingOn.removeOne(waiting);
+    m_acting = waiting;
     // done, or the program quits: the connection back either way
     reader.readToEnd();
     settle();
