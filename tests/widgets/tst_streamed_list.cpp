@@ -250,7 +250,7 @@ private slots:
         const auto held = [&] { return list->DBGrid1->isReading() && waitingOnTheLock() == 1; };
         int cancelledAtOnce = -1;
         Steps steps({
-            {[&] { return shown > 0; }, [&] {
+            {[&] { return shown > 0 && waitingOnTheLock() == 1; }, [&] {
                  clickTab(tabs, 1);
                  if (tabs.currentIndex() == 1 && held())
                      actedWhileHeld << QStringLiteral("tab");
