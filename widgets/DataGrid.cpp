@@ -119,6 +119,7 @@ DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_mo
 DataGrid::~DataGrid()
 {
     abandonReading();
+    GridReadGuard::instance().setStreamed(this, false);
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns)
@@ -288,6 +289,7 @@ constexpr int ReadSliceMs = 50;
 void DataGrid::setStreamed(bool streamed, const QList<QWidget*>& actWhileReading)
 {
     m_streamed = streamed;
+    GridReadGuard::instance().setStreamed(this, streamed);
     m_actWhileReading.clear();
     for (QWidget* w : actWhileReading)
         m_actWhileReading << QPointer<QWidget>(w);

@@ -4,6 +4,7 @@
 #include "widgets/GridResult.h"
 #include "widgets/ModuleForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -89,6 +90,13 @@ GridReadGuard& GridReadGuard::instance()
 {
     static GridReadGuard guard;
     return guard;
+}
+
+void GridReadGuard::setStreamed(DataGrid* grid, bool streamed)
+{
+    m_lists.erase(std::remove(m_lists.begin(), m_lists.end(), grid), m_lists.end());
+    if (streamed)
+        m_lists.push_back(grid);
 }
 
 void GridReadGuard::enter(GridReadFrame* frame)
@@ -218,6 +226,11 @@ bool GridReadGuard::mustHold(const QObject* receiver, const QEvent* event) const
         return false;
     // while something waits, or was held, input keeps its turn
     if (m_waits > 0 || !m_held.empty())
+        return true;
+    // another list's 查询 or 关闭 (not its conditions, typed at once)
+    if (qobject_cast<const QAbstractButton*>(receiver) && reading()
+        && std::any_of(m_lists.cbegin(), m_lists.cend(),
+                       [receiver](const DataGrid* g) { return g->actsWhileReading(receiver); }))
         return true;
     return std::any_of(m_frames.cbegin(), m_frames.cend(), [receiver](const GridReadFrame* f) {
         return f->running() && ObjectIsInside(receiver, formOf(f->grid));

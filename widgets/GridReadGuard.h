@@ -52,9 +52,11 @@ struct GridReadFrame
 // - a click or key on the reading list's own tools (a title's sort, 导出,
 //   a row's double click: what wants the whole list) is held and handed on
 //   once the last row is in; so is any input while something waits, so that
-//   nothing acts out of turn.  The list's scrolling, its act-while-reading
-//   widgets (查询, 关闭, the filter's conditions) and every tab bar act at
-//   once, whatever waits;
+//   nothing acts out of turn; so is another list's 查询 or 关闭, whose own
+//   reading, run inside this one, would hold this list's count and sums back
+//   until it ended.  The list's scrolling, its act-while-reading widgets
+//   (查询, 关闭, the filter's conditions) and every tab bar act at once,
+//   whatever waits;
 // - closing the list's form gives its reading up, and a form whose grid is
 //   reading, or anything at all while something waits, is deleted only once
 //   the reading has returned and nothing waits (its deferred delete held
@@ -67,6 +69,9 @@ class GridReadGuard : public QObject
 public:
     static GridReadGuard& instance();
 
+    // The lists that stream (DataGrid::setStreamed): another one's 查询
+    // meanwhile waits for this reading's end.
+    void setStreamed(DataGrid* grid, bool streamed);
     void enter(GridReadFrame* frame);
     void leave(GridReadFrame* frame);
     // The wait of whoever asks for the connection `reader` holds (the lent
@@ -90,6 +95,7 @@ private:
     void tell(QObject* near);
 
     std::vector<GridReadFrame*> m_frames;
+    std::vector<DataGrid*> m_lists;   // every grid that streams
     std::vector<Held> m_held;
     QList<QPointer<QObject>> m_postponed;
     int m_waits = 0;

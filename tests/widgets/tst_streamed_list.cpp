@@ -327,6 +327,54 @@ private slots:
         QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
     }
 
+    // Another list's 查询 while a list reads waits for that reading's end,
+    // count and sums included: run inside it, its own reading held the
+    // first list's end back until it ended.
+    void anotherListsQueryWaitsItsTurn()
+    {
+        static int holders = 0;
+        QSqlDatabase holder = session->database().openConnection(QStringLiteral("turn%1").arg(++holders));
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(HeldLock)));
+        QTabWidget tabs;
+        auto* first = new StreamedList;
+        auto* second = new StreamedList;
+        tabs.addTab(first, QStringLiteral("第一"));
+        tabs.addTab(second, QStringLiteral("第二"));
+        tabs.resize(800, 500);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        // both shown once before (a form's first showing writes its log row)
+        tabs.setCurrentIndex(1);
+        tabs.setCurrentIndex(0);
+        first->list = heldOnLock();
+        second->list = bursts(1000, QStringLiteral("second"));
+        int shown = 0;
+        connect(first->DBGrid1, &DataGrid::rowsArriving, first, [&](int rows) { shown = rows; });
+        QString firstWhenSecondBegan;
+        connect(second->DBGrid1, &DataGrid::rowsArriving, second, [&](int) {
+            if (firstWhenSecondBegan.isEmpty())
+                firstWhenSecondBegan = first->StatusTotal->text();
+        });
+        bool secondHeld = false;
+        Steps steps({
+            {[&] { return shown > 0; }, [&] {
+                 clickTab(tabs, 1);
+                 QTimer::singleShot(0, second->BtnQuery, [&] { QTest::mouseClick(second->BtnQuery, Qt::LeftButton); });
+             }},
+            {{}, [&] {
+                 secondHeld = !second->DBGrid1->isReading() && first->DBGrid1->isReading();
+                 hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock));
+             }},
+        });
+        first->BtnQuery->click();
+        QVERIFY(steps.done() || QTest::qWaitFor([&] { return steps.done(); }));
+        QVERIFY(secondHeld);
+        QCOMPARE(first->StatusTotal->text(), QStringLiteral("合计：1000条"));
+        QTRY_COMPARE(second->StatusTotal->text(), QStringLiteral("合计：1000条"));
+        QCOMPARE(firstWhenSecondBegan, QStringLiteral("合计：1000条"));
+    }
+
     void endsAsTheWholeReading()
     {
         StreamedList form;
