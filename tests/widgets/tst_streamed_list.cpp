@@ -1,8 +1,9 @@
 // A query list whose statement runs long shows its first rows while the rest
 // comes; what it ends with is what the whole reading gives, a 查询 during the
 // reading shows only its own rows, the list scrolls while it reads, the rows
-// keep coming while the window is busy, a statement or a sort meanwhile
-// waits for the rest, and a failure half-way leaves no list.
+// keep coming while the window is busy, the window answers while a reading
+// is held open, a statement, another list's 查询 or a sort meanwhile waits
+// for the rest, and a failure half-way leaves no list.
 #include "core/DataModule.h"
 #include "core/Transaction.h"
 #include "tests/support/MessageRecorder.h"
