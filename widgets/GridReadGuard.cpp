@@ -110,8 +110,10 @@ void GridReadGuard::leave(GridReadFrame* frame)
 {
     m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), frame), m_frames.end());
     settle();
-    if (m_frames.empty())
+    if (m_frames.empty()) {
         QCoreApplication::instance()->removeEventFilter(this);
+        m_pressed = nullptr;
+    }
 }
 
 bool GridReadGuard::reading() const
@@ -130,6 +132,9 @@ void GridReadGuard::waitForTheRest(GridReader& reader)
     QObject* const waiting = std::exchange(m_acting, nullptr);
     if (waiting)
         m_waitingOn << waiting;
+    // pressed before this wait began: the press's handler may be what waits
+    QObject* const pressed = std::exchange(m_pressed, nullptr);
+    m_pressesWaiting << pressed;
     ++m_waits;
     tell(waiting);
     {
@@ -145,6 +150,7 @@ void GridReadGuard::waitForTheRest(GridReader& reader)
     }
     --m_waits;
     m_waitingOn.removeOne(waiting);
+    m_pressesWaiting.removeOne(pressed);
     m_acting = waiting;
     // done, or the program quits: the connection back either way
     reader.readToEnd();
@@ -169,8 +175,15 @@ bool GridReadGuard::eventFilter(QObject* receiver, QEvent* event)
     default:
         break;
     }
-    if (!isInput(event) || receiver->isWindowType() || !mustHold(receiver, event))
+    if (!isInput(event) || receiver->isWindowType())
         return false;
+    if (!mustHold(receiver, event)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressed = receiver;
+        else if (event->type() == QEvent::MouseButtonRelease && receiver == m_pressed)
+            m_pressed = nullptr;
+        return false;
+    }
     m_held.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone())});
     tell(receiver);
     return true;
@@ -222,6 +235,10 @@ bool GridReadGuard::actsAtOnce(const QObject* receiver, const QEvent* event) con
 
 bool GridReadGuard::mustHold(const QObject* receiver, const QEvent* event) const
 {
+    // a press whose own handler waits (a tab shown for the first time
+    // writes its log row): its release comes after the handler, not inside it
+    if (event->type() != QEvent::MouseButtonPress && m_pressesWaiting.contains(receiver))
+        return true;
     if (actsAtOnce(receiver, event))
         return false;
     // while something waits, or was held, input keeps its turn

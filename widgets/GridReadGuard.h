@@ -100,6 +100,8 @@ private:
     QList<QPointer<QObject>> m_postponed;
     int m_waits = 0;
     QObject* m_acting = nullptr;      // the timer whose slot runs now
+    QPointer<QObject> m_pressed;      // pressed and not yet released
+    QList<QObject*> m_pressesWaiting; // pressed before a wait that runs now began
     QList<QObject*> m_waitingOn;      // timers whose slot waits
     QPointer<QLabel> m_notice;        // "the window waits"
     bool m_busyCursor = false;

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -374,6 +375,71 @@ private slots:
         QCOMPARE(first->StatusTotal->text(), QStringLiteral("合计：1000条"));
         QTRY_COMPARE(second->StatusTotal->text(), QStringLiteral("合计：1000条"));
         QCOMPARE(firstWhenSecondBegan, QStringLiteral("合计：1000条"));
+    }
+
+    // A press whose handler waits for the connection (a tab shown for the
+    // first time writes its log row) gets its release after the handler,
+    // not inside it.
+    void aReleaseWaitsForItsPress()
+    {
+        static int holders = 0;
+        QSqlDatabase holder = session->database().openConnection(QStringLiteral("press%1").arg(++holders));
+        QSqlQuery hold(holder);
+        QVERIFY(hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(HeldLock)));
+        struct PressWaits : QTabBar
+        {
+            TestSession* session = nullptr;
+            bool inPress = false;
+            bool releasedInPress = false;
+            int released = 0;
+            void mousePressEvent(QMouseEvent* event) override
+            {
+                inPress = true;
+                session->count(QStringLiteral("select 1"));
+                QTabBar::mousePressEvent(event);
+                inPress = false;
+            }
+            void mouseReleaseEvent(QMouseEvent* event) override
+            {
+                releasedInPress |= inPress;
+                ++released;
+                QTabBar::mouseReleaseEvent(event);
+            }
+        };
+        QWidget window;
+        auto* list = new StreamedList;
+        auto* bar = new PressWaits;
+        bar->session = session.get();
+        bar->addTab(QStringLiteral("一"));
+        bar->addTab(QStringLiteral("二"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(bar);
+        layout->addWidget(list);
+        window.resize(800, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        list->list = heldOnLock();
+        int shown = 0;
+        connect(list->DBGrid1, &DataGrid::rowsArriving, list, [&](int rows) { shown = rows; });
+        const QPoint at = bar->tabRect(1).center();
+        Steps steps({
+            {[&] { return shown > 0; }, [&] {
+                 // as the window system sends them: both queued, the release
+                 // coming while the press's handler still waits
+                 for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                     QCoreApplication::postEvent(bar, new QMouseEvent(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                       : Qt::NoButton,
+                                                                      Qt::NoModifier));
+             }},
+            {[&] { return bar->inPress; }, [&] {}}, {{}, [] {}}, {{}, [] {}},
+            {{}, [&] { hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock)); }},
+        });
+        list->BtnQuery->click();
+        QTRY_VERIFY(steps.done());
+        QTRY_COMPARE(bar->released, 1);
+        QVERIFY(!bar->releasedInPress);
+        QCOMPARE(bar->currentIndex(), 1);
     }
 
     void endsAsTheWholeReading()
