@@ -32,11 +32,11 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
                                  QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, "
                                                 "%2 and (SongHuoPdDate is not null or SongDaoDate is not null "
                                                 "or QueRenDate is not null), "
-                                                "InOutFlags & 20 = 0 and coalesce(YewuFlag, 0) & %3 <> 0 "
+                                                "%3 "
                                                 "from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
-                                     .arg(kinds.join(QStringLiteral(", ")), OnItsWayValue())
-                                     .arg(int(yfInstallDispatched)),
+                                     .arg(kinds.join(QStringLiteral(", ")), OnItsWayValue(),
+                                          InstallationDispatchOpenValue()),
                                  {{QStringLiteral(":key"), c.key}}, &failure);
         if (!q)
             return false;

@@ -40,12 +40,17 @@ QString OnItsWayValue(const QString& alias)
         .arg(a);
 }
 
-QString DispatchOpenValue(const QString& alias)
+QString InstallationDispatchOpenValue(const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
-    return QStringLiteral("(%1 or (%2InOutFlags & 20 = 0 and coalesce(%2YewuFlag, 0) & %3 <> 0))")
-        .arg(OnItsWayValue(alias), a)
+    return QStringLiteral("(%1InOutFlags & 20 = 0 and coalesce(%1YewuFlag, 0) & %2 <> 0)")
+        .arg(a)
         .arg(int(yfInstallDispatched));
+}
+
+QString DispatchOpenValue(const QString& alias)
+{
+    return QStringLiteral("(%1 or %2)").arg(OnItsWayValue(alias), InstallationDispatchOpenValue(alias));
 }
 
 QString SplitPieceRemovalRefusal()

@@ -71,6 +71,9 @@ QString OnItsWayRefusal(const QString& operation);
 // on its way out, as a selected value; the rule is the server's
 // stock_row_on_its_way, the one every hold and test reads.
 QString OnItsWayValue(const QString& alias = {});
+// Whether a row is dispatched for installation and not yet approved, as a
+// selected value.
+QString InstallationDispatchOpenValue(const QString& alias = {});
 // Whether a row's dispatch is open, as a selected value: on its way out, or
 // dispatched for installation though its kind holds no goods (a return),
 // whose installation order would be left for a document that is gone.

@@ -13,7 +13,6 @@
 
 class GridModel;
 class QSqlDatabase;
-class QTimer;
 struct GridReadFrame;
 
 // Paints every cell of a data grid: striped rows, white on the selection
