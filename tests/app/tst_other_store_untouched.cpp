@@ -536,12 +536,7 @@ private slots:
                      "(91, '一店客户', 0, ',91,'), (92, '二店客户', 0, ',92,')"));
         QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
                      "value values (11, 'MD1', '一店门市', 1, 91)"));
-        QVERIFY(session->addOperator(QStringLiteral("CLERK"), QStringLiteral("店员"), QStringLiteral("x"), d));
-        QVERIFY(exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('CLERK', ?, 0), ('CLERK', 1, 1), "
-                     "('CLERK', 91, 2)",
-                     {d}));
-        QVERIFY(exec("insert into UserPower (UserID, PowerID) select 'CLERK', PowerId from PowerQX "
-                     "where PowerId not in (104030, 104060, 150910) on conflict do nothing"));
+        QVERIFY(session->addStoreClerk(QStringLiteral("CLERK"), d, 1, 91));
 
         const QHash<QString, QStringList> before = everyRow();
         QVERIFY(addStoreE());

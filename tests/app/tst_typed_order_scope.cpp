@@ -142,12 +142,7 @@ private slots:
         QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
                      "value values (11, 'MD1', '一店门市', 1, 91), (12, 'MD2', '二店门市', 1, 92), "
                      "(21, 'GY1', '一店供应商', 0, 91), (22, 'GY2', '二店供应商', 0, 92)"));
-        QVERIFY(session->addOperator(QStringLiteral("CLERK"), QStringLiteral("店员"), QStringLiteral("x"), d));
-        QVERIFY(exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('CLERK', ?, 0), ('CLERK', 1, 1), "
-                     "('CLERK', 91, 2)",
-                     {d}));
-        QVERIFY(exec("insert into UserPower (UserID, PowerID) select 'CLERK', PowerId from PowerQX "
-                     "where PowerId not in (104030, 104060, 150910) on conflict do nothing"));
+        QVERIFY(session->addStoreClerk(QStringLiteral("CLERK"), d, 1, 91));
         QVERIFY(addOrder(QStringLiteral("XD-D"), odSalesOrder, 1, d, 11));
         QVERIFY(addOrder(QStringLiteral("XD-E"), odSalesOrder, 2, e, 12));
         QVERIFY(addOrder(QStringLiteral("CG-D"), odPurchasePlan, 1, d, 21));

@@ -238,3 +238,14 @@ bool TestSession::addOperator(const QString& userId, const QString& name, const 
     q.bindValue(QStringLiteral(":cls"), userClass);
     return q.exec();
 }
+
+bool TestSession::addStoreClerk(const QString& userId, int departId, int storeId, int clientTypeId)
+{
+    return addOperator(userId, QStringLiteral("店员"), QStringLiteral("x"), departId)
+           && exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values (?, ?, 0), (?, ?, 1), "
+                                  "(?, ?, 2)"),
+                   {userId, departId, userId, storeId, userId, clientTypeId})
+           && exec(QStringLiteral("insert into UserPower (UserID, PowerID) select ?, PowerId from PowerQX "
+                                  "where PowerId not in (104030, 104060, 150910) on conflict do nothing"),
+                   {userId});
+}

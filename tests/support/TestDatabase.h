@@ -66,6 +66,11 @@ public:
     // Adds an operator with a hashed password and its person row.
     bool addOperator(const QString& userId, const QString& name, const QString& password,
                      int departId = -1, int userClass = 0);
+    // A clerk of one store (店员): an operator of `departId` whose scope is
+    // that department, store `storeId` and customer type `clientTypeId`,
+    // holding every right but the cost price and the two that narrow his
+    // lists to his own records.
+    bool addStoreClerk(const QString& userId, int departId, int storeId, int clientTypeId);
 
 private:
     std::unique_ptr<TestDatabase> m_db;
