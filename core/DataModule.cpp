@@ -16,15 +16,6 @@ TDM_data* DM_data = nullptr;
 
 namespace {
 QAtomicInt g_connectionCounter;
-
-// Quotes a value for a libpq connection option.
-QString quotedOption(const QString& value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
 } // namespace
 
 ConnectionSettings ConnectionSettings::fromIni(const IniFile& ini)
@@ -77,8 +68,6 @@ TDM_data::~TDM_data()
 QSqlDatabase TDM_data::db() const
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
-    // a list still reading (on a thread of its own, say) gives the connection back first
-    TakeConnectionBack(database);
     // an unreachable server would hold every read for the connect timeout
     constexpr qint64 pauseAfterFailure = 5000;
     if (IsConnectionLost(database) && !Transaction::isOpen(database)
@@ -184,8 +173,8 @@ void TDM_data::connect(const ConnectionSettings& settings)
     database.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=10;keepalives=1;"
                                               "keepalives_idle=60;keepalives_interval=10;keepalives_count=3;"
                                               "tcp_user_timeout=60000;options=%2")
-                                   .arg(quotedOption(QStringLiteral("VelmoracsSoft|") + computerName()),
-                                        quotedOption(QString::fromLatin1(SessionServerOptions))));
+                                   .arg(QuotedConnectionValue(QStringLiteral("VelmoracsSoft|") + computerName()),
+                                        QuotedConnectionValue(QString::fromLatin1(SessionServerOptions))));
     if (!database.open()) {
         ShowMessage(QStringLiteral("连接系统不成功,请检查网络情况.."), QStringLiteral("提示"),
                     MsgIcon::Information);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QSqlDatabase>
-#include <functional>
+#include <QByteArray>
+#include <QStringList>
 
 // libpq's connection type, as libpq-fe.h declares it.
 typedef struct pg_conn PGconn;
@@ -11,14 +12,22 @@ typedef struct pg_conn PGconn;
 // offer: a look at an idle socket, a statement read in single-row mode.
 PGconn* LibpqConnectionOf(const QSqlDatabase& db);
 
-// A connection lent to a grid's reading until its last row (a streamed list
-// reads its rest on a thread of its own): until it is given back, whoever
-// asks for it on the program's thread
-// (LibpqConnectionOf, the data module's db()) first waits for the rest of
-// that reading through `waitForTheRest`, so that two threads never use the
-// connection at once.
-void LendConnection(PGconn* connection, std::function<void()> waitForTheRest);
-void ConnectionGivenBack(PGconn* connection);
-// Waits for the rest of a reading the connection under `db` is lent to;
-// nothing when it is not lent.
-void TakeConnectionBack(const QSqlDatabase& db);
+// A value of a libpq connection string or option, quoted as the Qt driver
+// quotes the values it is given.
+QString QuotedConnectionValue(QString value);
+
+// What a session of its own beside `db` is opened with, the way `db` was and
+// is after every reconnect: libpq's connection string of its server,
+// database, user, password and options (application name, keepalives, the
+// session's server options), the zones UseWorkstationZone tries in order
+// and the operator UseSessionOperator tells (the login's, on the data
+// module's connection; none on any other).  A list reads its long rows on
+// one (widgets/GridResult.h), taken on the program's thread, used on the
+// reading's.
+struct SessionRecipe
+{
+    QByteArray connectionInfo;
+    QStringList zones;
+    QString operatorId;
+};
+SessionRecipe SessionRecipeOf(const QSqlDatabase& db);

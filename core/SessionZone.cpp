@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace {
 bool setZone(const QSqlDatabase& db, const QString& zone)
@@ -12,7 +13,7 @@ bool setZone(const QSqlDatabase& db, const QString& zone)
     if (zone.isEmpty())
         return false;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"));
+    q.prepare(QLatin1String(SetSessionZoneSql));
     AddBindValue(q, zone);
     return q.exec();
 }
@@ -29,16 +30,21 @@ QString WorkstationZoneOffset()
     return QString::number(QDateTime::currentDateTime().offsetFromUtc() / 3600.0, 'g', 8);
 }
 
+QStringList WorkstationZones()
+{
+    return {WorkstationZoneName(), WorkstationZoneOffset()};
+}
+
 bool UseWorkstationZone(const QSqlDatabase& db)
 {
-    // a zone name the server's catalogue lacks falls back to today's offset
-    return setZone(db, WorkstationZoneName()) || setZone(db, WorkstationZoneOffset());
+    const QStringList zones = WorkstationZones();
+    return std::any_of(zones.cbegin(), zones.cend(), [&db](const QString& zone) { return setZone(db, zone); });
 }
 
 bool UseSessionOperator(const QSqlDatabase& db, const QString& operatorId, QSqlError* error)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select set_config('velmora.operator', ?, false)"));
+    q.prepare(QLatin1String(SetSessionOperatorSql));
     AddBindValue(q, operatorId.trimmed());
     if (q.exec())
         return true;

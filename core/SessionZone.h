@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 // A session of the company database keeps the workstation's time zone, so
 // that the server's clock (now(), current_date) reads as the wall time the
@@ -15,6 +16,15 @@ bool UseWorkstationZone(const QSqlDatabase& db);
 // The workstation's zone as the server's TimeZone setting takes it: its
 // name, or its present offset in hours east of UTC when it has no name.
 QString WorkstationZoneName();
+// The zones a session tries in order: the name, then today's offset (a name
+// the server's catalogue lacks).
+QStringList WorkstationZones();
+
+// The statements that set a session's zone and operator, the Qt driver's
+// placeholder '?' for the one value: every session of the program, the
+// program's connection and a list's own reading connection, runs these.
+inline constexpr char SetSessionZoneSql[] = "select set_config('TimeZone', ?, false)";
+inline constexpr char SetSessionOperatorSql[] = "select set_config('velmora.operator', ?, false)";
 
 // The server is told whom the session works for (the setting
 // `velmora.operator`, read by fn_SessionOperator()), so that a report with

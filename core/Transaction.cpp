@@ -352,8 +352,7 @@ void Transaction::rollback()
 }
 
 namespace {
-// The driver's libpq connection, open or not, asked of the driver alone (no
-// call of libpq: the connection may be lent to another thread).
+// The driver's libpq connection, open or not, asked of the driver alone.
 PGconn* driverConnection(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -362,57 +361,44 @@ PGconn* driverConnection(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
-
-struct LentConnections
-{
-    QMutex lock;
-    QHash<PGconn*, std::function<void()>> waits;
-    std::atomic<int> count{0};
-};
-
-LentConnections& lentConnections()
-{
-    static LentConnections lent;
-    return lent;
-}
 } // namespace
 
-void LendConnection(PGconn* connection, std::function<void()> waitForTheRest)
+QString QuotedConnectionValue(QString value)
 {
-    LentConnections& lent = lentConnections();
-    QMutexLocker locker(&lent.lock);
-    lent.waits.insert(connection, std::move(waitForTheRest));
-    lent.count.store(int(lent.waits.size()));
-}
-
-void ConnectionGivenBack(PGconn* connection)
-{
-    LentConnections& lent = lentConnections();
-    QMutexLocker locker(&lent.lock);
-    lent.waits.remove(connection);
-    lent.count.store(int(lent.waits.size()));
-}
-
-void TakeConnectionBack(const QSqlDatabase& db)
-{
-    LentConnections& lent = lentConnections();
-    if (lent.count.load() == 0)
-        return;
-    PGconn* connection = driverConnection(db);
-    std::function<void()> wait;
-    {
-        QMutexLocker locker(&lent.lock);
-        wait = lent.waits.value(connection);
-    }
-    // outside the lock: the wait gives the connection back
-    if (wait)
-        wait();
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
 PGconn* LibpqConnectionOf(const QSqlDatabase& db)
 {
-    TakeConnectionBack(db);
     return db.isOpen() ? driverConnection(db) : nullptr;
+}
+
+SessionRecipe SessionRecipeOf(const QSqlDatabase& db)
+{
+    // the connection string the Qt driver opens `db` with
+    QStringList parts;
+    const auto add = [&parts](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            parts << QLatin1String(key) + QLatin1Char('=') + QuotedConnectionValue(value);
+    };
+    add("host", db.hostName());
+    add("dbname", db.databaseName());
+    add("user", db.userName());
+    add("password", db.password());
+    if (db.port() != -1)
+        add("port", QString::number(db.port()));
+    QString options = db.connectOptions();
+    options.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (!options.isEmpty())
+        parts << options;
+    SessionRecipe recipe;
+    recipe.connectionInfo = parts.join(QLatin1Char(' ')).toUtf8();
+    recipe.zones = WorkstationZones();
+    if (DM_data && DM_data->connectionName() == db.connectionName())
+        recipe.operatorId = DM_data->LoginUserID.trimmed();
+    return recipe;
 }
 
 bool IsConnectionLost(const QSqlDatabase& db)

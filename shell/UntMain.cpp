@@ -389,6 +389,8 @@ void TFrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // every list still reading stops its statement on the server now
+    DataGrid::stopEveryReading();
     // The program ends even while another window is still open.
     QCoreApplication::exit(0);
 }

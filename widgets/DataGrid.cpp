@@ -4,17 +4,16 @@
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "core/LibpqConnection.h"
 #include "core/Transaction.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
-#include "widgets/GridReadGuard.h"
 #include "widgets/GridResult.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -118,8 +117,7 @@ DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_mo
 
 DataGrid::~DataGrid()
 {
-    abandonReading();
-    GridReadGuard::instance().setStreamed(this, false);
+    stopReading();
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns)
@@ -230,184 +228,189 @@ void DataGrid::keepChosenRowElseFirst()
     setAutoScroll(scrolls);
 }
 
+namespace {
+// How often a streamed reading shows the rows that have come: soon after
+// the first ones, then less and less often (each showing holds the rows
+// still while it paints).
+constexpr int ShowEveryMs = 100;
+constexpr int ShowAtMostEveryMs = 400;
+// How long a list waits for its reading before it streams (a list that
+// comes at once is read as every grid reads).
+int g_streamAfter = 50;
+
+// The grids whose reading runs now.
+std::vector<DataGrid*>& readingGrids()
+{
+    static std::vector<DataGrid*> grids;
+    return grids;
+}
+
+void setReading(DataGrid* grid, bool reading)
+{
+    std::vector<DataGrid*>& grids = readingGrids();
+    grids.erase(std::remove(grids.begin(), grids.end(), grid), grids.end());
+    if (reading)
+        grids.push_back(grid);
+}
+} // namespace
+
+struct DataGrid::Reading
+{
+    std::unique_ptr<GridReader> reader;
+    // deleted later: a reading ends inside their signals
+    QSocketNotifier* notifier = nullptr;
+    QTimer* pace = nullptr;
+    QString sql;
+    QVariantList values;
+    int timeoutSeconds = 0;
+    int attempt = 0;  // 1: read again on a new connection, the first having gone
+    QElapsedTimer sinceShown;
+    int showEvery = ShowEveryMs;
+    bool shownAny = false;  // the first rows are on screen
+
+    bool showDue() const { return !shownAny || sinceShown.elapsed() >= showEvery; }
+    ~Reading()
+    {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+        if (pace) {
+            pace->stop();
+            pace->deleteLater();
+        }
+    }
+};
+
+void DataGrid::setStreamAfterByDefault(int milliseconds)
+{
+    g_streamAfter = milliseconds;
+}
+
+void DataGrid::stopEveryReading()
+{
+    const std::vector<DataGrid*> grids = readingGrids();
+    for (DataGrid* grid : grids)
+        grid->stopReading();
+}
+
 bool DataGrid::open(const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
+    stopReading();
     if (!DM_data) {
         m_model->clearRows();
         return false;
     }
-    // this grid's reading still coming is given up before the connection
-    // is asked for (which would wait for the rest of it)
-    abandonReading();
-    return open(DM_data->db(), sql, values, timeoutSeconds);
+    const bool read = open(DM_data->db(), sql, values, timeoutSeconds);
+    m_knownSql = sql;
+    m_knownValues = values;
+    m_knownBytes = read ? m_model->lastReadBytes() : -1;
+    return read;
 }
 
 bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
+    stopReading();
     QSqlError error;
     m_lastError = QSqlError();
+    m_readingFailure.clear();
     m_abandoned = false;
-    // a reading of this grid still streaming (a new 查询 meanwhile) is given up
-    abandonReading();
-    bool read = false;
-    switch (readStreamed(db, sql, values, timeoutSeconds, &error)) {
-    case Streamed::Gone:
-        return false;
-    case Streamed::Abandoned:
-        m_abandoned = true;
-        return false;
-    case Streamed::Read:
-        read = true;
-        break;
-    case Streamed::Failed:
-        // a list is a read: one the lost connection failed is read again once
-        if (!ReopenToRepeatRead(db))
-            break;
-        [[fallthrough]];
-    case Streamed::No:
-        read = LoadGridRows(*m_model, db, sql, values, &error, timeoutSeconds);
-        break;
-    }
-    if (read) {
+    if (LoadGridRows(*m_model, db, sql, values, &error, timeoutSeconds)) {
         showLoadedRows();
         emit rowsRead(recordCount());
         return true;
     }
     m_lastError = error;
-    if (m_quietErrors)
-        LogIgnoredError(error, QStringLiteral("DataGrid.open"), sql);
-    else
-        LogError(error, QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+    logFailure(error, sql);
     return false;
 }
 
-namespace {
-// How long a streamed reading reads before the event loop runs again.
-constexpr int ReadSliceMs = 50;
-} // namespace
-
-void DataGrid::setStreamed(bool streamed, const QList<QWidget*>& actWhileReading)
+void DataGrid::logFailure(const QSqlError& error, const QString& sql)
 {
-    m_streamed = streamed;
-    GridReadGuard::instance().setStreamed(this, streamed);
-    m_actWhileReading.clear();
-    for (QWidget* w : actWhileReading)
-        m_actWhileReading << QPointer<QWidget>(w);
+    if (m_quietErrors || !m_readingFailure.isEmpty())
+        LogIgnoredError(error, QStringLiteral("DataGrid.open"), sql);
+    else
+        LogError(error, QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
 }
 
-bool DataGrid::actsWhileReading(const QObject* receiver) const
+bool DataGrid::streamsNow(const QString& sql, const QVariantList& values) const
 {
-    if (ObjectIsInside(receiver, verticalScrollBar()) || ObjectIsInside(receiver, horizontalScrollBar()))
-        return true;
-    return std::any_of(m_actWhileReading.cbegin(), m_actWhileReading.cend(),
-                       [receiver](const QPointer<QWidget>& w) { return w && ObjectIsInside(receiver, w); });
+    const int after = m_streamAfter >= -1 ? m_streamAfter : g_streamAfter;
+    if (!m_streamed || after < 0 || !isVisible() || !DM_data)
+        return false;
+    // a short list read again is read whole (a list read again mostly comes
+    // back as long as it was)
+    if (sql == m_knownSql && values == m_knownValues && m_knownBytes >= 0
+        && m_knownBytes <= GridResult::KeptBytesAtMost)
+        return false;
+    const QSqlDatabase db = DM_data->db();
+    return db.isOpen() && !Transaction::isOpen(db);
 }
 
-DataGrid::Streamed DataGrid::readStreamed(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                                          int timeoutSeconds, QSqlError* error)
+DataGrid::Opened DataGrid::openStreamed(const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
-    // a short list read again is read whole (LoadGridRows), and so is a
-    // reading inside a transaction, which an abandoned statement would fail
-    const qsizetype before = m_model->lastReadBytes();
-    if (!m_streamed || !isVisible() || Transaction::isOpen(db)
-        || (before >= 0 && before <= GridResult::KeptBytesAtMost))
-        return Streamed::No;
-    auto reader = std::make_shared<GridReader>(db, sql, values, timeoutSeconds);
-    if (!reader->isSent())
-        return Streamed::No;
-    QPointer<DataGrid> self(this);
-    GridReadFrame frame;
-    frame.grid = this;
-    frame.reader = reader;
+    if (!streamsNow(sql, values))
+        return open(sql, values, timeoutSeconds) ? Opened::Read : Opened::Failed;
+    stopReading();
+    m_lastError = QSqlError();
+    m_readingFailure.clear();
+    m_abandoned = false;
+    if (!beginReading(sql, values, timeoutSeconds, 0))
+        return open(sql, values, timeoutSeconds) ? Opened::Read : Opened::Failed;
     // a list that comes at once is read as every grid reads
+    const int after = m_streamAfter >= -1 ? m_streamAfter : g_streamAfter;
     QElapsedTimer clock;
     clock.start();
-    while (!reader->readAvailable() && clock.elapsed() < m_streamAfter)
-        reader->waitForData(int(m_streamAfter - clock.elapsed()));
-    if (!reader->isDone()) {
-        // the rest read on a thread of its own: the server's rows keep coming
-        // while the window paints (read here, between turns of the event
-        // loop, where no thread can be had)
-        reader->readOnThread();
-        // whoever asks for the connection meanwhile waits with the window answering
-        reader->setWaitForTheRest([weak = std::weak_ptr<GridReader>(reader)] {
-            if (const std::shared_ptr<GridReader> held = weak.lock())
-                GridReadGuard::instance().waitForTheRest(*held);
-        });
-        QEventLoop loop;
-        QSocketNotifier notifier(reader->socket(), QSocketNotifier::Read);
-        QTimer pace;
-        pace.setInterval(ShowEveryMs);
-        frame.loop = &loop;
-        frame.notifier = &notifier;
-        frame.pace = &pace;
-        m_frame = &frame;
-        // the old rows go before the guard watches: what their going sets off
-        // (no current row, the row buttons turned off) is the list's own
-        m_model->clearRows();
-        GridReadGuard::instance().enter(&frame);
-        connect(&notifier, &QSocketNotifier::activated, &loop, [&frame] {
-            // what comes for a slice of time, then the event loop again: a
-            // turn of the loop for each piece the socket holds (a few hundred
-            // rows) cost a long list a tenth of its reading
-            QElapsedTimer slice;
-            slice.start();
-            while (!frame.reader->readAvailable()) {
-                if (frame.grid && frame.showDue()) {
-                    frame.grid->showArrived(frame);
-                    return;
-                }
-                const int left = ReadSliceMs - int(slice.elapsed());
-                if (left <= 0 || !frame.reader->waitForData(left))
-                    return;
-            }
-            frame.stop();
-        });
-        connect(&pace, &QTimer::timeout, &loop, [&frame] {
-            // read to its end elsewhere (whoever took the connection back
-            // waited for the rest): the socket has nothing more to tell
-            if (frame.reader->isDone())
-                frame.stop();
-            else if (frame.grid && frame.showDue())
-                frame.grid->showArrived(frame);
-        });
-        pace.start();
-        showArrived(frame);
-        if (!reader->isDone())
-            loop.exec();
-        if (!reader->isDone()) {
-            // the program quits: the statement is stopped, not waited for
-            frame.givenUp = true;
-            reader->abandon();
-        }
-        // the connection given back before the frame goes
-        reader->readToEnd();
-        GridReadGuard::instance().leave(&frame);
-        if (!self)
-            return Streamed::Gone;
-        if (m_frame == &frame)
-            m_frame = nullptr;
-    }
-    if (frame.givenUp)
-        return Streamed::Abandoned;
-    const GridReading reading = reader->reading();
-    if (reading.outcome != GridReading::Read) {
-        // rows of a statement that failed half-way would pass for the list
-        m_model->clearRows();
-        *error = reading.error;
-        return Streamed::Failed;
-    }
-    if (reading.rows && m_model->shows(reading.rows.get()))
-        m_model->showArrivedRows();
-    else
-        m_model->loadResult(reading.rows);
-    return Streamed::Read;
+    GridReader& reader = *m_reading->reader;
+    while (!reader.readAvailable() && clock.elapsed() < after)
+        reader.waitForData(int(after - clock.elapsed()));
+    if (reader.isDone())
+        return endReading(false);
+    showArrived();
+    return Opened::Reading;
 }
 
-void DataGrid::showArrived(GridReadFrame& frame)
+bool DataGrid::beginReading(const QString& sql, const QVariantList& values, int timeoutSeconds, int attempt)
 {
-    frame.sinceShown.start();
-    const std::shared_ptr<const GridResult> rows = frame.reader->rowsSoFar();
+    auto reading = std::make_unique<Reading>();
+    reading->reader = std::make_unique<GridReader>(SessionRecipeOf(DM_data->db()), sql, values, timeoutSeconds);
+    if (!reading->reader->isSent())
+        return false;
+    reading->sql = sql;
+    reading->values = values;
+    reading->timeoutSeconds = timeoutSeconds;
+    reading->attempt = attempt;
+    // what its thread tells (the first rows, the end) and, between, a look
+    // at what has come on a pace of its own
+    reading->notifier = new QSocketNotifier(reading->reader->socket(), QSocketNotifier::Read);
+    connect(reading->notifier, &QSocketNotifier::activated, this, &DataGrid::readingMoved);
+    reading->pace = new QTimer;
+    reading->pace->setInterval(ShowEveryMs);
+    connect(reading->pace, &QTimer::timeout, this, &DataGrid::readingMoved);
+    reading->pace->start();
+    m_reading = std::move(reading);
+    setReading(this, true);
+    // the old rows go at once: the list says it reads, nothing of the last one stands
+    m_model->clearRows();
+    emit rowsArriving(0);
+    return true;
+}
+
+void DataGrid::readingMoved()
+{
+    if (!m_reading)
+        return;
+    if (m_reading->reader->readAvailable())
+        endReading(true);
+    else if (m_reading->showDue())
+        showArrived();
+}
+
+void DataGrid::showArrived()
+{
+    Reading& reading = *m_reading;
+    reading.sinceShown.start();
+    const std::shared_ptr<const GridResult> rows = reading.reader->rowsSoFar();
     if (!rows || rows->fieldCount() == 0)
         return;
     if (m_model->shows(rows.get())) {
@@ -416,20 +419,64 @@ void DataGrid::showArrived(GridReadFrame& frame)
         m_model->loadResult(rows);
         showLoadedRows();
     }
-    if (frame.shownAny)
-        frame.showEvery = std::min(frame.showEvery * 2, ShowAtMostEveryMs);
-    frame.shownAny = m_model->recordCount() > 0;
+    if (reading.shownAny)
+        reading.showEvery = std::min(reading.showEvery * 2, ShowAtMostEveryMs);
+    reading.shownAny = m_model->recordCount() > 0;
     emit rowsArriving(m_model->recordCount());
 }
 
-void DataGrid::abandonReading()
+DataGrid::Opened DataGrid::endReading(bool tell)
 {
-    GridReadFrame* frame = std::exchange(m_frame, nullptr);
-    if (!frame)
+    std::unique_ptr<Reading> done = std::move(m_reading);
+    setReading(this, false);
+    done->reader->readToEnd();
+    const GridReading reading = done->reader->reading();
+    if (reading.outcome == GridReading::Read) {
+        if (reading.rows && m_model->shows(reading.rows.get()))
+            m_model->showArrivedRows();
+        else
+            m_model->loadResult(reading.rows);
+        m_knownSql = done->sql;
+        m_knownValues = done->values;
+        m_knownBytes = m_model->lastReadBytes();
+        showLoadedRows();
+        emit rowsRead(recordCount());
+        if (tell)
+            emit readingEnded(true);
+        return Opened::Read;
+    }
+    // rows of a statement that failed half-way would pass for the list
+    m_model->clearRows();
+    m_knownBytes = -1;
+    const bool lost = done->reader->connectionLost();
+    // a list is a read: one whose connection went is read again, once, on a new one
+    if (lost && done->attempt == 0) {
+        LogIgnoredError(reading.error, QStringLiteral("DataGrid.read"), done->sql);
+        if (beginReading(done->sql, done->values, done->timeoutSeconds, 1))
+            return Opened::Reading;
+    }
+    m_lastError = reading.error;
+    if (lost || IsConnectionFailure(reading.error))
+        m_readingFailure = lost ? QStringLiteral("与数据库服务器的连接两次断开，列表没有读完，请重新查询！")
+                                : QStringLiteral("无法为列表连接数据库服务器（") + (reading.error.databaseText().isEmpty()
+                                                                           ? reading.error.driverText()
+                                                                           : reading.error.databaseText())
+                                      + QStringLiteral("），列表没有读取，请稍后重新查询！");
+    logFailure(reading.error, done->sql);
+    if (tell)
+        emit readingEnded(false);
+    return Opened::Failed;
+}
+
+void DataGrid::stopReading()
+{
+    std::unique_ptr<Reading> reading = std::move(m_reading);
+    if (!reading)
         return;
-    frame->givenUp = true;
-    frame->reader->abandon();
-    frame->stop();
+    setReading(this, false);
+    m_abandoned = true;
+    // the statement stopped on the server at once, the connection closed
+    reading->reader->abandon();
 }
 
 void DataGrid::showLoadedRows()
@@ -512,7 +559,23 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
         if (!header->isSectionHidden(logical))
             shown << logical;
     }
+    // The title row, the header row and the records: refused whole, before any
+    // file is touched, when they cannot all stand on one sheet.
+    const int records = m_model->recordCount();
+    const qint64 rows = qint64(records) + (m_exportTitle.isEmpty() ? 1 : 2);
+    if (rows > SpreadsheetWriter::rowLimit()) {
+        if (error)
+            *error = QStringLiteral("共%1条记录，超过表格的最大行数 %2，请缩小查询范围后再导出！")
+                         .arg(records)
+                         .arg(SpreadsheetWriter::rowLimit());
+        return false;
+    }
     SpreadsheetWriter writer(path, m_exportTitle.isEmpty() ? QStringLiteral("Sheet1") : m_exportTitle);
+    if (!writer.isOpen()) {
+        if (error)
+            *error = writer.error();
+        return false;
+    }
     int row = 0;
     if (!m_exportTitle.isEmpty())
         writer.writeText(row++, 0, m_exportTitle);
@@ -521,7 +584,6 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
         writer.writeText(row, c, m_model->titleOfColumn(shown[c]));
     }
     ++row;
-    const int records = m_model->recordCount();
     for (int r = 0; r < records; ++r, ++row) {
         for (int c = 0; c < shown.size(); ++c) {
             const int field = m_model->fieldOfColumn(shown[c]);
@@ -540,9 +602,20 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
     return ok;
 }
 
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // a row's action would see a part of the list as the whole
+    if (isReading()) {
+        event->ignore();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 void DataGrid::titleClicked(int logicalIndex)
 {
-    if (!m_titleSort)
+    // a sort of the rows so far would be undone by the rest
+    if (!m_titleSort || isReading())
         return;
     GridTitleSort(this, horizontalHeader()->visualIndex(logicalIndex));
 }

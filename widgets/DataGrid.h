@@ -3,17 +3,16 @@
 #include "widgets/GridLayout.h"
 
 #include <QList>
-#include <QPointer>
 #include <QSqlError>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 class GridModel;
 class QSqlDatabase;
-struct GridReadFrame;
 
 // Paints every cell of a data grid: striped rows, white on the selection
 // colour for the selected cell.
@@ -106,28 +105,43 @@ public:
     bool open(const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
     // The same on another connection (a benchmark's, a tool's own).
     bool open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
-    // The list family's reading: a statement still running after
-    // `streamAfter` milliseconds shows the rows that have come, and the rest
-    // as they come, read on a thread of its own while the program goes on
-    // answering (GridReader::readOnThread).  Until the rest is in, the
-    // window paints, switches tabs and takes any click or key; the grid's
-    // scrolling and the widgets of `actWhileReading` (the list's 查询, 关闭
-    // and conditions) act at once, a new open of this grid abandoning the
-    // reading (its rows never mix with the new ones) and closing the form
-    // too.  Whatever asks for the connection meanwhile (the program's one:
-    // another statement on it would lose the rows still to come) waits for
-    // the rest with the window answering, and a click or key on the form's
-    // other tools is handed on once the rest is in, so that sorting,
-    // searching and exporting see the whole list (GridReadGuard).  open()
-    // returns once the rows are all in, as without it.
-    void setStreamed(bool streamed, const QList<QWidget*>& actWhileReading = {});
+
+    // The list family's reading (a grid setStreamed): a statement not known
+    // to be short runs on a connection of its own beside the program's
+    // (GridReader's), opened as the program's is (its zone and operator, so
+    // that the data scope holds), and one still running after the stream
+    // wait shows its rows as they come, driven by the event loop: nothing
+    // waits for it and nothing is held, every other statement goes on the
+    // program's connection at once.  Read (or Failed) when it ended before
+    // this returns, as open(); Reading when the rest comes later:
+    // readingEnded() then tells its end, once, unless it is given up (a new
+    // open, stopReading()).  The rows are cleared at once.  A reading whose
+    // connection went half-way is read once more on a new one.  Read whole
+    // by open() instead: a grid not streamed or not visible, a statement
+    // read last time and found short (the same text and values), a reading
+    // inside a transaction (it must see that step's rows).
+    enum class Opened { Read, Failed, Reading };
+    Opened openStreamed(const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
+    void setStreamed(bool streamed) { m_streamed = streamed; }
+    // How long openStreamed waits for a reading before it shows rows as they
+    // come (a list that ends sooner is read as open() reads); -1: never
+    // streamed, read whole.  The program's default, or this grid's own.
     void setStreamAfter(int milliseconds) { m_streamAfter = milliseconds; }
-    // Whether a streamed reading runs now.
-    bool isReading() const { return m_frame != nullptr; }
-    // Whether the last open was abandoned before its rows were all in (a
-    // new open of the grid, or its form closed); false after one that
-    // ended, read or failed.
+    static void setStreamAfterByDefault(int milliseconds);
+    // Whether a streamed reading runs now.  Meanwhile a title's sort and a
+    // row's double click do nothing: they would act on a part of the list.
+    bool isReading() const { return m_reading != nullptr; }
+    // Gives up a reading under way: its statement stopped on the server at
+    // once, its connection closed, no readingEnded().
+    void stopReading();
+    // Stops every grid's reading (the program ends).
+    static void stopEveryReading();
+    // Whether the last open was given up before its rows were all in.
     bool wasAbandoned() const { return m_abandoned; }
+    // The words of the last reading's failure when it failed by its own
+    // connection (none could be had, it went twice): for the list's foot,
+    // where they stand instead of a message box.  Empty otherwise.
+    QString readingFailure() const { return m_readingFailure; }
     // A failed open is written to the error log without a message box (a
     // list that has already told the operator).
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
@@ -149,7 +163,8 @@ public:
     void forgetStoredLayout() { m_layoutReset = true; }
 
     // Writes the visible columns and rows to a .xlsx file under the export
-    // title.  False with a reason when the file could not be written.
+    // title.  False with a reason when the file could not be written, or when
+    // the rows exceed a sheet (refused before the file is touched).
     bool exportTo(const QString& path, QString* error = nullptr) const;
 
 signals:
@@ -158,6 +173,8 @@ signals:
     // open() has read every row of its statement (the grid shows them; what
     // its caller does with them comes after).
     void rowsRead(int rows);
+    // A reading openStreamed left to come ended: read whole, or failed.
+    void readingEnded(bool read);
 
 protected:
     // A grid over a model of a derived kind (the editable grid); it takes the model.
@@ -165,16 +182,20 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class GridReadGuard;
-    enum class Streamed { No, Read, Failed, Abandoned, Gone };
-    Streamed readStreamed(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                          int timeoutSeconds, QSqlError* error);
+    struct Reading;
+    bool streamsNow(const QString& sql, const QVariantList& values) const;
+    bool beginReading(const QString& sql, const QVariantList& values, int timeoutSeconds, int attempt);
+    // What has come (the reading's socket or its pace): shown, or the end.
+    void readingMoved();
     // Shows the rows of the streamed reading that have come.
-    void showArrived(GridReadFrame& frame);
-    void abandonReading();
-    bool actsWhileReading(const QObject* receiver) const;
+    void showArrived();
+    // The reading is done: its rows shown, or its failure told; read again
+    // once on a new connection when its connection went.
+    Opened endReading(bool tell);
+    void logFailure(const QSqlError& error, const QString& sql);
     void titleClicked(int logicalIndex);
     // Row `row` in the current column, else in the first column shown.
     QModelIndex currentColumnAt(int row) const;
@@ -196,10 +217,15 @@ private:
     bool m_titleSort = true;
     bool m_streamed = false;
     bool m_abandoned = false;
-    int m_streamAfter = 50;
-    QList<QPointer<QWidget>> m_actWhileReading;
-    GridReadFrame* m_frame = nullptr;  // the streamed reading running now
+    int m_streamAfter = -2;  // the program's default
+    std::unique_ptr<Reading> m_reading;  // the streamed reading running now
+    // The statement last read whole and what its rows took: read again, a
+    // short one is read whole at once.
+    QString m_knownSql;
+    QVariantList m_knownValues;
+    qsizetype m_knownBytes = -1;
     QSqlError m_lastError;
+    QString m_readingFailure;
 };
 
 // Toggles the sort of a grid on the field of the column at a position:

@@ -281,7 +281,10 @@ bool GridModel::rowsKeptAsRead() const
 
 void GridModel::clearRows()
 {
+    // rows cleared say nothing of how long the statement's list is
+    const qsizetype known = m_lastReadBytes;
     setRows(m_fields, {});
+    m_lastReadBytes = known;
 }
 
 void GridModel::setRowFilter(std::function<bool(const Row&)> keep, const QList<int>& fields)

@@ -66,6 +66,7 @@ public:
     void showArrivedRows();
     // Whether the rows shown are those of `result`.
     bool shows(const GridResult* result) const { return result && m_result.get() == result; }
+    // No rows; what the last load took (lastReadBytes) stays known.
     void clearRows();
     // The heap libpq took, or would have taken, for the last load read
     // whole (GridResult::readBytes); -1 before the first and after rows

@@ -1,7 +1,9 @@
 #include "widgets/GridResult.h"
 
 #include "core/LibpqConnection.h"
+#include "core/SessionZone.h"
 #include "core/SqlBinding.h"
+#include "core/Transaction.h"
 #include "platform/system/LargeBlocks.h"
 #include "platform/system/ProcessSetup.h"
 
@@ -907,48 +909,90 @@ struct GridReader::State
     bool done = false;
     bool abandoned = false;
 
-    // A reading on a thread of its own (readOnThread).
+    // What is sent: the statement, its values as text (null: NULL), its limit.
+    QByteArray statement;
+    std::vector<QByteArray> texts;
+    std::vector<bool> nullValues;
+    int timeoutSeconds = 0;
+
+    // A reading on a connection of its own: opened, set up, sent and read
+    // on a thread of its own, closed when it ends.
+    SessionRecipe recipe;
     std::thread worker;
-    int wake = -1;                             // an eventfd: written at the first rows and at the end
+    int wake = -1;                             // an eventfd the worker writes: at the first rows and at the end
+    int stop = -1;                             // an eventfd the program writes: the reading is given up
     std::atomic<bool> workerDone{false};       // set after the worker's last touch of the results
-    std::atomic<bool> abandoning{false};       // the worker drops what still comes
+    std::atomic<bool> abandoning{false};
     std::mutex publishing;
     std::shared_ptr<GridResult> published;     // the rows so far, as the worker last handed them on
-    PGcancel* cancel = nullptr;                // taken before the worker owns the connection
+    std::mutex cancelling;                     // held while the worker's connection opens or closes
+    PGcancel* cancel = nullptr;                // while the worker's connection is open
+    QSqlError ownError;                        // its failure, taken before the connection closed
+    bool lost = false;                         // its connection went half-way
 
-    bool lent = false;  // the connection lent to the reading (LendConnection)
-
-    bool threaded() const { return wake >= 0; }
-    void lend(std::function<void()> wait)
-    {
-        lent = true;
-        LendConnection(connection, std::move(wait));
-    }
-    void giveBack()
-    {
-        if (std::exchange(lent, false))
-            ConnectionGivenBack(connection);
-    }
+    bool ownConnection() const { return wake >= 0; }
     void join()
     {
-        if (!worker.joinable())
-            return;
-        worker.join();
-        giveBack();
+        if (worker.joinable())
+            worker.join();
     }
-    void signal() const
+    void signal(int fd) const
     {
         const quint64 one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
     }
     ~State()
     {
         join();
-        if (wake >= 0)
-            ::close(wake);
-        PQfreeCancel(cancel);
+        for (const int fd : {wake, stop})
+            if (fd >= 0)
+                ::close(fd);
     }
 };
+
+namespace {
+// The values as the server takes them: false when one is left to QSqlQuery.
+bool valueTexts(const QVariantList& values, std::vector<QByteArray>& texts, std::vector<bool>& nulls)
+{
+    texts.resize(static_cast<size_t>(values.size()));
+    nulls.resize(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        bool isNull = false;
+        if (!parameterText(BindableValue(values[static_cast<qsizetype>(i)]), &texts[i], &isNull))
+            return false;
+        nulls[i] = isNull;
+    }
+    return true;
+}
+
+// The longest a connection of its own may take to open: the connection
+// string's connect_timeout (a poll of libpq's own opening does not keep it).
+int connectSeconds(PGconn* connection)
+{
+    int seconds = 0;
+    if (PQconninfoOption* options = PQconninfo(connection)) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val)
+                seconds = std::atoi(o->val);
+        PQconninfoFree(options);
+    }
+    return seconds > 0 ? seconds : 10;
+}
+
+// One statement with one value on a connection being set up.
+bool runSetting(PGconn* connection, const char* sql, const QString& value, QString* failure)
+{
+    const QByteArray text = numberedPlaceholders(QString::fromLatin1(sql));
+    const QByteArray bound = value.toUtf8();
+    const char* values[] = {bound.constData()};
+    PGresult* r = PQexecParams(connection, text.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok)
+        *failure = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(connection)).trimmed();
+    PQclear(r);
+    return ok;
+}
+} // namespace
 
 GridReader::GridReader(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds,
                        GridResult::Store store)
@@ -956,57 +1000,39 @@ GridReader::GridReader(const QSqlDatabase& db, const QString& sql, const QVarian
 {
     State& s = *m_state;
     PGconn* connection = LibpqConnectionOf(db);
-    if (!connection)
+    if (!connection || !valueTexts(values, s.texts, s.nullValues))
         return;
-    std::vector<QByteArray> texts(static_cast<size_t>(values.size()));
-    std::vector<const char*> pointers(static_cast<size_t>(values.size()), nullptr);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        bool isNull = false;
-        if (!parameterText(BindableValue(values[static_cast<qsizetype>(i)]), &texts[i], &isNull))
-            return;
-        if (!isNull)
-            pointers[i] = texts[i].constData();
-    }
     s.connection = connection;
     dropPendingResults(connection);
-    const QByteArray statement = numberedPlaceholders(sql);
-    const int count = static_cast<int>(texts.size());
+    s.statement = numberedPlaceholders(sql);
+    s.timeoutSeconds = timeoutSeconds;
     s.results.store = store;
-    bool sent = false;
-    if (timeoutSeconds > 0) {
-        // Outside a transaction the limit is set local to the sync's implicit
-        // transaction (it goes with it); inside one, the connection's own is
-        // kept aside and put back around the statement.  A statement that
-        // fails aborts the rest with the transaction, whose rollback puts the
-        // connection's limit back.
-        const QByteArray limit = QByteArray::number(qint64(timeoutSeconds) * 1000);
-        const char* limitValue = limit.constData();
-        const bool inTransaction = PQtransactionStatus(connection) != PQTRANS_IDLE;
-        if (PQenterPipelineMode(connection)) {
-            s.pipeline = true;
-            s.statementIndex = inTransaction ? 2 : 1;
-            const auto send = [&](const char* text, int n, const char* const* v) {
-                return PQsendQueryParams(connection, text, n, nullptr, v, nullptr, nullptr, 0) != 0;
-            };
-            sent = (inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
-                                        && send(statement.constData(), count, pointers.data())
-                                        && send(RestoreLimit, 0, nullptr)
-                                  : send(SetLocalLimit, 1, &limitValue)
-                                        && send(statement.constData(), count, pointers.data()))
-                   && PQpipelineSync(connection);
-        }
-    } else {
-        sent = PQsendQueryParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr,
-                                 nullptr, 0);
-        // the rows one at a time: libpq never holds the whole list beside the store
-        if (sent && store == GridResult::Store::Compact)
-            PQsetSingleRowMode(connection);
+    m_sent = true;
+    if (!send())
+        end();
+}
+
+GridReader::GridReader(const SessionRecipe& recipe, const QString& sql, const QVariantList& values,
+                       int timeoutSeconds)
+    : m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    if (!valueTexts(values, s.texts, s.nullValues))
+        return;
+    s.recipe = recipe;
+    s.statement = numberedPlaceholders(sql);
+    s.timeoutSeconds = timeoutSeconds;
+    s.wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s.stop = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (s.wake < 0 || s.stop < 0)
+        return;
+    s.results.onThread = true;
+    try {
+        s.worker = std::thread([this] { readOnOwnConnection(); });
+    } catch (const std::system_error&) {
+        return;
     }
     m_sent = true;
-    // until the last row, whoever else asks for the connection waits for the rest
-    s.lend([this] { readToEnd(); });
-    if (!sent)
-        end();
 }
 
 GridReader::~GridReader()
@@ -1014,9 +1040,49 @@ GridReader::~GridReader()
     abandon();
 }
 
+bool GridReader::send()
+{
+    State& s = *m_state;
+    PGconn* connection = s.connection;
+    std::vector<const char*> pointers(s.texts.size(), nullptr);
+    for (size_t i = 0; i < s.texts.size(); ++i)
+        if (!s.nullValues[i])
+            pointers[i] = s.texts[i].constData();
+    const int count = static_cast<int>(s.texts.size());
+    if (s.timeoutSeconds > 0) {
+        // Outside a transaction the limit is set local to the sync's implicit
+        // transaction (it goes with it); inside one, the connection's own is
+        // kept aside and put back around the statement.  A statement that
+        // fails aborts the rest with the transaction, whose rollback puts the
+        // connection's limit back.
+        const QByteArray limit = QByteArray::number(qint64(s.timeoutSeconds) * 1000);
+        const char* limitValue = limit.constData();
+        const bool inTransaction = PQtransactionStatus(connection) != PQTRANS_IDLE;
+        if (!PQenterPipelineMode(connection))
+            return false;
+        s.pipeline = true;
+        s.statementIndex = inTransaction ? 2 : 1;
+        const auto send = [&](const char* text, int n, const char* const* v) {
+            return PQsendQueryParams(connection, text, n, nullptr, v, nullptr, nullptr, 0) != 0;
+        };
+        return (inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
+                                    && send(s.statement.constData(), count, pointers.data())
+                                    && send(RestoreLimit, 0, nullptr)
+                              : send(SetLocalLimit, 1, &limitValue)
+                                    && send(s.statement.constData(), count, pointers.data()))
+               && PQpipelineSync(connection);
+    }
+    const bool sent = PQsendQueryParams(connection, s.statement.constData(), count, nullptr, pointers.data(),
+                                        nullptr, nullptr, 0);
+    // the rows one at a time: libpq never holds the whole list beside the store
+    if (sent && s.results.store == GridResult::Store::Compact)
+        PQsetSingleRowMode(connection);
+    return sent;
+}
+
 int GridReader::socket() const
 {
-    if (m_state->threaded())
+    if (m_state->ownConnection())
         return m_state->wake;
     return m_state->connection ? PQsocket(m_state->connection) : -1;
 }
@@ -1028,15 +1094,15 @@ bool GridReader::ended() const
 
 bool GridReader::isDone() const
 {
-    if (m_state->threaded())
-        return m_state->workerDone.load(std::memory_order_acquire);
+    if (m_state->ownConnection())
+        return !m_sent || m_state->workerDone.load(std::memory_order_acquire);
     return ended();
 }
 
 bool GridReader::readAvailable()
 {
     State& s = *m_state;
-    if (!s.threaded())
+    if (!s.ownConnection())
         return take(false);
     quint64 told = 0;
     [[maybe_unused]] const ssize_t read = ::read(s.wake, &told, sizeof told);
@@ -1048,7 +1114,7 @@ bool GridReader::readAvailable()
 
 void GridReader::readToEnd()
 {
-    if (m_state->threaded())
+    if (m_state->ownConnection())
         m_state->join();
     else
         take(true);
@@ -1062,31 +1128,105 @@ bool GridReader::waitForData(int milliseconds) const
     return socket.fd >= 0 && ::poll(&socket, 1, milliseconds) != 0;
 }
 
-bool GridReader::readOnThread()
+bool GridReader::connectionLost() const
+{
+    return m_state->ownConnection() && isDone() && m_state->lost;
+}
+
+bool GridReader::openOwnConnection()
 {
     State& s = *m_state;
-    if (s.threaded() || ended())
-        return s.threaded();
-    s.wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (s.wake < 0)
+    PGconn* connection = PQconnectStart(s.recipe.connectionInfo.constData());
+    if (!connection)
         return false;
-    s.cancel = PQgetCancel(s.connection);
-    // rows taken here so far are appended there from now on
-    s.results.onThread = true;
-    if (s.results.rows)
-        s.results.rows->m_growing.store(true);
-    s.published = s.results.rows;
-    try {
-        s.worker = std::thread([this] { readRest(); });
-    } catch (const std::system_error&) {
-        s.results.onThread = false;
-        if (s.results.rows)
-            s.results.rows->m_growing.store(false);
-        ::close(s.wake);
-        s.wake = -1;
+    // opened by polls that the reading's end can interrupt, within the connection's own time
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(connectSeconds(connection));
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (PQstatus(connection) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd wait[2] = {{PQsocket(connection), short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+                          {s.stop, POLLIN, 0}};
+        if (left <= 0 || ::poll(wait, 2, int(left)) == 0) {
+            s.ownError = QSqlError(QStringLiteral("无法打开读取列表的数据库连接"), QStringLiteral("timeout expired"),
+                                   QSqlError::ConnectionError, ConnectionState::Unreachable);
+            PQfinish(connection);
+            return false;
+        }
+        if (s.abandoning.load()) {
+            PQfinish(connection);
+            return false;
+        }
+        polling = PQconnectPoll(connection);
+    }
+    if (PQstatus(connection) != CONNECTION_OK) {
+        // refused (the server's connection limit, a password) or unreachable
+        s.ownError = QSqlError(QStringLiteral("无法打开读取列表的数据库连接"),
+                               QString::fromUtf8(PQerrorMessage(connection)).trimmed(), QSqlError::ConnectionError,
+                               ConnectionState::Unreachable);
+        PQfinish(connection);
+        return false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(s.cancelling);
+        s.connection = connection;
+        s.cancel = PQgetCancel(connection);
+    }
+    // the session the program's own is: the workstation's zone, the login's
+    // operator (the data scope of every report reads it)
+    QString failure;
+    const bool zoneSet = std::any_of(s.recipe.zones.cbegin(), s.recipe.zones.cend(), [&](const QString& zone) {
+        return !s.abandoning.load() && runSetting(connection, SetSessionZoneSql, zone, &failure);
+    });
+    if (s.abandoning.load())
+        return false;
+    // a statement whose reader went stops within a second, cancelled or not
+    runSetting(connection, "select set_config('client_connection_check_interval', ?, false)", QStringLiteral("1000"),
+               &failure);
+    if (!zoneSet || !runSetting(connection, SetSessionOperatorSql, s.recipe.operatorId, &failure)) {
+        s.ownError = QSqlError(QStringLiteral("读取列表的数据库连接无法设置时区或操作员，没有读取"), failure,
+                               QSqlError::ConnectionError, ConnectionState::Unreachable);
         return false;
     }
     return true;
+}
+
+// The worker of a reading on a connection of its own.
+void GridReader::readOnOwnConnection()
+{
+    State& s = *m_state;
+    if (openOwnConnection() && !s.abandoning.load()) {
+        if (send())
+            readRest();
+        else
+            s.ownError = errorOf(s.connection, nullptr);
+    }
+    if (s.connection) {
+        // given up after its statement went: stopped here too, as a cancel
+        // sent while the statement was still on its way does nothing
+        if (s.abandoning.load() && !s.done) {
+            char why[256];
+            PQcancel(s.cancel, why, sizeof why);
+        }
+        if (!s.abandoning.load() && !s.ownError.isValid() && s.results.failure)
+            s.ownError = errorOf(s.connection, s.results.failure);
+        // a failure of the connection itself, not of the statement
+        s.lost = s.lost || (s.ownError.isValid() && PQstatus(s.connection) != CONNECTION_OK);
+        const std::lock_guard<std::mutex> lock(s.cancelling);
+        PQfreeCancel(std::exchange(s.cancel, nullptr));
+        PQfinish(std::exchange(s.connection, nullptr));
+    }
+    if (!s.results.rows && !s.results.command && !s.ownError.isValid() && !s.abandoning.load()) {
+        s.ownError = QSqlError(QStringLiteral("读取列表的数据库连接已断开"), QString(), QSqlError::ConnectionError,
+                               ConnectionState::Lost);
+        s.lost = true;
+    }
+    // nothing appends any more: readers need not hold the rows still
+    for (GridResult* rows : {s.results.rows.get(), s.published.get()})
+        if (rows)
+            rows->m_growing.store(false, std::memory_order_release);
+    s.workerDone.store(true, std::memory_order_release);
+    s.signal(s.wake);
 }
 
 namespace {
@@ -1094,21 +1234,23 @@ namespace {
 constexpr std::chrono::microseconds DrainedNap{500};
 } // namespace
 
-// The worker: each piece the socket holds taken with the rows held still,
-// then handed on; the first rows and the end told through the eventfd.
+// Each piece the socket holds taken with the rows held still, then handed
+// on; the first rows told through the eventfd.  Ends with the statement's
+// results, or at once when the reading is given up (its connection is then
+// closed, whatever of it still comes).
 void GridReader::readRest()
 {
     State& s = *m_state;
-    bool told = s.results.rows != nullptr;
+    bool told = false;
     for (;;) {
+        if (s.abandoning.load(std::memory_order_relaxed))
+            return;
         bool done = false;
         {
             const std::shared_ptr<GridResult> rows = s.results.rows;
             std::unique_lock<std::recursive_mutex> hold;
             if (rows)
                 hold = std::unique_lock<std::recursive_mutex>(rows->m_appending);
-            if (s.abandoning.load(std::memory_order_relaxed))
-                s.results.discard = true;
             done = take(false);
         }
         if (s.published != s.results.rows) {
@@ -1116,29 +1258,23 @@ void GridReader::readRest()
             s.published = s.results.rows;
         }
         if (done)
-            break;
+            return;
         if (!told && s.results.rows) {
             told = true;
-            s.signal();
+            s.signal(s.wake);
         }
-        pollfd socket{PQsocket(s.connection), POLLIN, 0};
-        if (socket.fd < 0)
+        pollfd wait[2] = {{PQsocket(s.connection), POLLIN, 0}, {s.stop, POLLIN, 0}};
+        if (wait[0].fd < 0)
             continue;  // a lost connection: its failure is taken next
         // Drained, the worker naps before it waits: waiting, it is woken by
         // each piece the server sends, and the server pays for every wake;
         // napping, it finds several at once (10^6 rows: 21000 wakes became
         // 12000, and the server's execution of a cold first reading some 5%
         // shorter).
-        if (::poll(&socket, 1, 0) == 0)
+        if (::poll(wait, 1, 0) == 0)
             std::this_thread::sleep_for(DrainedNap);
-        ::poll(&socket, 1, -1);
+        ::poll(wait, 2, -1);
     }
-    // nothing appends any more: readers need not hold the rows still
-    for (GridResult* rows : {s.results.rows.get(), s.published.get()})
-        if (rows)
-            rows->m_growing.store(false, std::memory_order_release);
-    s.workerDone.store(true, std::memory_order_release);
-    s.signal();
 }
 
 void GridReader::abandon()
@@ -1149,32 +1285,37 @@ void GridReader::abandon()
         return;
     }
     s.abandoned = true;
-    if (s.threaded()) {
-        s.abandoning.store(true);
-    } else {
+    if (!s.ownConnection()) {
         s.results.discard = true;
         s.results.rows.reset();
-    }
-    // the server stops the statement; its rows still on their way are dropped
-    PGcancel* cancel = s.threaded() ? std::exchange(s.cancel, nullptr) : PQgetCancel(s.connection);
-    if (cancel) {
-        char why[256];
-        PQcancel(cancel, why, sizeof why);
-        PQfreeCancel(cancel);
-    }
-    if (s.threaded()) {
-        s.join();
-        s.results.rows.reset();
-        s.published.reset();
-    } else {
+        // the server stops the statement; its rows still on their way are dropped
+        if (PGcancel* cancel = PQgetCancel(s.connection)) {
+            char why[256];
+            PQcancel(cancel, why, sizeof why);
+            PQfreeCancel(cancel);
+        }
         take(true);
+        return;
     }
+    s.abandoning.store(true);
+    s.signal(s.stop);
+    {
+        // the server stops the statement at once; the worker closes the connection
+        const std::lock_guard<std::mutex> lock(s.cancelling);
+        if (s.cancel) {
+            char why[256];
+            PQcancel(s.cancel, why, sizeof why);
+        }
+    }
+    s.join();
+    s.results.rows.reset();
+    s.published.reset();
 }
 
 std::shared_ptr<const GridResult> GridReader::rowsSoFar() const
 {
     State& s = *m_state;
-    if (!s.threaded())
+    if (!s.ownConnection())
         return s.results.rows;
     const std::lock_guard<std::mutex> lock(s.publishing);
     return s.published;
@@ -1236,16 +1377,6 @@ void GridReader::end()
         PQexitPipelineMode(s.connection);
     if (s.results.rows && !s.results.failure)
         s.results.rows->finish();
-    // a worker's reading is given back once the worker is joined
-    if (!s.threaded())
-        s.giveBack();
-}
-
-void GridReader::setWaitForTheRest(std::function<void()> wait)
-{
-    State& s = *m_state;
-    if (s.lent)
-        s.lend(std::move(wait));
 }
 
 GridReading GridReader::reading() const
@@ -1254,13 +1385,13 @@ GridReading GridReader::reading() const
     GridReading reading;
     if (!m_sent)
         return reading;
-    if (!s.abandoned && !s.results.failure && (s.results.rows || s.results.command)) {
+    if (!s.abandoned && !s.ownError.isValid() && !s.results.failure && (s.results.rows || s.results.command)) {
         reading.outcome = GridReading::Read;
         reading.rows = s.results.rows;
         return reading;
     }
     reading.outcome = GridReading::Failed;
-    reading.error = errorOf(s.connection, s.results.failure);
+    reading.error = s.ownConnection() ? s.ownError : errorOf(s.connection, s.results.failure);
     return reading;
 }
 

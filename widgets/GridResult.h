@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlDatabase;
+struct SessionRecipe;
 struct pg_result;
 
 // The rows of a statement, read out of libpq's results into a compact store
@@ -27,7 +28,7 @@ struct pg_result;
 // numerics exactly (ReadNumericExactly): the same type per field, numeric
 // as the server's text, NULL as a null value of the field's type.
 //
-// A reading on a thread of its own (GridReader::readOnThread) appends while
+// A reading on a thread of its own (a GridReader's own connection) appends while
 // the program shows what has come: until it ends, each accessor holds the
 // store still for its call.
 class GridResult
@@ -130,18 +131,23 @@ struct GridReading
     QSqlError error;
 };
 
-// A statement's rows read as they arrive (ReadGridRows's round trip, read a
-// piece at a time): sent at once, its results taken as the connection holds
-// them, so that a grid can show the first rows of a long list while the rest
-// comes.  Until it is done the connection belongs to it: nothing else may
-// run a statement on it, or the rest of the rows would be lost.  It is lent
-// to the reading (LendConnection): whoever asks for it meanwhile through
-// LibpqConnectionOf or the data module waits for the rest first.
+// A statement's rows read as they arrive, a piece at a time, so that a grid
+// can show the first rows of a long list while the rest comes.
+// - On the connection under `db` (ReadGridRows): sent at once and read on
+//   the caller's thread; until it is done nothing else may run a statement
+//   on that connection.
+// - On a connection of its own (a SessionRecipe): opened, set up as the
+//   program's own session (zone, operator), sent and read on a thread of
+//   its own, and closed when the reading ends or is given up.  The program's
+//   connection stays free for everything else meanwhile, and the program's
+//   thread is told through socket(): readable at the first rows and at the
+//   end.
 class GridReader
 {
 public:
     GridReader(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds = 0,
                GridResult::Store store = GridResult::Store::Compact);
+    GridReader(const SessionRecipe& recipe, const QString& sql, const QVariantList& values, int timeoutSeconds = 0);
     // An unfinished reading is abandoned.
     ~GridReader();
     GridReader(const GridReader&) = delete;
@@ -149,7 +155,8 @@ public:
 
     // False when nothing was sent: the reading is left to QSqlQuery (reading() says NotHere).
     bool isSent() const { return m_sent; }
-    // The connection's socket, readable when more has come.
+    // Readable when more has come: the connection's socket, or the own
+    // connection's thread's eventfd.
     int socket() const;
     // Takes what has come without waiting; true once the statement is done.
     bool readAvailable();
@@ -157,19 +164,13 @@ public:
     bool waitForData(int milliseconds) const;
     // Takes the rest, waiting for it.
     void readToEnd();
-    // Reads the rest on a thread of its own: the server's rows keep coming
-    // while the program paints and turns its event loop.  socket() then
-    // becomes readable when the first rows have come and when the reading
-    // is done; the rows so far are shown as before (rowsSoFar).  False, the
-    // reading going on here, when no thread could be started.
-    bool readOnThread();
     // Stops the statement on the server and drops whatever of it still comes:
-    // the connection is free again, the reading fails.
+    // the reading fails.
     void abandon();
-    // How whoever asks for the connection before the last row waits for
-    // it (readToEnd unless told); nothing once the connection is given back.
-    void setWaitForTheRest(std::function<void()> wait);
     bool isDone() const;
+    // A reading on a connection of its own that failed because of that
+    // connection: it could not be opened or set up, or it went half-way.
+    bool connectionLost() const;
     // The rows so far, growing while the reading runs; null before the first.
     std::shared_ptr<const GridResult> rowsSoFar() const;
     // The outcome, once done.
@@ -177,9 +178,12 @@ public:
 
 private:
     struct State;
+    bool send();
     bool take(bool wait);
     // Whether the statement's results have all been taken (on whichever thread takes them).
     bool ended() const;
+    bool openOwnConnection();
+    void readOnOwnConnection();
     void readRest();
     void end();
     std::unique_ptr<State> m_state;

@@ -9,7 +9,9 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -81,18 +83,14 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
         if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
             connect(box, &QCheckBox::clicked, this, &TFrmQueryList::applyRowFilter);
     }
-    // a long list shows its first rows while the rest comes; the sums and the
-    // count wait for the rest.  Meanwhile its conditions can be typed, and
-    // the boxes that filter the rows read wait for the rest as the other tools
-    QList<QWidget*> actWhileReading{BtnQuery, BtnClose};
-    for (QWidget* control : Panel->controls())
-        if (!boxes.contains(control->objectName()))
-            actWhileReading << control;
-    DBGrid1->setStreamed(true, actWhileReading);
+    // a long list shows its first rows while the rest comes, read beside
+    // the window; the sums and the count wait for the rest
+    DBGrid1->setStreamed(true);
     connect(DBGrid1, &DataGrid::rowsArriving, this, [this](int rows) {
         StatusSums->clear();
         StatusTotal->setText(QStringLiteral("正在读取：") + QString::number(rows) + QStringLiteral("条"));
     });
+    connect(DBGrid1, &DataGrid::readingEnded, this, &TFrmQueryList::finishQuery);
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmQueryList::QueryClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateRowButtons(); });
@@ -182,15 +180,25 @@ void TFrmQueryList::QueryClick()
     if (!beforeQuery())
         return;
     m_queried = true;
-    const quint64 query = ++m_queryNumber;
-    QPointer<TFrmQueryList> self(this);
+    setListToolsOn(true);
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
-    const bool opened = DBGrid1->open(s.sql, s.values, m_config.statementTimeout);
-    // given up for a 查询 that came while it read (which shows its own), or
-    // for the form's close
-    if (!self || query != m_queryNumber || DBGrid1->wasAbandoned())
-        return;
+    switch (DBGrid1->openStreamed(s.sql, s.values, m_config.statementTimeout)) {
+    case DataGrid::Opened::Reading:
+        setListToolsOn(false);
+        break;
+    case DataGrid::Opened::Read:
+        finishQuery(true);
+        break;
+    case DataGrid::Opened::Failed:
+        finishQuery(false);
+        break;
+    }
+}
+
+void TFrmQueryList::finishQuery(bool opened)
+{
+    setListToolsOn(true);
     if (!m_markKey.isEmpty())
         readInitialMarks();
     if (DBGrid2 && !opened) {
@@ -205,8 +213,9 @@ void TFrmQueryList::QueryClick()
         }
     }
     afterQuery(opened);
-    StatusSums->setText(opened ? sumsText() : QString());
-    if (!opened && m_config.showDatabaseMessage) {
+    // a reading whose connection failed says so at the foot
+    StatusSums->setText(opened ? sumsText() : DBGrid1->readingFailure());
+    if (!opened && m_config.showDatabaseMessage && DBGrid1->readingFailure().isEmpty()) {
         const QSqlError& error = DBGrid1->lastError();
         ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
     }
@@ -215,6 +224,38 @@ void TFrmQueryList::QueryClick()
     // they were scrolled
     DBGrid1->keepChosenRowElseFirst();
     updateRowButtons();
+}
+
+void TFrmQueryList::setListToolsOn(bool on)
+{
+    if (on) {
+        for (const QPointer<QWidget>& tool : std::exchange(m_toolsOff, {}))
+            if (tool)
+                tool->setEnabled(true);
+        return;
+    }
+    QList<QWidget*> tools;
+    for (QAbstractButton* button : Toolbar->findChildren<QAbstractButton*>())
+        if (button != BtnQuery && button != BtnClose && button != BtnTake && button != Toolbar->BtnExit)
+            tools << button;
+    QStringList boxes = m_config.refilterBoxes;
+    boxes << m_config.rowFilterBox;
+    for (const QString& name : std::as_const(boxes))
+        if (QWidget* box = name.isEmpty() ? nullptr : Panel->control(name))
+            tools << box;
+    for (QWidget* tool : std::as_const(tools)) {
+        if (tool->isEnabled()) {
+            tool->setEnabled(false);
+            m_toolsOff << tool;
+        }
+    }
+}
+
+void TFrmQueryList::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        DBGrid1->stopReading();
 }
 
 void TFrmQueryList::applyRowFilter()

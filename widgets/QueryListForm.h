@@ -6,6 +6,7 @@
 #include "widgets/QueryFilterPanel.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QSet>
 #include <QVector>
 
@@ -170,10 +171,19 @@ protected:
     void addStatusWidget(QWidget* widget);
 
     void showEvent(QShowEvent* event) override;
+    // A close stops the list's reading (its statement on the server) at once.
+    void closeEvent(QCloseEvent* event) override;
     // Puts a member's lower part (pages of the current row) under the grid.
     void setLowerPart(QWidget* part);
 
 private:
+    // What follows the last row of a 查询 (or its failure): the marks, the
+    // second page, the member's step, the sums and the count.
+    void finishQuery(bool opened);
+    // While the list reads, the tools that act on its rows as a whole (the
+    // tool bar's but 查询, 关闭, 选中返回 and 退出; the boxes that filter the rows
+    // read) are off.
+    void setListToolsOn(bool on);
     // The row filter box applied to the loaded rows, and their count shown.
     void filterRows();
     void addSummaryPage();
@@ -186,7 +196,7 @@ private:
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
-    quint64 m_queryNumber = 0;  // the latest 查询's
+    QList<QPointer<QWidget>> m_toolsOff;  // turned off while the list reads
     bool m_rowRequired = false;
     QString m_pickField, m_notQueried, m_taken;
     QString m_markKey, m_markInitial;

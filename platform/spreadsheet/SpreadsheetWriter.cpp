@@ -1,12 +1,32 @@
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 
+#include <QSaveFile>
+#include <QTemporaryFile>
+
 #include <xlsxwriter.h>
 
+namespace {
+
+int testRowLimit = 0;
+
+}  // namespace
+
 SpreadsheetWriter::SpreadsheetWriter(const QString& path, const QString& sheetName)
+    : m_bookFile(std::make_unique<QTemporaryFile>()), m_target(std::make_unique<QSaveFile>(path))
 {
+    // The target is opened first, so that a path that cannot be written fails
+    // before any row is; it is replaced only by close() after a whole workbook.
+    if (!m_target->open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot create %1: %2").arg(path, m_target->errorString());
+        return;
+    }
+    if (!m_bookFile->open()) {
+        m_error = QStringLiteral("cannot create a temporary file: %1").arg(m_bookFile->errorString());
+        return;
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray file = path.toUtf8();
+    const QByteArray file = QFile::encodeName(m_bookFile->fileName());
     m_book = workbook_new_opt(file.constData(), &options);
     if (!m_book) {
         m_error = QStringLiteral("cannot create %1").arg(path);
@@ -70,10 +90,43 @@ void SpreadsheetWriter::setColumnWidth(int column, double width)
 
 bool SpreadsheetWriter::close()
 {
-    if (!m_book)
-        return m_error.isEmpty();
-    fail(workbook_close(m_book));
-    m_book = nullptr;
-    m_sheet = nullptr;
+    if (m_book) {
+        fail(workbook_close(m_book));
+        m_book = nullptr;
+        m_sheet = nullptr;
+        // A cell that failed leaves a workbook without it: never hand that over.
+        if (m_error.isEmpty())
+            copyToTarget();
+    }
+    m_bookFile.reset();
+    m_target.reset();  // not committed: the target stays as it was
     return m_error.isEmpty();
+}
+
+void SpreadsheetWriter::copyToTarget()
+{
+    m_bookFile->seek(0);
+    for (;;) {
+        const QByteArray chunk = m_bookFile->read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        if (m_target->write(chunk) != chunk.size()) {
+            m_error = m_target->errorString();
+            return;
+        }
+    }
+    if (m_bookFile->error() != QFileDevice::NoError)
+        m_error = m_bookFile->errorString();
+    else if (!m_target->commit())
+        m_error = m_target->errorString();
+}
+
+int SpreadsheetWriter::rowLimit()
+{
+    return testRowLimit > 0 ? testRowLimit : MaxRows;
+}
+
+void SpreadsheetWriter::setRowLimitForTests(int rows)
+{
+    testRowLimit = rows;
 }

@@ -1,6 +1,7 @@
 #include "tests/support/TestMain.h"
 
 #include "db/TestCluster.h"
+#include "widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -42,6 +43,10 @@ int main(int argc, char** argv)
     tzset();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    // Every list is read whole before its 查询 returns: whether one streams
+    // beside the window would otherwise turn on how busy the machine is.
+    // The tests of streaming ask for it grid by grid (setStreamAfter).
+    DataGrid::setStreamAfterByDefault(-1);
     for (const auto& setUp : setUps())
         setUp();
 

@@ -1,4 +1,5 @@
 #include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "platform/spreadsheet/XlsxReader.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -91,6 +93,40 @@ struct ListForm
         return out;
     }
 };
+
+// The sheet holds `rows` rows while it lives.
+struct SheetRowLimit
+{
+    explicit SheetRowLimit(int rows) { SpreadsheetWriter::setRowLimitForTests(rows); }
+    ~SheetRowLimit() { SpreadsheetWriter::setRowLimitForTests(0); }
+};
+
+// A grid of one text column "编号" holding the codes, exported under the title.
+void showCodes(DataGrid& grid, const QString& title, const QStringList& codes)
+{
+    grid.setExportTitle(title);
+    grid.setColumns({{QStringLiteral("Code"), QStringLiteral("编号"), 80, true}});
+    std::vector<GridModel::Row> rows;
+    for (const QString& code : codes)
+        rows.push_back({code});
+    grid.gridModel()->setRows({{QStringLiteral("Code"), QMetaType::QString, {}}}, std::move(rows));
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An earlier export under the name; its bytes.
+QByteArray writeEarlierFile(const QString& path)
+{
+    const QByteArray bytes("an earlier export");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return bytes;
+}
 
 QString stored(const QString& section, int position)
 {
@@ -537,6 +573,81 @@ private slots:
         QVERIFY(!ExportGrid(f.grid, QStringLiteral("/nonexistent-folder/list.xlsx")));
         QCOMPARE(messages.messages().size(), 1);
         QVERIFY(messages.last().text.startsWith(QStringLiteral("导出失败")));
+    }
+
+    // The rows an export writes (title, header, records) against a sheet of
+    // five rows: a list that fits is written over the earlier file; one that
+    // does not is refused with the words, the earlier file left as it was.
+    void exportBeyondTheSheetIsRefused_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("refusal");
+        const QString words = QStringLiteral("超过表格的最大行数 5，请缩小查询范围后再导出！");
+        QTest::newRow("title, header and 3 fill it") << QStringLiteral("测试列表") << 3 << QString();
+        QTest::newRow("title, header and 4") << QStringLiteral("测试列表") << 4
+                                             << QStringLiteral("共4条记录，") + words;
+        QTest::newRow("no title: header and 4 fill it") << QString() << 4 << QString();
+        QTest::newRow("no title: header and 5") << QString() << 5 << QStringLiteral("共5条记录，") + words;
+    }
+    void exportBeyondTheSheetIsRefused()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, records);
+        QFETCH(QString, refusal);
+        const SheetRowLimit limit(5);
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        const QByteArray earlier = writeEarlierFile(path);
+        DataGrid grid;
+        QStringList codes;
+        for (int i = 1; i <= records; ++i)
+            codes << QStringLiteral("CK%1").arg(i);
+        showCodes(grid, title, codes);
+
+        const bool written = ExportGrid(&grid, path);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.xlsx"});
+        if (!refusal.isEmpty()) {
+            QVERIFY(!written);
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("导出失败：") + refusal});
+            QCOMPARE(contentsOf(path), earlier);
+            return;
+        }
+        QVERIFY(written);
+        QVERIFY(messages.messages().isEmpty());
+        XlsxReader reader;
+        QVERIFY2(reader.open(path) && reader.readSheet(0), qPrintable(reader.error()));
+        QCOMPARE(reader.rows().size(), 5);
+        QCOMPARE(reader.rows().last(), QStringList{codes.last()});
+    }
+
+    // A cell the sheet cannot take fails the export after earlier rows were
+    // written: what was under the name before (a file or nothing) stays so.
+    void exportFailingWhileWritingLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("over an earlier file") << true;
+        QTest::newRow("no file before") << false;
+    }
+    void exportFailingWhileWritingLeavesNoFile()
+    {
+        QFETCH(bool, earlierFile);
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        const QByteArray earlier = earlierFile ? writeEarlierFile(path) : QByteArray();
+        DataGrid grid;
+        // More characters than a cell holds (32767), in the last row.
+        showCodes(grid, QStringLiteral("测试列表"), {QStringLiteral("CK1"), QString(40000, u'长')});
+
+        QVERIFY(!ExportGrid(&grid, path));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("导出失败")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 earlierFile ? QStringList{"list.xlsx"} : QStringList{});
+        if (earlierFile)
+            QCOMPARE(contentsOf(path), earlier);
     }
 
     void toolbarExitClosesItsFormOnly()

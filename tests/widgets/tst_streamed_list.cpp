@@ -1,80 +1,49 @@
-// A query list whose statement runs long shows its first rows while the rest
-// comes; what it ends with is what the whole reading gives, a 查询 during the
-// reading shows only its own rows, the list scrolls while it reads, the rows
-// keep coming while the window is busy, the window answers while a reading
-// is held open, a statement, another list's 查询 or a sort meanwhile waits
-// for the rest, and a failure half-way leaves no list.
+// A query list whose statement runs long reads beside the window, on a
+// connection of its own: it shows its first rows while the rest comes, ends
+// as the whole reading, and while it reads (held open on a lock the test
+// holds) the window answers, a save, a timer's query and another list run at
+// once on the program's connection, the list's own tools that want the whole
+// list are off, a new 查询 or 关闭 stops its statement on the server at once,
+// a reading whose connection goes is read once more, and a failure leaves
+// no list.
 #include "core/DataModule.h"
 #include "core/Transaction.h"
+#include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/QueryListForm.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <QScrollBar>
-#include <QWheelEvent>
-#include <algorithm>
-#include <QPointer>
-#include <QSqlError>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QPointer>
+#include <QSqlError>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+using HeldReading::Holder;
+using HeldReading::StreamedList;
+using HeldReading::bursts;
+
 namespace {
-// Rows in bursts of 100 (each row 2 KB, so the server sends them as they
-// come), a pause after each burst: the reading arrives in pieces.  A row
-// whose divisor is zero fails the statement there.
-SqlCondition bursts(int rows, const QString& marker, int failAt = 0)
-{
-    return {QStringLiteral("select g as n, (g * 1.25)::numeric(18,4) as amount, ? || repeat('x', 2000) as pad,\n"
-                           " 1 / (? - g) as divisor\n"
-                           "from generate_series(1, ?) g\n"
-                           "cross join lateral (select pg_sleep(case when g % 100 = 0 then 0.05 else 0 end)) s"),
-            {marker, failAt > 0 ? failAt : rows + 1, rows}};
-}
-
-class StreamedList : public TFrmQueryList
-{
-public:
-    StreamedList() : TFrmQueryList(config())
-    {
-        // every reading streamed, however soon it ends
-        DBGrid1->setStreamAfter(0);
-    }
-    SqlCondition statement() const override { return list; }
-    QString sumsText() const override { return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("amount"))); }
-
-    SqlCondition list;
-
-private:
-    static QueryListConfig config()
-    {
-        QueryListConfig c;
-        c.objectName = QStringLiteral("StreamedList");
-        c.caption = QStringLiteral("流式列表");
-        c.columns = {{QStringLiteral("n"), QStringLiteral("序号")},
-                     {QStringLiteral("amount"), QStringLiteral("金额")},
-                     {QStringLiteral("pad"), QStringLiteral("备注")}};
-        c.showDatabaseMessage = true;
-        c.filters = {FilterControl::text(QStringLiteral("EdtNote"), QStringLiteral("备注"), QStringLiteral("pad"))};
-        // a window that froze on a held reading would wait for ever
-        c.statementTimeout = 60;
-        return c;
-    }
-};
+// What must come comes long before this, however busy the machine.
+constexpr int Wide = 60000;
 
 // A list with a row button, enabled while a row is current, as the lists
 // whose buttons act on the chosen row have.
@@ -91,20 +60,6 @@ public:
 protected:
     void updateRowButtons() override { RowButton->setEnabled(DBGrid1->currentIndex().isValid()); }
 };
-
-// The advisory lock a held reading waits on after its first 200 rows.
-constexpr int HeldLock = 4711;
-
-// 1000 rows, as bursts() gives them, the 201st waiting for HeldLock: the
-// reading shows its first rows and then holds the connection for as long
-// as the test holds the lock, however fast the machine.
-SqlCondition heldOnLock()
-{
-    return {QStringLiteral("select g as n, (g * 1.25)::numeric(18,4) as amount, 'held' || repeat('x', 2000) as pad\n"
-                           "from generate_series(1, 1000) g\n"
-                           "left join lateral (select pg_advisory_xact_lock_shared(?) where g = 201) w on true"),
-            {HeldLock}};
-}
 
 // Another tab's form: its 保存 writes a row in a transaction of its own.
 class SavingTab : public QWidget
@@ -127,37 +82,6 @@ public:
     int saved = 0;
 };
 
-// Steps run one after another from the event loop, each once its condition
-// holds: whatever waits for the connection meanwhile waits in a loop of its
-// own, on top of which the next steps still run.
-class Steps : public QObject
-{
-public:
-    struct Step
-    {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    explicit Steps(QList<Step> steps) : m_steps(std::move(steps)) { next(); }
-    bool done() const { return m_done; }
-
-private:
-    void next()
-    {
-        QTimer::singleShot(10, this, [this] {
-            if (m_steps.isEmpty()) {
-                m_done = true;
-                return;
-            }
-            if (!m_steps.first().ready || m_steps.first().ready())
-                m_steps.takeFirst().act();
-            next();
-        });
-    }
-    QList<Step> m_steps;
-    bool m_done = false;
-};
-
 void clickTab(QTabWidget& tabs, int index)
 {
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
@@ -176,6 +100,38 @@ std::shared_ptr<bool> atFirstRows(StreamedList& form, std::function<void(int row
     });
     return ran;
 }
+
+// The list's reading and what follows it are done: the count stands.
+bool queried(const StreamedList& form)
+{
+    return !form.DBGrid1->isReading() && form.StatusTotal->text().startsWith(QStringLiteral("合计"));
+}
+
+// A clock of the window's: its ticks show the event loop turning.
+struct Ticks
+{
+    QTimer clock;
+    int count = 0;
+    Ticks()
+    {
+        QObject::connect(&clock, &QTimer::timeout, [this] { ++count; });
+        clock.start(20);
+    }
+};
+
+// A marker of a statement no other run of the cluster's log has.
+QString uniqueMarker(const QString& what)
+{
+    static int made = 0;
+    return QStringLiteral("%1-%2-%3").arg(what, DM_data->DBName).arg(++made);
+}
+
+// The held reading shows its first rows (of the 200 before the lock, those
+// the server has sent) and waits on the lock.
+bool heldAtItsFirstRows(const StreamedList& list, const Holder& lock)
+{
+    return list.DBGrid1->recordCount() > 0 && list.DBGrid1->isReading() && lock.waiting() == 1;
+}
 } // namespace
 
 class StreamedListTest : public QObject
@@ -190,9 +146,10 @@ private slots:
         QVERIFY(session->exec(QStringLiteral("create table streamed_saves (note text)")));
     }
 
-    // A reading held open on a lock: the window answers meanwhile, what
-    // needs the connection runs once after, and the end (its last row, a new
-    // 查询, 关闭) comes at once.
+    // A reading held open on a lock: the window answers meanwhile, a save
+    // in another tab and a timer's query run at once, once; the end (its
+    // last row, a new 查询, 关闭) comes at once, the statement stopped on the
+    // server while the lock is still held.
     void aHeldReadingLeavesTheWindowAnswering_data()
     {
         QTest::addColumn<QString>("ending");
@@ -205,16 +162,8 @@ private slots:
     {
         QFETCH(QString, ending);
         QVERIFY(session->exec(QStringLiteral("truncate streamed_saves")));
-        static int holders = 0;
-        QSqlDatabase holder = session->database().openConnection(QStringLiteral("holder%1").arg(++holders));
-        QSqlQuery hold(holder);
-        QVERIFY(hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(HeldLock)));
-        const auto waitingOnTheLock = [&] {
-            QSqlQuery q(holder);
-            q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                                  "and wait_event_type = 'Lock' and wait_event = 'advisory'"));
-            return q.next() ? q.value(0).toInt() : -1;
-        };
+        Holder lock(*session);
+        QVERIFY(lock.isHeld());
 
         QTabWidget tabs;
         auto* list = new StreamedList;
@@ -224,90 +173,38 @@ private slots:
         tabs.resize(800, 500);
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-        list->list = heldOnLock();
+        const QString marker = uniqueMarker(QStringLiteral("answering"));
+        list->list = HeldReading::statement(marker);
         auto* condition = list->findChild<QLineEdit*>(QStringLiteral("EdtNote"));
         QVERIFY(condition);
 
-        int shown = 0;
-        connect(list->DBGrid1, &DataGrid::rowsArriving, list, [&](int rows) { shown = rows; });
-        // a timer whose slot queries, turning every 20 ms until its query has answered
-        QTimer asking;
-        asking.setInterval(20);
-        int asked = 0;
-        int answer = 0;
-        bool ended = false;  // the test's ending done
-        bool answeredAfterTheEnd = false;
-        connect(&asking, &QTimer::timeout, list, [&] {
-            ++asked;
-            answer = session->count(QStringLiteral("select 41 + 1"));
-            answeredAfterTheEnd = ended;
-            asking.stop();
-        });
-        const auto waitNotice = [&] {
-            const auto* notice = tabs.findChild<QLabel*>(QStringLiteral("ReadingWaitNotice"));
-            return notice && notice->isVisible();
-        };
-        // what acted while the reading held the connection
-        QStringList actedWhileHeld;
-        const auto held = [&] { return list->DBGrid1->isReading() && waitingOnTheLock() == 1; };
-        int cancelledAtOnce = -1;
-        Steps steps({
-            {[&] { return shown > 0 && waitingOnTheLock() == 1; }, [&] {
-                 clickTab(tabs, 1);
-                 if (tabs.currentIndex() == 1 && held())
-                     actedWhileHeld << QStringLiteral("tab");
-             }},
-            {{}, [&] {
-                 clickTab(tabs, 0);
-                 QTest::keyClicks(condition, QStringLiteral("abc"));
-                 if (condition->text() == QLatin1String("abc") && held())
-                     actedWhileHeld << QStringLiteral("condition");
-                 clickTab(tabs, 1);
-                 // from the event loop: its slot waits for the connection
-                 QTimer::singleShot(0, other->BtnSave, [&] { QTest::mouseClick(other->BtnSave, Qt::LeftButton); });
-             }},
-            {[&] { return other->started == 1; }, [&] {
-                 if (other->saved == 0 && waitNotice() && held())
-                     actedWhileHeld << QStringLiteral("save waits");
-                 asking.start();
-             }},
-            // a few of the timer's turns while its slot waits
-            {[&] { return asked == 1; }, [] {}}, {{}, [] {}}, {{}, [] {}}, {{}, [] {}}, {{}, [] {}},
-            {{}, [&] {
-                 if (answer == 0 && other->saved == 0 && held())
-                     actedWhileHeld << QStringLiteral("query waits");
-                 clickTab(tabs, 0);
-                 ended = true;
-                 if (ending == QLatin1String("lock released")) {
-                     hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock));
-                     return;
-                 }
-                 if (ending == QLatin1String("查询")) {
-                     list->list = bursts(300, QStringLiteral("second"));
-                     QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
-                 } else {
-                     QTest::mouseClick(list->BtnClose, Qt::LeftButton);
-                 }
-                 // the held statement stopped on the server, the lock still held
-                 cancelledAtOnce = waitingOnTheLock();
-             }},
-        });
         list->BtnQuery->click();
-        QTRY_VERIFY(steps.done());
-        QTRY_COMPARE(other->saved, 1);
-        QTRY_VERIFY(!waitNotice());
-
-        QCOMPARE(actedWhileHeld, (QStringList{QStringLiteral("tab"), QStringLiteral("condition"),
-                                             QStringLiteral("save waits"), QStringLiteral("query waits")}));
-        // each ran once, after the reading
-        QCOMPARE(asked, 1);
-        QCOMPARE(answer, 42);
-        QVERIFY(answeredAfterTheEnd);
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(*list, lock), Wide);
+        // a tab switch and a condition typed act at once
+        clickTab(tabs, 1);
+        QCOMPARE(tabs.currentIndex(), 1);
+        clickTab(tabs, 0);
+        QTest::keyClicks(condition, QStringLiteral("abc"));
+        QCOMPARE(condition->text(), QStringLiteral("abc"));
+        // 保存 in another tab writes at once, once
+        clickTab(tabs, 1);
+        QTest::mouseClick(other->BtnSave, Qt::LeftButton);
         QCOMPARE(other->started, 1);
+        QCOMPARE(other->saved, 1);
+        // a timer whose slot queries answers at once
+        int answer = 0;
+        QTimer::singleShot(0, list, [&] { answer = session->count(QStringLiteral("select 41 + 1")); });
+        QTRY_COMPARE_WITH_TIMEOUT(answer, 42, Wide);
+        // all of it while the reading held on
+        QVERIFY(!lock.releasedBySafety());
+        QVERIFY(heldAtItsFirstRows(*list, lock));
         QCOMPARE(session->count(QStringLiteral("select count(*) from streamed_saves")), 1);
-        QCOMPARE(waitingOnTheLock(), 0);
+
+        clickTab(tabs, 0);
         const GridModel* rows = list->DBGrid1->gridModel();
         if (ending == QLatin1String("lock released")) {
+            lock.release();
+            QTRY_VERIFY_WITH_TIMEOUT(queried(*list), Wide);
             QCOMPARE(rows->recordCount(), 1000);
             QCOMPARE(rows->value(999, 0).toInt(), 1000);
             GridModel whole;
@@ -315,29 +212,33 @@ private slots:
             QCOMPARE(list->StatusSums->text(),
                      QStringLiteral("金额：") + whole.total(QStringLiteral("amount")).toString(2));
             QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：1000条"));
-        } else {
-            QCOMPARE(cancelledAtOnce, 0);
-            QVERIFY(hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock)));
+            return;
         }
         if (ending == QLatin1String("查询")) {
+            list->list = bursts(300, QStringLiteral("second"));
+            QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(list->BtnClose, Qt::LeftButton);
+        }
+        // the held statement stopped on the server, the lock still held
+        QTRY_COMPARE_WITH_TIMEOUT(lock.waiting(), 0, Wide);
+        QVERIFY(lock.isHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(Holder::cancelLogged(marker), Wide);
+        if (ending == QLatin1String("查询")) {
+            QTRY_VERIFY_WITH_TIMEOUT(queried(*list), Wide);
             QCOMPARE(rows->recordCount(), 300);
             QVERIFY(rows->value(0, rows->fieldIndex(QStringLiteral("pad"))).toString().startsWith(QLatin1String("second")));
             QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：300条"));
-        }
-        if (ending == QLatin1String("关闭"))
+        } else {
             QVERIFY(list->DBGrid1->wasAbandoned());
-        QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+        }
     }
 
-    // Another list's 查询 while a list reads waits for that reading's end,
-    // count and sums included: run inside it, its own reading held the
-    // first list's end back until it ended.
-    void anotherListsQueryWaitsItsTurn()
+    // Another list's 查询 while a list reads runs at once, to its count and
+    // sums; the first list ends as its own reading.
+    void anotherListReadsWhileOneIsHeld()
     {
-        static int holders = 0;
-        QSqlDatabase holder = session->database().openConnection(QStringLiteral("turn%1").arg(++holders));
-        QSqlQuery hold(holder);
-        QVERIFY(hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(HeldLock)));
+        Holder lock(*session);
         QTabWidget tabs;
         auto* first = new StreamedList;
         auto* second = new StreamedList;
@@ -346,56 +247,39 @@ private slots:
         tabs.resize(800, 500);
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-        // both shown once before (a form's first showing writes its log row)
-        tabs.setCurrentIndex(1);
-        tabs.setCurrentIndex(0);
-        first->list = heldOnLock();
-        second->list = bursts(1000, QStringLiteral("second"));
-        int shown = 0;
-        connect(first->DBGrid1, &DataGrid::rowsArriving, first, [&](int rows) { shown = rows; });
-        QString firstWhenSecondBegan;
-        connect(second->DBGrid1, &DataGrid::rowsArriving, second, [&](int) {
-            if (firstWhenSecondBegan.isEmpty())
-                firstWhenSecondBegan = first->StatusTotal->text();
-        });
-        bool secondHeld = false;
-        Steps steps({
-            {[&] { return shown > 0; }, [&] {
-                 clickTab(tabs, 1);
-                 QTimer::singleShot(0, second->BtnQuery, [&] { QTest::mouseClick(second->BtnQuery, Qt::LeftButton); });
-             }},
-            {{}, [&] {
-                 secondHeld = !second->DBGrid1->isReading() && first->DBGrid1->isReading();
-                 hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock));
-             }},
-        });
+        first->list = HeldReading::statement(QStringLiteral("first-of-two"));
+        second->list = bursts(300, QStringLiteral("second"));
         first->BtnQuery->click();
-        QVERIFY(steps.done() || QTest::qWaitFor([&] { return steps.done(); }));
-        QVERIFY(secondHeld);
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(*first, lock), Wide);
+        clickTab(tabs, 1);
+        QTest::mouseClick(second->BtnQuery, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(queried(*second), Wide);
+        QCOMPARE(second->StatusTotal->text(), QStringLiteral("合计：300条"));
+        QVERIFY(heldAtItsFirstRows(*first, lock));
+        QVERIFY(first->StatusTotal->text().startsWith(QStringLiteral("正在读取：")));
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(*first), Wide);
         QCOMPARE(first->StatusTotal->text(), QStringLiteral("合计：1000条"));
-        QTRY_COMPARE(second->StatusTotal->text(), QStringLiteral("合计：1000条"));
-        QCOMPARE(firstWhenSecondBegan, QStringLiteral("合计：1000条"));
+        QCOMPARE(second->StatusTotal->text(), QStringLiteral("合计：300条"));
     }
 
-    // A press whose handler waits for the connection (a tab shown for the
-    // first time writes its log row) gets its release after the handler,
-    // not inside it.
-    void aReleaseWaitsForItsPress()
+    // A press whose handler queries (a tab shown for the first time writes
+    // its log row) is answered while the list reads, and its release comes
+    // after it.
+    void aPressThatQueriesIsAnsweredWhileAListReads()
     {
-        static int holders = 0;
-        QSqlDatabase holder = session->database().openConnection(QStringLiteral("press%1").arg(++holders));
-        QSqlQuery hold(holder);
-        QVERIFY(hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(HeldLock)));
-        struct PressWaits : QTabBar
+        Holder lock(*session);
+        struct PressQueries : QTabBar
         {
             TestSession* session = nullptr;
             bool inPress = false;
             bool releasedInPress = false;
             int released = 0;
+            int answer = 0;
             void mousePressEvent(QMouseEvent* event) override
             {
                 inPress = true;
-                session->count(QStringLiteral("select 1"));
+                answer = session->count(QStringLiteral("select 41 + 1"));
                 QTabBar::mousePressEvent(event);
                 inPress = false;
             }
@@ -408,7 +292,7 @@ private slots:
         };
         QWidget window;
         auto* list = new StreamedList;
-        auto* bar = new PressWaits;
+        auto* bar = new PressQueries;
         bar->session = session.get();
         bar->addTab(QStringLiteral("一"));
         bar->addTab(QStringLiteral("二"));
@@ -418,28 +302,23 @@ private slots:
         window.resize(800, 500);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        list->list = heldOnLock();
-        int shown = 0;
-        connect(list->DBGrid1, &DataGrid::rowsArriving, list, [&](int rows) { shown = rows; });
-        const QPoint at = bar->tabRect(1).center();
-        Steps steps({
-            {[&] { return shown > 0; }, [&] {
-                 // as the window system sends them: both queued, the release
-                 // coming while the press's handler still waits
-                 for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                     QCoreApplication::postEvent(bar, new QMouseEvent(type, at, bar->mapToGlobal(at), Qt::LeftButton,
-                                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                                       : Qt::NoButton,
-                                                                      Qt::NoModifier));
-             }},
-            {[&] { return bar->inPress; }, [&] {}}, {{}, [] {}}, {{}, [] {}},
-            {{}, [&] { hold.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(HeldLock)); }},
-        });
+        list->list = HeldReading::statement(QStringLiteral("press"));
         list->BtnQuery->click();
-        QTRY_VERIFY(steps.done());
-        QTRY_COMPARE(bar->released, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(*list, lock), Wide);
+        // as the window system sends them: both queued
+        const QPoint at = bar->tabRect(1).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(bar, new QMouseEvent(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                                                             type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                              : Qt::NoButton,
+                                                             Qt::NoModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->released, 1, Wide);
+        QCOMPARE(bar->answer, 42);
         QVERIFY(!bar->releasedInPress);
         QCOMPARE(bar->currentIndex(), 1);
+        QVERIFY(heldAtItsFirstRows(*list, lock));
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(*list), Wide);
     }
 
     void endsAsTheWholeReading()
@@ -450,11 +329,14 @@ private slots:
         QList<int> pieces;
         QStringList totals, sums;
         connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
+            if (rows == 0)
+                return;
             pieces << rows;
             totals << form.StatusTotal->text();
             sums << form.StatusSums->text();
         });
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         // shown in pieces, the count growing, the sums left for the end
         QVERIFY2(pieces.size() >= 2, qPrintable(QString::number(pieces.size())));
         QVERIFY(pieces.first() > 0 && pieces.first() < 1000);
@@ -472,27 +354,19 @@ private slots:
                 QCOMPARE(shown->value(row, field), whole.value(row, field));
         QCOMPARE(form.StatusSums->text(), QStringLiteral("金额：") + whole.total(QStringLiteral("amount")).toString(2));
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
-        QVERIFY(!form.DBGrid1->isReading());
     }
 
     // The rows growing (the scroll bars' range changing, the bar shown) and
-    // a clock's ticking do not stop the reading from handing the event loop
-    // on: a turn of the wheel while it reads scrolls the rows shown before
-    // the rest has come.
+    // a clock's ticking do not stop the reading: a turn of the wheel while
+    // it reads scrolls the rows shown before the rest has come.
     void scrollsWhileReading()
     {
         StreamedList form;
         form.list = bursts(3000, QStringLiteral("a"));
         form.resize(600, 300);
         form.show();
-        // clicked as a user clicks: on a window already active (its
-        // activation would take the rest of the rows first)
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        // a clock ticking meanwhile, as the main window's does
-        QTimer clock;
-        int ticks = 0;
-        connect(&clock, &QTimer::timeout, &form, [&] { ++ticks; });
-        clock.start(20);
+        Ticks ticks;
         QScrollBar* bar = form.DBGrid1->verticalScrollBar();
         QList<int> scrolled;  // where the rows stood at each piece
         connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
@@ -506,12 +380,13 @@ private slots:
                                                                   false));
         });
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QCOMPARE(form.DBGrid1->recordCount(), 3000);
         // the turns still taken as the last pieces come (the first ones may
         // stop at the few rows shown)
         QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
         QVERIFY2(scrolled.last() > scrolled[1], qPrintable(QStringLiteral("%1 → %2").arg(scrolled[1]).arg(scrolled.last())));
-        QVERIFY(ticks > 0);
+        QVERIFY(ticks.count > 0);
         // the end leaves the rows where they were scrolled, the first current
         QVERIFY2(bar->value() >= scrolled.last(), qPrintable(QString::number(bar->value())));
         QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
@@ -527,11 +402,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         atFirstRows(form, [&](int rows) { form.DBGrid1->setCurrentRow(rows - 1); });
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QCOMPARE(form.DBGrid1->recordCount(), 1000);
         const int chosen = form.DBGrid1->currentIndex().row();
         QVERIFY2(chosen > 0, qPrintable(QString::number(chosen)));
         form.DBGrid1->setStreamed(false);
         form.BtnQuery->click();
+        QVERIFY(queried(form));
         QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
     }
 
@@ -553,59 +430,66 @@ private slots:
                 QThread::msleep(500);
         });
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QCOMPARE(form.DBGrid1->recordCount(), 3000);
         QVERIFY(!pieces.isEmpty());
         const int next = pieces.size() > 1 ? pieces[1] : 3000;
         QVERIFY2(next - pieces.first() >= 500, qPrintable(QStringLiteral("%1 → %2").arg(pieces.first()).arg(next)));
     }
 
-    // A statement run while a list reads (whatever asks for the program's
-    // connection) first waits for the rest: it answers, and the list ends
-    // whole.
-    void aStatementWhileReadingWaitsForTheRest()
+    // While the list reads, what acts on its rows as a whole is off: a
+    // title's sort, a row's double click, 搜索 and 导出; after the last row
+    // they act on the whole list, and 退出 and 查询 stay on throughout.
+    void theListsToolsWaitForItsLastRow()
     {
+        Holder lock(*session);
+        DM_data->RightExport = true;
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"));
+        form.list = HeldReading::statement(QStringLiteral("tools"));
+        form.resize(800, 500);
         form.show();
-        int answer = 0;
-        int shownThen = 0;
-        atFirstRows(form, [&](int rows) {
-            shownThen = rows;
-            answer = session->count(QStringLiteral("select 41 + 1"));
-        });
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        int doubleClicks = 0;
+        connect(form.DBGrid1, &DataGrid::doubleClicked, &form, [&] { ++doubleClicks; });
+        QHeaderView* header = form.DBGrid1->horizontalHeader();
+        const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
+        const auto clickTitle = [&] {
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, title);
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, title);
+        };
+        const auto doubleClickRow = [&] {
+            const QRect cell = form.DBGrid1->visualRect(form.DBGrid1->gridModel()->index(1, 0));
+            QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        QVERIFY(form.Toolbar->BtnSearch->isEnabled());
+        QVERIFY(form.Toolbar->BtnExport->isEnabled());
         form.BtnQuery->click();
-        QCOMPARE(answer, 42);
-        QVERIFY(shownThen < 1000);
-        const GridModel* shown = form.DBGrid1->gridModel();
-        QCOMPARE(shown->recordCount(), 1000);
-        for (int row = 0; row < shown->recordCount(); ++row)
-            QCOMPARE(shown->value(row, 0).toInt(), row + 1);
-        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
-    }
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+        clickTitle();
+        doubleClickRow();
+        QCOMPARE(form.DBGrid1->gridModel()->value(0, 0).toInt(), 1);
+        QCOMPARE(doubleClicks, 0);
+        QVERIFY(!form.Toolbar->BtnSearch->isEnabled());
+        QVERIFY(!form.Toolbar->BtnExport->isEnabled());
+        QVERIFY(form.Toolbar->BtnExit->isEnabled());
+        QVERIFY(form.BtnQuery->isEnabled());
+        QVERIFY(form.BtnClose->isEnabled());
 
-    // A title clicked while the list reads sorts the whole list: the click
-    // is handed on once the rest is in.
-    void aSortWhileReadingSortsTheWholeList()
-    {
-        StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"));
-        form.show();
-        const auto clicked = atFirstRows(form, [&](int) {
-            // twice on 序号: ascending, then descending
-            QHeaderView* header = form.DBGrid1->horizontalHeader();
-            const QPoint at(header->sectionViewportPosition(0) + 5, header->height() / 2);
-            for (int i = 0; i < 2; ++i) {
-                QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
-            }
-        });
-        form.BtnQuery->click();
-        QVERIFY(*clicked);
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         const GridModel* shown = form.DBGrid1->gridModel();
         QCOMPARE(shown->recordCount(), 1000);
-        QTRY_COMPARE(shown->value(0, 0).toInt(), 1000);
+        QCOMPARE(shown->value(0, 0).toInt(), 1);
+        QVERIFY(form.Toolbar->BtnSearch->isEnabled());
+        QVERIFY(form.Toolbar->BtnExport->isEnabled());
+        // twice on 序号: ascending, then descending, over every row
+        clickTitle();
+        clickTitle();
         for (int row = 0; row < shown->recordCount(); ++row)
             QCOMPARE(shown->value(row, 0).toInt(), 1000 - row);
+        doubleClickRow();
+        QCOMPARE(doubleClicks, 1);
     }
 
     void aQueryWhileReadingShowsOnlyItsRows()
@@ -618,7 +502,7 @@ private slots:
             form.BtnQuery->click();
         });
         form.BtnQuery->click();
-        QVERIFY(*asked);
+        QTRY_VERIFY_WITH_TIMEOUT(*asked && queried(form), Wide);
         const GridModel* shown = form.DBGrid1->gridModel();
         QCOMPARE(shown->recordCount(), 300);
         const int pad = shown->fieldIndex(QStringLiteral("pad"));
@@ -627,8 +511,124 @@ private slots:
             QCOMPARE(shown->value(row, 0).toInt(), row + 1);
         }
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：300条"));
-        // the abandoned reading left nothing on the connection
         QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
+    }
+
+    // 查询 pressed again and again before the first row has come: each
+    // press stops the reading before it on the server, one statement is
+    // left, the window answers throughout, and the last one's rows come.
+    void queryPressedAgainBeforeTheFirstRow()
+    {
+        Holder lock(*session);
+        StreamedList form;
+        form.list = HeldReading::statement(QStringLiteral("again"), 1000, 1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Ticks ticks;
+        for (int press = 0; press < 6; ++press) {
+            QTest::mouseClick(form.BtnQuery, Qt::LeftButton);
+            QCOMPARE(form.StatusTotal->text(), QStringLiteral("正在读取：0条"));
+            QTRY_COMPARE_WITH_TIMEOUT(lock.waiting(), 1, Wide);
+        }
+        const int before = ticks.count;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count > before, Wide);
+        QCOMPARE(lock.waiting(), 1);
+        QVERIFY(form.DBGrid1->isReading());
+        QVERIFY(lock.isHeld() && !lock.releasedBySafety());
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
+    }
+
+    // A new 查询 shows that it reads from the click: no rows and no count or
+    // sums of the list before.
+    void theFootSaysItReadsFromTheClick()
+    {
+        Holder lock(*session);
+        StreamedList form;
+        form.list = bursts(300, QStringLiteral("before"));
+        form.show();
+        form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：300条"));
+        QVERIFY(!form.StatusSums->text().isEmpty());
+        form.list = HeldReading::statement(QStringLiteral("foot"), 1000, 1);
+        form.BtnQuery->click();
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("正在读取：0条"));
+        QCOMPARE(form.StatusSums->text(), QString());
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+        QVERIFY(lock.isHeld());
+    }
+
+    // A reading whose connection the server ends (the terminal list's 删除,
+    // a restart) is read once more on a new connection, streamed; ended
+    // again, the foot says so and no rows stand.  The program's own
+    // connection is untouched.
+    void aReadingWhoseConnectionGoesIsReadOnceMore_data()
+    {
+        QTest::addColumn<int>("ended");
+        QTest::newRow("ended once") << 1;
+        QTest::newRow("ended twice") << 2;
+    }
+
+    void aReadingWhoseConnectionGoesIsReadOnceMore()
+    {
+        QFETCH(int, ended);
+        Holder lock(*session);
+        MessageRecorder messages;
+        StreamedList form;
+        form.list = HeldReading::statement(QStringLiteral("lost"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int backend = session->count(QStringLiteral("select pg_backend_pid()"));
+        Ticks ticks;
+        form.BtnQuery->click();
+        for (int time = 0; time < ended; ++time) {
+            QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+            QCOMPARE(lock.endWaiting(), 1);
+            // the window answers meanwhile
+            const int before = ticks.count;
+            QTRY_VERIFY_WITH_TIMEOUT(ticks.count > before, Wide);
+        }
+        if (ended == 1) {
+            // read again, streamed: its first rows while the lock holds
+            QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+            lock.release();
+            QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+            QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
+            QCOMPARE(form.DBGrid1->recordCount(), 1000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+            QCOMPARE(form.DBGrid1->recordCount(), 0);
+            QVERIFY2(form.StatusSums->text().contains(QStringLiteral("断开")), qPrintable(form.StatusSums->text()));
+            QCOMPARE(lock.waiting(), 0);
+            QVERIFY(messages.messages().isEmpty());
+        }
+        QCOMPARE(session->count(QStringLiteral("select pg_backend_pid()")), backend);
+    }
+
+    // A reading connection the server refuses (its connection limit) leaves
+    // the list saying so at its foot, no box, nothing held.
+    void aRefusedReadingConnectionSaysSoAtTheFoot()
+    {
+        MessageRecorder messages;
+        StreamedList form;
+        form.list = bursts(300, QStringLiteral("refused"));
+        form.show();
+        const QString database = session->text(QStringLiteral("select current_database()"));
+        const int open = session->count(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"));
+        QVERIFY(session->database().exec(QStringLiteral("alter database \"%1\" connection limit %2").arg(database).arg(open)));
+        form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QVERIFY(session->database().exec(QStringLiteral("alter database \"%1\" connection limit -1").arg(database)));
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+        QVERIFY2(form.StatusSums->text().contains(QStringLiteral("too many connections")),
+                 qPrintable(form.StatusSums->text()));
+        QVERIFY(messages.messages().isEmpty());
+        form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：300条"));
+        QCOMPARE(form.StatusSums->text(), QStringLiteral("金额：") + QStringLiteral("56437.50"));
     }
 
     // A second 查询 with a row chosen streams as the first did: the rows
@@ -636,21 +636,17 @@ private slots:
     // and the new count never stands over the old rows.
     void aSecondQueryStreamsToo()
     {
+        Holder lock(*session);
         ListWithRowButton form;
         // long enough that the list read again streams too (a short one is read whole)
         form.list = bursts(5000, QStringLiteral("first"));
         form.show();
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QCOMPARE(form.DBGrid1->recordCount(), 5000);
         form.DBGrid1->setCurrentRow(5);
         QVERIFY(form.RowButton->isEnabled());
-        form.list = bursts(1000, QStringLiteral("second"));
-        // a clock ticks on while the window answers; a window frozen on the
-        // reading gives it no turn
-        QTimer clock;
-        int ticks = 0;
-        connect(&clock, &QTimer::timeout, &form, [&] { ++ticks; });
-        clock.start(20);
+        form.list = HeldReading::statement(QStringLiteral("second"));
         QList<int> pieces;
         QStringList firstShown;
         const int pad = form.DBGrid1->gridModel()->fieldIndex(QStringLiteral("pad"));
@@ -662,9 +658,11 @@ private slots:
                     firstShown << QString::number(row);
         });
         form.BtnQuery->click();
-        QVERIFY2(pieces.size() >= 2 && pieces.first() < 1000,
-                 qPrintable(QStringLiteral("pieces: %1").arg(pieces.size())));
-        QVERIFY2(ticks > 0, "the window did not answer while the second reading came");
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+        QVERIFY(!pieces.isEmpty());
+        QCOMPARE(pieces.first(), 0);
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QVERIFY2(firstShown.isEmpty(), qPrintable(QStringLiteral("the first reading's rows shown: ") + firstShown.mid(0, 5).join(u' ')));
         QCOMPARE(form.DBGrid1->recordCount(), 1000);
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
@@ -679,6 +677,7 @@ private slots:
         int shownBefore = 0;
         connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) { shownBefore = qMax(shownBefore, rows); });
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QVERIFY(shownBefore > 0);
         QCOMPARE(form.DBGrid1->recordCount(), 0);
         QVERIFY(form.DBGrid1->lastError().databaseText().contains(QStringLiteral("division by zero")));
@@ -689,18 +688,22 @@ private slots:
         QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);
     }
 
+    // Closing the form stops its statement on the server at once.
     void closingWhileReading()
     {
+        Holder lock(*session);
         QPointer<StreamedList> form = new StreamedList;
-        form->list = bursts(1000, QStringLiteral("a"));
+        const QString marker = uniqueMarker(QStringLiteral("closing"));
+        form->list = HeldReading::statement(marker);
         form->show();
-        connect(form->DBGrid1, &DataGrid::rowsArriving, form, [&](int rows) {
-            if (rows > 0 && !form->isClosing())
-                form->BtnClose->click();
-        });
         form->BtnQuery->click();
-        QVERIFY(form && form->isClosing());
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(*form, lock), Wide);
+        QVERIFY(form->close());
         QVERIFY(form->DBGrid1->wasAbandoned());
+        QTRY_COMPARE_WITH_TIMEOUT(lock.waiting(), 0, Wide);
+        QVERIFY(lock.isHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(Holder::cancelLogged(marker), Wide);
+        form->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!form);
         QCOMPARE(session->count(QStringLiteral("select 41 + 1")), 42);

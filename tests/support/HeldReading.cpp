@@ -1,0 +1,117 @@
+#include "tests/support/HeldReading.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+
+namespace HeldReading {
+
+SqlCondition statement(const QString& marker, int rows, int heldAt)
+{
+    return {QStringLiteral("/* %1 */ select g as n, (g * 1.25)::numeric(18,4) as amount, ? || repeat('x', 2000) as pad\n"
+                           "from generate_series(1, ?) g\n"
+                           "left join lateral (select pg_advisory_xact_lock_shared(?) where g = ?) w on true")
+                .arg(marker),
+            {marker, rows, Lock, heldAt}};
+}
+
+SqlCondition bursts(int rows, const QString& marker, int failAt)
+{
+    return {QStringLiteral("select g as n, (g * 1.25)::numeric(18,4) as amount, ? || repeat('x', 2000) as pad,\n"
+                           " 1 / (? - g) as divisor\n"
+                           "from generate_series(1, ?) g\n"
+                           "cross join lateral (select pg_sleep(case when g % 100 = 0 then 0.05 else 0 end)) s"),
+            {marker, failAt > 0 ? failAt : rows + 1, rows}};
+}
+
+Holder::Holder(TestSession& session, int safetySeconds)
+{
+    static int holders = 0;
+    m_name = QStringLiteral("lockholder%1").arg(++holders);
+    m_db = session.database().openConnection(m_name);
+    QSqlQuery hold(m_db);
+    m_held = hold.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(Lock));
+    m_safety = std::make_unique<QTimer>();
+    m_safety->setSingleShot(true);
+    QObject::connect(m_safety.get(), &QTimer::timeout, [this] {
+        if (!m_held)
+            return;
+        m_bySafety = true;
+        release();
+    });
+    m_safety->start(safetySeconds * 1000);
+}
+
+Holder::~Holder()
+{
+    release();
+    m_safety.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Holder::release()
+{
+    if (!m_held)
+        return;
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(Lock));
+    m_held = false;
+}
+
+int Holder::waiting() const
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                          "and wait_event_type = 'Lock' and wait_event = 'advisory'"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+int Holder::endWaiting() const
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("select count(*) filter (where pg_terminate_backend(pid)) from pg_stat_activity "
+                          "where datname = current_database() and wait_event_type = 'Lock' and wait_event = 'advisory'"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+bool Holder::cancelLogged(const QString& marker)
+{
+    // the cluster's server writes its log beside its socket folder
+    QFile log(TestDatabase::socketDir() + QStringLiteral("/../server.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    const QByteArray cancelled = "canceling statement due to user request";
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].contains(cancelled) && lines[i + 1].contains(marker.toUtf8()))
+            return true;
+    return false;
+}
+
+StreamedList::StreamedList() : TFrmQueryList([] {
+    QueryListConfig c;
+    c.objectName = QStringLiteral("StreamedList");
+    c.caption = QStringLiteral("流式列表");
+    c.columns = {{QStringLiteral("n"), QStringLiteral("序号")},
+                 {QStringLiteral("amount"), QStringLiteral("金额")},
+                 {QStringLiteral("pad"), QStringLiteral("备注")}};
+    c.showDatabaseMessage = true;
+    c.filters = {FilterControl::text(QStringLiteral("EdtNote"), QStringLiteral("备注"), QStringLiteral("pad"))};
+    // longer than any test: only the test ends a held reading
+    c.statementTimeout = 600;
+    return c;
+}())
+{
+    // every reading streamed, however soon it ends
+    DBGrid1->setStreamAfter(0);
+}
+
+QString StreamedList::sumsText() const
+{
+    return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("amount")));
+}
+
+} // namespace HeldReading
