@@ -81,7 +81,7 @@ void TFrmSummaryReport::typeChanged()
             column.title = summaries::FirstTitles.at(type);
     }
     DBGrid1->applyColumns(shown);
-    DBGrid1->gridModel()->clearRows();
+    dropRows();
     DBGrid1->setExportTitle(m_exportPrefix + CBType->currentText());
     Toolbar->setExportEnabled(false);
 }

@@ -86,7 +86,7 @@ JournalGrouping TFrmShouFuSum::grouping() const
 void TFrmShouFuSum::groupingChosen()
 {
     // a result of another grouping no longer matches the columns
-    DBGrid1->gridModel()->clearRows();
+    dropRows();
     StatusSums->clear();
     StatusTotal->clear();
     showKeyColumn();

@@ -7,6 +7,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/QueryListForm.h"
 
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QToolButton>
@@ -94,11 +95,11 @@ Figure compareQuery(BareConnection& bare, const QString& name,
     const QList<SqlCondition> more = alsoRead ? alsoRead(*form) : QList<SqlCondition>();
     // a "查询" before the first clock runs, as the bare side's reading; each
     // timed one replaces the rows of the one before, as a user's next does
-    form->BtnQuery->click();
+    queryToEnd(*form);
     const auto ours = [&]() {
         return secondsOf([&] {
             // a failed query leaves the grid empty: the row counts differ
-            form->BtnQuery->click();
+            queryToEnd(*form);
             oursRows = form->DBGrid1->recordCount();
             return true;
         });
@@ -109,13 +110,24 @@ Figure compareQuery(BareConnection& bare, const QString& name,
         if (!form)
             return;
         StatementCounter counter(DM_data->db());
-        form->BtnQuery->click();
+        queryToEnd(*form);
         statements = counter.isValid() ? counter.count() : -1;
     };
     Figure figure = compareReadings(bare, name, list, rounds, goal, ours, oursRows,
                                     [&] { countStatements(); form.reset(); }, more);
     figure.name += QStringLiteral(" (%1 statements, bare %2)").arg(statements).arg(more.size() + 1);
     return figure;
+}
+
+void queryToEnd(TFrmQueryList& form)
+{
+    form.BtnQuery->click();
+    if (!form.DBGrid1->isReading())
+        return;
+    // the form's end of 查询 (its sums and count) was connected first: it runs before the quit
+    QEventLoop rest;
+    QObject::connect(form.DBGrid1, &DataGrid::readingEnded, &rest, &QEventLoop::quit);
+    rest.exec();
 }
 
 bool reconnect()

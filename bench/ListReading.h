@@ -43,6 +43,10 @@ Figure compareQuery(BareConnection& bare, const QString& name,
                     Goal goal = Goal::ratioAtMost(1.2),
                     const std::function<QList<SqlCondition>(const TFrmQueryList&)>& alsoRead = {});
 
+// A list's "查询" clicked and waited for to its end: a long list's rest is
+// read after the click returns, its sums and count after its last row.
+void queryToEnd(TFrmQueryList& form);
+
 // The program's connection (DM_data) open again after a server restart
 // ended it, as the program reopens a lost one; false when it cannot.
 bool reconnect();

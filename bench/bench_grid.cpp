@@ -37,7 +37,6 @@
 #include <algorithm>
 #include <QFile>
 #include <QTextStream>
-#include <QToolButton>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -147,7 +146,7 @@ Bench::FirstQuery storeQueryFirst(const Bench::Options& options, const QString& 
                                    },
                                    [&] {
                                        FirstRowsProbe probe(form->DBGrid1);
-                                       form->BtnQuery->click();
+                                       Bench::queryToEnd(*form);
                                        rows = form->DBGrid1->recordCount();
                                        const double whole = probe.elapsed();
                                        *firstShown << probe.shown(whole);
@@ -200,7 +199,7 @@ std::unique_ptr<TFrmQueryList> queried()
 {
     auto form = std::make_unique<Form>();
     form->show();
-    form->BtnQuery->click();
+    Bench::queryToEnd(*form);
     return form;
 }
 
@@ -213,7 +212,7 @@ void printFirstRowsShown(QTextStream& out, int rounds)
     QList<double> shown, whole;
     for (int round = 0; round < rounds; ++round) {
         FirstRowsProbe probe(form->DBGrid1);
-        form->BtnQuery->click();
+        Bench::queryToEnd(*form);
         const double all = probe.elapsed();
         whole << all;
         shown << probe.shown(all);
@@ -277,7 +276,7 @@ int main(int argc, char** argv)
     {
         auto form = std::make_unique<TFrmStoreChaxun>();
         form->show();
-        form->BtnQuery->click();
+        Bench::queryToEnd(*form);
         const double queried = residentBytes();
         form.reset();
         const double closed = residentBytes();

@@ -107,7 +107,7 @@ void printFirstReadings(WorkArea* area, const QString& database, QTextStream& ou
                                                    read = timer.nsecsElapsed() / 1e9;
                                            });
                                        timer.start();
-                                       form->BtnQuery->click();
+                                       Bench::queryToEnd(*form);
                                        rows = rowsShown(form);
                                        const double whole = timer.nsecsElapsed() / 1e9;
                                        QObject::disconnect(readEnd);
@@ -210,7 +210,11 @@ int main(int argc, char** argv)
             return 1;
         }
         QCoreApplication::processEvents();
-        query->click();
+        auto* list = qobject_cast<TFrmQueryList*>(form);
+        if (list)
+            Bench::queryToEnd(*list);
+        else
+            query->click();
         form->repaint();
         const int rows = rowsShown(form);
         allRows += rows;
@@ -222,7 +226,6 @@ int main(int argc, char** argv)
                                Bench::Unit::Bytes, (now - before) / rows, -1, Bench::Goal::none()});
         // what a row of the list keeps: its statement read into the grid's
         // store once more, beside the form's own
-        auto* list = qobject_cast<TFrmQueryList*>(form);
         if (list && (tab.key == QLatin1String("TFrmCustomList") || tab.key == QLatin1String("TFrmStoreChaxun"))) {
             const SqlCondition s = list->statement();
             const GridReading reading = ReadGridRows(DM_data->db(), s.sql, s.values);

@@ -49,17 +49,14 @@ const QString GoodsLookup::SearchSql =
     + QStringLiteral("(SelfCode::text ilike :p or GoodsName ilike :p or Model ilike :p or ChucangCode ilike :p "
                      "or Style ilike :p) limit :limit");
 
-std::optional<GoodsLookup::Goods> GoodsLookup::exact(const QSqlDatabase& db, const QString& code)
+std::optional<GoodsLookup::Goods> GoodsLookup::exact(const QSqlDatabase& db, const QString& code, QSqlError* error)
 {
     const QString typed = code.trimmed();
     if (typed.isEmpty())
         return std::nullopt;
-    QSqlError error;
-    QSqlQuery* q = RunCached(db, ExactSql, {{QStringLiteral(":code"), typed}}, &error);
-    if (!q) {
-        LogIgnoredError(error, QStringLiteral("GoodsLookup::exact"), typed);
+    QSqlQuery* q = RunCached(db, ExactSql, {{QStringLiteral(":code"), typed}}, error);
+    if (!q)
         return std::nullopt;
-    }
     if (!q->next())
         return std::nullopt;
     Goods found = goodsOfRow(*q);

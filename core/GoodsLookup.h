@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <optional>
 
@@ -33,8 +34,9 @@ extern const QString ExactSql;
 extern const QString SearchSql;
 
 // The enabled goods item with this goods number (trimmed; letter case
-// ignored); nothing when none, more than one or the statement failed.
-std::optional<Goods> exact(const QSqlDatabase& db, const QString& code);
+// ignored); nothing when none or more than one, and when the statement
+// failed, `error` then saying why (a lost connection is no unknown number).
+std::optional<Goods> exact(const QSqlDatabase& db, const QString& code, QSqlError* error = nullptr);
 // Enabled goods whose number, name, model, factory code or style contains
 // the trimmed text, at most `limit` (shown in goods-number order).  Empty for a
 // blank text or a failure.  "%" and "_" in the text match themselves.

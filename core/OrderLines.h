@@ -23,8 +23,9 @@ QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey,
 // key); false with `error` when the read failed (no lines then).
 bool ReadOrderLines(QSqlDatabase db, int key, QList<DocumentLine>& lines, QSqlError* error);
 
-// The goods a planned product's code (its SelfCode) names; 0 when none does.
-int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode);
+// The goods a planned product's code (its SelfCode) names; 0 when none
+// does, -1 when the statement failed (`error` says why).
+int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode, QSqlError* error = nullptr);
 // A planned product's code and its name, model and style in one text; false
 // when the goods item is not there.
 bool PlanProductOf(QSqlDatabase db, int goodsCode, QString& selfCode, QString& name);

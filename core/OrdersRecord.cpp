@@ -802,14 +802,16 @@ bool ReadOrderLines(QSqlDatabase db, int key, QList<DocumentLine>& lines, QSqlEr
     return q != nullptr;
 }
 
-int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode)
+int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode, QSqlError* error)
 {
     const QString code = selfCode.trimmed();
     if (code.isEmpty())
         return 0;
     QSqlQuery* q = RunCached(db, QStringLiteral("select GoodsCode from GoodsInfoList where SelfCode = :code limit 1"),
-                             {{QStringLiteral(":code"), code}});
-    return q && q->next() ? q->value(0).toInt() : 0;
+                             {{QStringLiteral(":code"), code}}, error);
+    if (!q)
+        return -1;
+    return q->next() ? q->value(0).toInt() : 0;
 }
 
 bool PlanProductOf(QSqlDatabase db, int goodsCode, QString& selfCode, QString& name)

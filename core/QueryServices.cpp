@@ -241,6 +241,6 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
         ok = query.exec();
     }
     if (!ok && error)
-        *error = query.lastError();
+        *error = query.lastError().isValid() ? query.lastError() : NotOpenError();
     return ok;
 }

@@ -55,7 +55,8 @@ bool ExecNonFatal(QSqlDatabase db, const QString& sql, const QVariantMap& values
                   const QString& note);
 
 // Prepares `sql` on `query`, binds `values` in order and runs it: the one
-// routine for a step's statements that run once.  False with the error.
+// routine for a step's statements that run once.  False with the error (on
+// a connection that is not open too: NotOpenError).
 bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError* error);
 inline bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError& error)
 {

@@ -65,13 +65,18 @@ std::shared_ptr<Statements> statementsOf(QSqlDriver* driver)
 }
 } // namespace
 
+QSqlError NotOpenError()
+{
+    return QSqlError(QStringLiteral("数据库连接未打开"), QString(), QSqlError::ConnectionError);
+}
+
 QSqlQuery* CachedStatement(const QSqlDatabase& db, const QString& sql, QSqlError* error)
 {
     QSqlDriver* driver = db.driver();
     const void* session = driver ? sessionOf(driver) : nullptr;
     if (!session) {
         if (error)
-            *error = QSqlError(QStringLiteral("数据库连接未打开"), QString(), QSqlError::ConnectionError);
+            *error = NotOpenError();
         return nullptr;
     }
     const std::shared_ptr<Statements> statements = statementsOf(driver);

@@ -35,6 +35,10 @@ QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantM
 QSqlQuery* ReadCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
                       QSqlError* error = nullptr);
 
+// The failure of a statement on a connection that is not open (one whose
+// reopening failed): Qt's own query reports no error then.
+QSqlError NotOpenError();
+
 // Hands a failure to the caller's optional error slot and returns false:
 //     return Failed(error, q->lastError());
 inline bool Failed(QSqlError* error, const QSqlError& what)

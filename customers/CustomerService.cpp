@@ -319,20 +319,15 @@ Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMone
     return {QStringLiteral("保存失败,请重新操作!"), Field::None};
 }
 
-std::optional<Contact> contactByCode(const QSqlDatabase& db, const QString& code)
+std::optional<Contact> contactByCode(const QSqlDatabase& db, const QString& code, QSqlError* error)
 {
     if (code.trimmed().isEmpty())
         return std::nullopt;
-    QSqlError error;
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select CustomID, CustomName, CustomTel, CustomAdder from CustomInfo "
                                             "where CustomCode = :code order by CustomID limit 1"),
-                             {{QStringLiteral(":code"), code.trimmed()}}, &error);
-    if (!q) {
-        LogIgnoredError(error, QStringLiteral("CustomerService.contactByCode"), code);
-        return std::nullopt;
-    }
-    if (!q->next())
+                             {{QStringLiteral(":code"), code.trimmed()}}, error);
+    if (!q || !q->next())
         return std::nullopt;
     return Contact{q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
 }

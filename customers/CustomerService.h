@@ -83,7 +83,7 @@ struct Contact
     QString name, tel, address;
 };
 // The customer with this code (trimmed, letter case ignored); nothing when
-// none has it or the read failed.
-std::optional<Contact> contactByCode(const QSqlDatabase& db, const QString& code);
+// none has it, and when the read failed, `error` then saying why.
+std::optional<Contact> contactByCode(const QSqlDatabase& db, const QString& code, QSqlError* error = nullptr);
 
 } // namespace Customers

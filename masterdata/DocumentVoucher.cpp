@@ -6,7 +6,6 @@
 #include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 MoneyVoucherConfig SupplierPaymentConfig(int kind)
@@ -108,7 +107,11 @@ void TFrmDocumentVoucher::sourceCodeLeft()
     const bool found = VoucherDocuments::byNumber(DM_data->db(), m_documents, number, DM_data->LoginUserID,
                                                   DM_data->RightOwnOnly, document, &error);
     if (!showFound(found, document, error, "sourceCodeLeft")) {
-        ShowMessage(MoneyVoucherNumberUnknown, QStringLiteral("系统提示"), MsgIcon::Information);
+        // a look-up that did not run has said why, and is asked again at the next exit
+        if (error.isValid())
+            m_lookedUp.clear();
+        else
+            ShowMessage(MoneyVoucherNumberUnknown, QStringLiteral("系统提示"), MsgIcon::Information);
         return;
     }
     m_lookedUp = m_foundNumber;
@@ -127,5 +130,6 @@ void ExecDocumentVoucher(TFrmMoneyVoucher* dialog, const QString& note, Decimal4
     dialog->setCallerNote(note);
     dialog->prepare();
     dialog->setFixedAmount(fixedAmount, true);
-    ModalHost::exec(dialog, QApplication::activeWindow());
+    // over the form it is opened from (Openers::open's caller), else the active window
+    ModalHost::exec(dialog, nullptr);
 }

@@ -365,10 +365,10 @@ void TFrmFixImageInfo::print()
         showSystemHint(QStringLiteral("打印图片异常.."));
 }
 
-TFrmFixImageInfo* ShowPictures(int owner, const QString& code, int kind, int readOnly)
+TFrmFixImageInfo* ShowPictures(int owner, const QString& code, int kind, int readOnly, QWidget* ownerWindow)
 {
     auto* form = new TFrmFixImageInfo(owner, code, kind, readOnly == 1);
     form->listPictures();
-    ModalHost::show(form, nullptr);
+    ModalHost::show(form, ownerWindow);
     return form;
 }

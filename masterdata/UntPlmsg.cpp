@@ -231,14 +231,14 @@ QList<SmsRecipient> SmsRecipientsOf(const GridModel& rows)
     return out;
 }
 
-TFrmPlmsg* ShowSmsSendList(const QList<SmsRecipient>& recipients, int kind, const QString& number)
+TFrmPlmsg* ShowSmsSendList(const QList<SmsRecipient>& recipients, int kind, const QString& number, QWidget* owner)
 {
     auto* form = new TFrmPlmsg(recipients, kind, number);
-    ModalHost::show(form, nullptr);
+    ModalHost::show(form, owner);
     return form;
 }
 
-TFrmPlmsg* ShowSmsSendList(const GridModel& recipients, int kind, const QString& number)
+TFrmPlmsg* ShowSmsSendList(const GridModel& recipients, int kind, const QString& number, QWidget* owner)
 {
-    return ShowSmsSendList(SmsRecipientsOf(recipients), kind, number);
+    return ShowSmsSendList(SmsRecipientsOf(recipients), kind, number, owner);
 }

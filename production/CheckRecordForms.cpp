@@ -1,5 +1,6 @@
 #include "production/CheckRecordForms.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "masterdata/GoodsPicker.h"
@@ -264,8 +265,14 @@ bool TFrmCheckRecordEdit::linkOrder()
         m_orderLinked = true;
         return true;
     }
-    const int key = ApprovedOrderOfNumber(DM_data->db(), number);
-    if (key <= 0) {
+    QSqlError error;
+    const int key = ApprovedOrderOfNumber(DM_data->db(), number, &error);
+    if (key < 0) {
+        // not looked up: the number stays and is looked up again
+        LogError(error, objectName(), QStringLiteral("linkOrder"), number);
+        return false;
+    }
+    if (key == 0) {
         ShowMessage(UnknownOrderText, QStringLiteral("系统提示"), MsgIcon::Warning);
         // nothing of an order the picker would not offer stays on the form
         EdtInfoCode->clear();
@@ -334,7 +341,12 @@ bool TFrmCheckRecordEdit::checkFields()
         return false;
     }
     // the goods stored are those whose code the box shows
-    const int goods = m_goodsBox->typedGoods();
+    const std::optional<int> typed = m_goodsBox->typedGoods();
+    if (!typed) {
+        EdtGoodsCode->setFocus();
+        return false;
+    }
+    const int goods = *typed;
     if (goods < 0)
         return refuse(UnknownGoodsText, EdtGoodsCode);
     if (goods != m_goodsBox->goods()) {

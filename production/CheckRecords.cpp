@@ -1,6 +1,7 @@
 #include "production/CheckRecords.h"
 
 #include "core/DocumentPrint.h"
+#include "core/QueryServices.h"
 #include "core/Numbering.h"
 #include "core/PrintCounters.h"
 #include "core/SqlBinding.h"
@@ -228,7 +229,7 @@ QString QualityItemsSql()
                           "and b.FuRecNum = :key where a.MuluID = :node order by a.CheckID");
 }
 
-int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number)
+int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number, QSqlError* error)
 {
     const QString n = number.trimmed();
     if (n.isEmpty())
@@ -238,12 +239,11 @@ int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number)
     picked.approval = maApproved;
     const SqlCondition offered = BuildMadeOrderFilter(picked);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select a.ScRecNum from MadeInfoMaster a left join GoodsInfoList c on "
-                             "c.GoodsCode = a.MadeGoodscode where a.InOutNo = ?")
-              + offered.sql + QStringLiteral(" limit 1"));
-    for (const QVariant& v : QVariantList{n} + offered.values)
-        AddBindValue(q, v);
-    if (!q.exec())
+    if (!ExecBound(q,
+                   QStringLiteral("select a.ScRecNum from MadeInfoMaster a left join GoodsInfoList c on "
+                                  "c.GoodsCode = a.MadeGoodscode where a.InOutNo = ?")
+                       + offered.sql + QStringLiteral(" limit 1"),
+                   QVariantList{n} + offered.values, error))
         return -1;
     return q.next() ? q.value(0).toInt() : 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -36,8 +37,8 @@ QString CheckRecordListSelect(TProductionCheckType kind);
 
 // The key of the production order (either kind) numbered `number` as the
 // record's order picker offers it (approved, within the operator's
-// scopes); 0 when there is none, -1 on a database error.
-int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number);
+// scopes); 0 when there is none, -1 on a database error (`error` says why).
+int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number, QSqlError* error = nullptr);
 // The product (MadeGoodscode) of an order; 0 when none.
 int OrderProductOf(QSqlDatabase db, int order);
 // The goods shown beside a code: name and model (and style) joined; empty

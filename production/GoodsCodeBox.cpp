@@ -1,5 +1,6 @@
 #include "production/GoodsCodeBox.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "masterdata/GoodsPicker.h"
@@ -24,12 +25,17 @@ void GoodsCodeBox::show(int goods)
     m_code->setText(code);
 }
 
-int GoodsCodeBox::typedGoods() const
+std::optional<int> GoodsCodeBox::typedGoods() const
 {
     const QString code = m_code->text().trimmed();
     if (code.isEmpty())
         return 0;
-    const int goods = PlanGoodsOfCode(DM_data->db(), code);
+    QSqlError error;
+    const int goods = PlanGoodsOfCode(DM_data->db(), code, &error);
+    if (goods < 0) {
+        LogError(error, m_code->window()->objectName(), QStringLiteral("typedGoods"), code);
+        return std::nullopt;
+    }
     return goods > 0 ? goods : -1;
 }
 
@@ -53,13 +59,15 @@ void GoodsCodeBox::codeLeft()
 {
     if (m_code->isReadOnly())
         return;
-    const int goods = typedGoods();
-    if (goods < 0) {
+    const std::optional<int> goods = typedGoods();
+    if (!goods)
+        return;
+    if (*goods < 0) {
         ShowInfo(UnknownGoodsText);
         return;
     }
-    if (goods != m_goods)
-        take(goods);
+    if (*goods != m_goods)
+        take(*goods);
 }
 
 void GoodsCodeBox::take(int goods)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 
@@ -24,13 +25,15 @@ public:
     // Shows the goods of a loaded record (0: none), without goodsChanged.
     void show(int goods);
     // The goods the code in the box names: 0 when the box is empty, -1 when
-    // the code names no goods.
-    int typedGoods() const;
+    // the code names no goods; nothing when the look-up failed (told then:
+    // a lost connection is no unknown code).
+    std::optional<int> typedGoods() const;
 
     // The goods picker; a picked code is taken as if typed.
     void pick();
     // Leaving the box: empty clears the goods, an unknown code says so and
-    // keeps the goods shown, another known code takes their place.
+    // keeps the goods shown (as a failed look-up does, saying why), another
+    // known code takes their place.
     void codeLeft();
 
 signals:

@@ -1,5 +1,6 @@
 #include "production/MadeOrderEntry.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/DocumentLines.h"
@@ -574,9 +575,14 @@ void TFrmMadeOrderEntry::LoadPlan()
     const QString number = EdtPlanNo->text().trimmed();
     if (number.isEmpty())
         return;
-    const std::optional<PlanForOrder> plan = ApprovedPlanForOrder(DM_data->db(), number);
+    QSqlError error;
+    const std::optional<PlanForOrder> plan = ApprovedPlanForOrder(DM_data->db(), number, &error);
     if (!plan) {
-        ShowMessage(QStringLiteral("该单不存在或未审核！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        // a look-up that did not run says why, not that the number names nothing
+        if (error.isValid())
+            LogError(error, objectName(), QStringLiteral("LoadPlan"), number);
+        else
+            ShowMessage(QStringLiteral("该单不存在或未审核！"), QStringLiteral("系统提示"), MsgIcon::Information);
         return;
     }
     EdtPlanNo->setText(plan->number);

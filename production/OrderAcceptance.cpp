@@ -39,19 +39,19 @@ SqlCondition statementOf(OrderStepState state, const QString& which, const QVari
                       QStringLiteral(" order by a.ScRecNum limit 1"));
 }
 
-int firstKey(QSqlDatabase db, const SqlCondition& s)
+// The first row's key; -1 when the read failed: handed to `error`, else
+// logged.
+int firstKey(QSqlDatabase db, const SqlCondition& s, QSqlError* error = nullptr)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(s.sql)) {
-        LogIgnoredError(q.lastError(), QStringLiteral("AcceptedOrder"), s.sql);
-        return 0;
-    }
-    for (const QVariant& v : s.values)
-        AddBindValue(q, v);
-    if (!q.exec()) {
-        LogIgnoredError(q.lastError(), QStringLiteral("AcceptedOrder"), s.sql);
-        return 0;
+    QSqlError failure;
+    if (!ExecBound(q, s.sql, s.values, &failure)) {
+        if (error)
+            *error = failure;
+        else
+            LogIgnoredError(failure, QStringLiteral("AcceptedOrder"), s.sql);
+        return -1;
     }
     return q.next() ? q.value(0).toInt() : 0;
 }
@@ -68,9 +68,9 @@ SqlCondition AcceptedOrderStatement(OrderStepState state, int key)
     return statementOf(state, QStringLiteral(" and a.ScRecNum = ? "), key);
 }
 
-int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& number)
+int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& number, QSqlError* error)
 {
-    return number.trimmed().isEmpty() ? 0 : firstKey(db, AcceptedOrderStatement(state, number));
+    return number.trimmed().isEmpty() ? 0 : firstKey(db, AcceptedOrderStatement(state, number), error);
 }
 
 bool IsAcceptedOrder(QSqlDatabase db, OrderStepState state, int key)

@@ -21,9 +21,9 @@ enum class OrderStepState { Approved, ApprovedOpen, Printed };
 SqlCondition AcceptedOrderStatement(OrderStepState state, const QString& number);
 SqlCondition AcceptedOrderStatement(OrderStepState state, int key);
 
-// The key of the accepted order of a number; 0 when there is none (or the
-// read failed, logged).
-int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& number);
+// The key of the accepted order of a number; 0 when there is none, -1 when
+// the read failed (`error` says why).
+int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& number, QSqlError* error = nullptr);
 // Whether the order of a key is accepted: an entry routine's test.
 bool IsAcceptedOrder(QSqlDatabase db, OrderStepState state, int key);
 

@@ -1,5 +1,6 @@
 #include "production/OrderBoundDialog.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/Messages.h"
@@ -224,8 +225,14 @@ void TFrmOrderBoundDialog::BtnQueryClick()
     const QString number = InOutNoCode->text().trimmed();
     if (number.isEmpty())
         return;
-    const int key = AcceptedOrderKey(DM_data->db(), m_spec.state, number);
-    if (key <= 0) {
+    QSqlError error;
+    const int key = AcceptedOrderKey(DM_data->db(), m_spec.state, number, &error);
+    if (key < 0) {
+        // a look-up that did not run says why, not that the number names nothing
+        LogError(error, objectName(), QStringLiteral("BtnQueryClick"), number);
+        return;
+    }
+    if (key == 0) {
         ShowMessage(m_spec.notFound, OrderStepTitle, MsgIcon::Information);
         return;
     }

@@ -525,16 +525,16 @@ std::optional<MadeOrderProduct> MadeOrderProductOf(QSqlDatabase db, int goodsCod
     return p;
 }
 
-std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number)
+std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number, QSqlError* error)
 {
-    const int key = ApprovedOrderInScope(db, odProductionPlan, number);
+    const int key = ApprovedOrderInScope(db, odProductionPlan, number, error);
     if (key <= 0)
         return std::nullopt;
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
                                             "UserTele, UserAddress, PlanNumber::text, PlanGoodscode, InOutNo from OrderInOut "
                                             "where OrderRecnum = :key"),
-                             {{QStringLiteral(":key"), key}});
+                             {{QStringLiteral(":key"), key}}, error);
     if (!q || !q->next())
         return std::nullopt;
     PlanForOrder p;
@@ -551,6 +551,9 @@ std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString&
     p.goodsCode = q->value(10).toInt();
     p.number = q->value(11).toString();
     q->finish();
-    p.lines = ReadGoodsLines(RunCached(db, OrderLinesSql(), {{QStringLiteral(":key"), p.key}}), false);
+    QSqlQuery* lines = RunCached(db, OrderLinesSql(), {{QStringLiteral(":key"), p.key}}, error);
+    if (!lines)
+        return std::nullopt;
+    p.lines = ReadGoodsLines(lines, false);
     return p;
 }

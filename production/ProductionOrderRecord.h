@@ -151,8 +151,9 @@ struct PlanForOrder
     int goodsCode = 0;
     QList<DocumentLine> lines;
 };
-// The approved production plan of that number; none when there is none.
-std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number);
+// The approved production plan of that number; none when there is none,
+// and when the read failed, `error` then saying why.
+std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number, QSqlError* error = nullptr);
 
 // The steps of one kind on one connection, on the orders record (its
 // steps' locks, refusals, print marks and state reads) with the hooks of a

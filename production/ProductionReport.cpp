@@ -173,7 +173,7 @@ void TFrmProductionReport::closeResultOnChange(const QString& controlName)
 
 void TFrmProductionReport::closeResult()
 {
-    DBGrid1->gridModel()->clearRows();
+    dropRows();
     StatusSums->clear();
     StatusTotal->setText(totalText(0));
     updateRowButtons();

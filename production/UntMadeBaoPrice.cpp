@@ -196,10 +196,14 @@ void TFrmMadeBaoPriceEdit::loadRecord(int key, const QSqlRecord& row)
 bool TFrmMadeBaoPriceEdit::checkFields()
 {
     // the goods stored are those whose code the box shows
-    const int goods = m_goodsBox->typedGoods();
-    if (goods <= 0)
+    const std::optional<int> goods = m_goodsBox->typedGoods();
+    if (!goods) {
+        EdtGoodsCode->setFocus();
+        return false;
+    }
+    if (*goods <= 0)
         return refuse(QStringLiteral("请选择商品信息!"), EdtGoodsCode);
-    m_goodsBox->show(goods);
+    m_goodsBox->show(*goods);
     if (EdtBaoPrice->text().trimmed().isEmpty())
         return refuse(QStringLiteral("报价不能为空!"), EdtBaoPrice);
     if (EdtBaoNumber->text().trimmed().isEmpty())

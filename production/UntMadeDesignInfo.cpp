@@ -176,10 +176,14 @@ void TFrmMadeDesignEdit::BtnPicturesClick()
 bool TFrmMadeDesignEdit::checkFields()
 {
     // the goods stored are those whose code the box shows
-    const int goods = m_goodsBox->typedGoods();
-    if (goods <= 0)
+    const std::optional<int> goods = m_goodsBox->typedGoods();
+    if (!goods) {
+        EdtGoodsCode->setFocus();
+        return false;
+    }
+    if (*goods <= 0)
         return refuse(QStringLiteral("请选择商品信息!"), EdtGoodsCode);
-    m_goodsBox->show(goods);
+    m_goodsBox->show(*goods);
     if (EdtDesignNote->text().trimmed().isEmpty())
         return refuse(QStringLiteral("设计描述不能为空!"), EdtDesignNote);
     return true;

@@ -1,5 +1,6 @@
 #include "sales/SalesDocumentEntry.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
@@ -187,11 +188,14 @@ void TFrmSalesDocumentEntry::CustomCodeExit()
 void TFrmSalesDocumentEntry::lookUpCustomer()
 {
     const QString code = CustomCode->text().trimmed();
-    const std::optional<Customers::Contact> found = Customers::contactByCode(DM_data->db(), code);
+    QSqlError error;
+    const std::optional<Customers::Contact> found = Customers::contactByCode(DM_data->db(), code, &error);
     if (!found) {
         // a code that names nobody keeps no other customer's id
         m_customerId = 0;
         m_customerIdCode.clear();
+        if (error.isValid())
+            LogError(error, objectName(), QStringLiteral("lookUpCustomer"), code);
         return;
     }
     EdtUserName->setText(found->name);

@@ -1,5 +1,6 @@
 #include "sales/SellSettingEdit.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/GoodsLookup.h"
@@ -189,11 +190,16 @@ void TFrmSellSettingEdit::EdtGoodsExit()
     }
     if (goodsNamed())
         return;  // the goods shown: passing through keeps the figures typed
-    const std::optional<GoodsLookup::Goods> found = GoodsLookup::exact(DM_data->db(), text);
+    QSqlError error;
+    const std::optional<GoodsLookup::Goods> found = GoodsLookup::exact(DM_data->db(), text, &error);
     if (!found) {
         m_goodsCode = 0;
         m_checkingGoods = true;
-        ShowMessage(QStringLiteral("输入的商品编号错误!"), kSettingEditTitle, MsgIcon::Warning);
+        // a look-up that did not run says why, not that the number is wrong
+        if (error.isValid())
+            LogError(error, objectName(), QStringLiteral("EdtGoodsExit"), text);
+        else
+            ShowMessage(QStringLiteral("输入的商品编号错误!"), kSettingEditTitle, MsgIcon::Warning);
         EdtGoods->setFocus();
         EdtGoods->selectAll();
         m_checkingGoods = false;
@@ -214,9 +220,14 @@ bool TFrmSellSettingEdit::checkRecord()
 {
     if (EdtGoods && !categoryPicked() && !goodsNamed()) {
         // a number typed and saved at once is looked up quietly
-        const std::optional<GoodsLookup::Goods> found = GoodsLookup::exact(DM_data->db(), EdtGoods->text());
+        QSqlError error;
+        const std::optional<GoodsLookup::Goods> found = GoodsLookup::exact(DM_data->db(), EdtGoods->text(), &error);
         if (found) {
             showGoods(found->goodsCode, settingGoodsText(*found));
+        } else if (error.isValid()) {
+            LogError(error, objectName(), QStringLiteral("checkRecord"), EdtGoods->text());
+            EdtGoods->setFocus();
+            return false;
         } else {
             ShowInfo(QStringLiteral("请选择商品不能为空!"));
             EdtGoods->setFocus();

@@ -81,7 +81,7 @@ void TFrmSellmanSumList::reportTypeChanged()
         if (const std::optional<bool> shown = CommissionKeyShown(report, columns.at(position).field))
             DBGrid1->setColumnVisibleAt(position, *shown);
     }
-    DBGrid1->gridModel()->clearRows();
+    dropRows();
     DBGrid1->setExportTitle(QStringLiteral("销售提成统计") + CBBoxType->currentText());
     StatusTotal->clear();
     StatusSums->clear();

@@ -207,8 +207,15 @@ void TFrmServiceOrderDialog::BtnQueryClick()
         return;
     // an order outside the operator's scope is answered as a number of no
     // order, so that the answer tells nothing of it
-    const int key = orderService().keyOfCode(code);
-    if (key > 0 && ServiceOrderInScope(DM_data->db(), key)) {
+    QSqlError error;
+    const int key = orderService().keyOfCode(code, &error);
+    const bool offered = key > 0 && ServiceOrderInScope(DM_data->db(), key, &error);
+    // a look-up that did not run says why; the order shown stays
+    if (error.isValid()) {
+        LogError(error, objectName(), QStringLiteral("BtnQueryClick"), code);
+        return;
+    }
+    if (offered) {
         loadOrder(key);
         return;
     }

@@ -166,15 +166,13 @@ SqlCondition ServiceOrderScopeCondition(const ServiceOrderScope& scope)
     return f.conditions();
 }
 
-bool ServiceOrderInScope(QSqlDatabase db, int fixNum)
+bool ServiceOrderInScope(QSqlDatabase db, int fixNum, QSqlError* error)
 {
     const SqlCondition scope = ServiceOrderScopeCondition();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select 1 from FixRepInfo a where a.FixNum = ?") + scope.sql);
-    AddBindValue(q, fixNum);
-    for (const QVariant& v : scope.values)
-        AddBindValue(q, v);
-    return q.exec() && q.next();
+    return ExecBound(q, QStringLiteral("select 1 from FixRepInfo a where a.FixNum = ?") + scope.sql,
+                     QVariantList{fixNum} + scope.values, error)
+           && q.next();
 }
 
 const QString& ServiceOrderListDesign()

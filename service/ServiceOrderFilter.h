@@ -76,7 +76,8 @@ SqlCondition ServiceOrderScopeCondition(const ServiceOrderScope& scope = {});
 
 // Whether order `fixNum` lies within the order picker's restrictions: a
 // key from a call, a link or a typed number opens only such an order.
-bool ServiceOrderInScope(QSqlDatabase db, int fixNum);
+// False too when the read failed, `error` then saying why.
+bool ServiceOrderInScope(QSqlDatabase db, int fixNum, QSqlError* error = nullptr);
 inline const QString ServiceOrderOutOfScopeText = QStringLiteral("该服务单不在您的数据范围内，不能打开！");
 
 // " and a.FixNum in (select … where C_code = ?)": the orders a person is

@@ -379,7 +379,10 @@ void TFrmServiceOrderList::showEvent(QShowEvent* event)
     }
     if (SmsAction)
         SmsAction->setVisible(HasRight(m_spec.batchRightBase + 2));
-    updateRowButtons();
+    // a list queried at show whose rows still come sets its buttons after
+    // the last row; set now, they would act on part of the list
+    if (!DBGrid1->isReading())
+        updateRowButtons();
 }
 
 QString TFrmServiceOrderList::logModule() const

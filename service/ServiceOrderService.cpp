@@ -487,13 +487,14 @@ bool ServiceOrderService::loadShown(int fixNum, QSqlRecord& row, QSqlError* erro
     return true;
 }
 
-int ServiceOrderService::keyOfCode(const QString& code)
+int ServiceOrderService::keyOfCode(const QString& code, QSqlError* error)
 {
     QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixNum from FixRepInfo where FixCode = :code"),
-                             {{QStringLiteral(":code"), code}});
-    const int key = q && q->next() ? q->value(0).toInt() : 0;
-    if (q)
-        q->finish();
+                             {{QStringLiteral(":code"), code}}, error);
+    if (!q)
+        return -1;
+    const int key = q->next() ? q->value(0).toInt() : 0;
+    q->finish();
     return key;
 }
 

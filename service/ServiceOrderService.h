@@ -182,8 +182,9 @@ public:
     // (DepartName_, FixTypeName_, ServiceTypeName_, ZDManName_); false when
     // there is none or the read failed.
     bool loadShown(int fixNum, QSqlRecord& row, QSqlError* error = nullptr);
-    // The key of the order with this code; 0 when there is none.
-    int keyOfCode(const QString& code);
+    // The key of the order with this code; 0 when there is none, -1 when
+    // the read failed (`error` says why).
+    int keyOfCode(const QString& code, QSqlError* error = nullptr);
     // A step's date column of the order (WtDate: subcontracted, ZhiliangDate:
     // inspected) as ServiceDateValue reads it: null when not set, before
     // 1901-01-02 or the order is gone.

@@ -5,7 +5,6 @@
 #include "core/Messages.h"
 #include "widgets/FormSkin.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -74,7 +73,7 @@ void TFrmFixCheck::BtnOKClick()
     requestClose();
 }
 
-void ShowOrderCheck(int fixNum, int mode)
+void ShowOrderCheck(int fixNum, int mode, QWidget* owner)
 {
-    ModalHost::exec(new TFrmFixCheck(fixNum, mode), QApplication::activeWindow());
+    ModalHost::exec(new TFrmFixCheck(fixNum, mode), owner);
 }

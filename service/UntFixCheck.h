@@ -35,6 +35,7 @@ private:
     int m_mode;
 };
 
-// Opens the dialog modally and returns when it has closed; the callers
-// read the order again afterwards.
-void ShowOrderCheck(int fixNum, int mode);
+// Opens the dialog modally over owner (none: the form it is opened from)
+// and returns when it has closed; the callers read the order again
+// afterwards.
+void ShowOrderCheck(int fixNum, int mode, QWidget* owner = nullptr);

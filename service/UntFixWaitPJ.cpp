@@ -223,9 +223,14 @@ void TFrmFixWaitpj::BtnCancelClick()
 
 bool TFrmFixWaitpj::takeGoods(const QString& selfCode)
 {
-    const std::optional<GoodsLookup::Goods> goods = GoodsLookup::exact(DM_data->db(), selfCode);
+    QSqlError error;
+    const std::optional<GoodsLookup::Goods> goods = GoodsLookup::exact(DM_data->db(), selfCode, &error);
     if (!goods) {
-        ShowMessage(QStringLiteral("您输入的商品编码不对.."), RequestTitle, MsgIcon::Information);
+        // a look-up that did not run says why, not that the code is wrong
+        if (error.isValid())
+            LogError(error, objectName(), QStringLiteral("takeGoods"), selfCode);
+        else
+            ShowMessage(QStringLiteral("您输入的商品编码不对.."), RequestTitle, MsgIcon::Information);
         EDSelfCode->setFocus();
         return false;
     }

@@ -165,7 +165,7 @@ void TFrmServiceOrderForm::buildButtons(QGridLayout* grid)
                       r.values.insert(QStringLiteral("C_addtel"), m.phone);
                       rows << r;
                   }
-                  ShowSmsSendList(rows, SmsServiceStaffKind, m_order.fixCode);
+                  ShowSmsSendList(rows, SmsServiceStaffKind, m_order.fixCode, this);
               }},
              {QStringLiteral("ActSmsUser"), QStringLiteral("给用户短信"), [this] {
                   if (!mayUse(right(6)))
@@ -176,11 +176,11 @@ void TFrmServiceOrderForm::buildButtons(QGridLayout* grid)
                   // the list names its fields as the table does
                   row.values.insert(QStringLiteral("UserName"), m_order.value(QStringLiteral("UserName")));
                   row.values.insert(QStringLiteral("MobilePhone"), m_order.value(QStringLiteral("MobilePhone")));
-                  ShowSmsSendList(QList<SmsRecipient>{row}, SmsServiceCustomerKind, m_order.fixCode);
+                  ShowSmsSendList(QList<SmsRecipient>{row}, SmsServiceCustomerKind, m_order.fixCode, this);
               }}});
     addButton(QStringLiteral("BtnPicture"), QStringLiteral("图片管理"), [this] {
         if (mayUse(right(7)))
-            ShowPictures(m_order.fixNum, m_order.fixCode, imServiceOrder, 0);
+            ShowPictures(m_order.fixNum, m_order.fixCode, imServiceOrder, 0, this);
     });
     auto* prior = addButton(QStringLiteral("BtnPrior"), QStringLiteral("上一条"), [this] { browse(-1); });
     auto* next = addButton(QStringLiteral("BtnNext"), QStringLiteral("下一条"), [this] { browse(1); });
@@ -505,7 +505,7 @@ void TFrmServiceOrderForm::check(int mode)
         return;
     }
     const int fixNum = m_order.fixNum;
-    ShowOrderCheck(fixNum, mode);
+    ShowOrderCheck(fixNum, mode, this);
     loadOrder(fixNum);
 }
 
@@ -576,8 +576,10 @@ void TFrmServiceOrderForm::addMaterials(int yewuFlag, int lookup)
     }
     // warehouse's other issue, modal, for this job: (key, edit mode, opened
     // from another form, job code, follow-on flag, job lookup)
-    Openers::open(QStringLiteral("ShowOtherIssue"), {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("0"),
-                                                     m_order.fixCode, QString::number(yewuFlag), QString::number(lookup)});
+    Openers::open(QStringLiteral("ShowOtherIssue"),
+                  {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("0"), m_order.fixCode,
+                   QString::number(yewuFlag), QString::number(lookup)},
+                  this);
     showMaterials(yewuFlag);
 }
 

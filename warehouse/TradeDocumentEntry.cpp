@@ -1,5 +1,6 @@
 #include "warehouse/TradeDocumentEntry.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
@@ -115,9 +116,11 @@ void TFrmTradeDocumentEntry::OldInOutNoEnter()
     QSqlError error;
     const std::optional<OrderFill> order = readOrder(number, &error);
     if (!order) {
+        // a look-up that did not run says why, not that the number names nothing
         if (error.isValid())
-            LogIgnoredError(error, metaObject()->className(), number);
-        ShowMessage(QStringLiteral("该单不存在或未审核！"), PromptTitle, MsgIcon::Information);
+            LogError(error, objectName(), QStringLiteral("OldInOutNoEnter"), number);
+        else
+            ShowMessage(QStringLiteral("该单不存在或未审核！"), PromptTitle, MsgIcon::Information);
         return;
     }
     askToClearLines();
@@ -149,8 +152,10 @@ void TFrmTradeDocumentEntry::returnLookUp()
     QSqlError error;
     const int source = FindReturnSource(DM_data->db(), m_return->sourceKind, m_return->sourceFlags, number,
                                         headerSpec().partnerScope, &error);
-    if (error.isValid())
-        LogIgnoredError(error, metaObject()->className(), number);
+    if (error.isValid()) {
+        LogError(error, objectName(), QStringLiteral("returnLookUp"), number);
+        return;
+    }
     if (source <= 0) {
         ShowMessage(QStringLiteral("该单号不存在！"), PromptTitle, MsgIcon::Information);
         return;

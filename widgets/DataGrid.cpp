@@ -612,6 +612,25 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
 }
 
+// The rows' menu, by the mouse (the viewport's) or the keyboard (the grid's).
+bool DataGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu && isReading()) {
+        event->accept();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+bool DataGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu && isReading()) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void DataGrid::titleClicked(int logicalIndex)
 {
     // a sort of the rows so far would be undone by the rest

@@ -128,8 +128,9 @@ public:
     // streamed, read whole.  The program's default, or this grid's own.
     void setStreamAfter(int milliseconds) { m_streamAfter = milliseconds; }
     static void setStreamAfterByDefault(int milliseconds);
-    // Whether a streamed reading runs now.  Meanwhile a title's sort and a
-    // row's double click do nothing: they would act on a part of the list.
+    // Whether a streamed reading runs now.  Meanwhile a title's sort, a
+    // row's double click and the rows' menu do nothing: they would act on a
+    // part of the list.
     bool isReading() const { return m_reading != nullptr; }
     // Gives up a reading under way: its statement stopped on the server at
     // once, its connection closed, no readingEnded().
@@ -183,6 +184,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Reading;

@@ -76,7 +76,8 @@ public:
     }
 
     // "查询" or Enter: the document of the number the look-up finds, else
-    // the member's "not found" message.
+    // the member's "not found" message; a look-up that failed has said why
+    // (the list's reading: a lost connection), the number staying in its box.
     void BtnQueryClick()
     {
         const QString number = InOutNoCode->text().trimmed();
@@ -85,7 +86,7 @@ public:
         m_number = number;
         this->setDocumentKey(0);
         this->readList();
-        if (this->currentKey() <= 0)
+        if (this->currentKey() <= 0 && !this->listFailure())
             Tell(MsgPurpose::Refusal, m_spec.notFound, QStringLiteral("系统提示"));
     }
 

@@ -852,10 +852,11 @@ void TFrmDocumentEntry::openList(int moveToKey, int placeIfLeft)
     const SqlCondition byKey = TFrmDocumentEntry::oneDocumentStatement();
     auto read = [this](const SqlCondition& statement, DocumentListRows& rows) {
         QSqlError error;
-        if (!rows.append(statement, &error))
-            LogIgnoredError(error, metaObject()->className(), QStringLiteral("openList"));
+        if (!rows.append(statement, &error) && !m_listFailure)
+            m_listFailure = error;
     };
     m_rows.clear();
+    m_listFailure.reset();
     if (loadsOneDocument()) {
         read(oneDocumentStatement(), m_rows);
     } else {
@@ -880,6 +881,10 @@ void TFrmDocumentEntry::openList(int moveToKey, int placeIfLeft)
         row = found;
     else if (placeIfLeft >= 0 && !m_rows.isEmpty())
         row = std::min(placeIfLeft, static_cast<int>(m_rows.size()) - 1);
+    // a list that could not be read says why, once (a lost connection is no
+    // empty list), and the page it leaves asks the server for no date
+    if (m_listFailure)
+        LogError(*m_listFailure, objectName(), QStringLiteral("openList"), caption());
     moveTo(row);
 }
 
@@ -994,7 +999,7 @@ void TFrmDocumentEntry::applyLayout()
     if (EdtInOutNo->text().trimmed().isEmpty()) {
         for (QPushButton* b : {BtnEdit, BtnCheck, BtnDelete, BtnPrint})
             b->setEnabled(false);
-        if (!m_editing || !m_newDocument)
+        if ((!m_editing || !m_newDocument) && !m_listFailure)
             showServerDate();
     }
     const QList<QPair<QPushButton*, int>> rights{{BtnEdit, m_config.editRight},

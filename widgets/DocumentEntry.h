@@ -19,6 +19,7 @@
 #include <vector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class DocumentLines;
@@ -390,6 +391,9 @@ protected:
     // Reads the list (or the document of the key set) again and shows the
     // row of moveToKey, else the first, else none.
     void readList(int moveToKey = 0) { openList(moveToKey); }
+    // Why the last reading of the list failed (told already); nothing after
+    // one that read, empty or not.
+    const std::optional<QSqlError>& listFailure() const { return m_listFailure; }
     // Puts a member's control into the toolbar before `before` (null: before
     // "退出").
     void addToolbarWidget(QWidget* widget, QWidget* before = nullptr);
@@ -503,6 +507,7 @@ private:
     QGridLayout* m_headerLayout;
     QHBoxLayout* m_toolbar;
     DocumentListRows m_rows;
+    std::optional<QSqlError> m_listFailure;
     int m_row = -1;          // the shown row of the list; -1: a new document or none
     bool m_newDocument = false;
     bool m_editing = false;

@@ -1,5 +1,6 @@
 #include "widgets/LineEntry.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
@@ -379,14 +380,19 @@ void TFrmLineEntry::showGoods()
 
 bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
 {
-    const std::optional<GoodsLookup::Goods> found = GoodsLookup::exact(DM_data->db(), EdtGoodsCode->text());
+    QSqlError error;
+    const std::optional<GoodsLookup::Goods> found = GoodsLookup::exact(DM_data->db(), EdtGoodsCode->text(), &error);
     if (!found) {
         m_goods.reset();
         showGoods();
         clearFigures();
         if (warn) {
             m_checkingCode = true;
-            Tell(MsgPurpose::Refusal, msg("输入的%1编号错误!"), kLineEntryTitle);
+            // a look-up that did not run says why, not that the number is wrong
+            if (error.isValid())
+                LogError(error, objectName(), QStringLiteral("confirmGoods"), EdtGoodsCode->text());
+            else
+                Tell(MsgPurpose::Refusal, msg("输入的%1编号错误!"), kLineEntryTitle);
             EdtGoodsCode->setFocus();
             EdtGoodsCode->selectAll();
             m_checkingCode = false;

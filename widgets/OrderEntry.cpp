@@ -1,6 +1,7 @@
 #include "widgets/OrderEntry.h"
 
 #include "core/OrderLines.h"
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/Messages.h"
@@ -294,8 +295,13 @@ void TFrmOrderEntry::GoodsCodeExit()
 {
     if (!EdtGoodsCode || EdtGoodsCode->text().trimmed().isEmpty())
         return;
-    const int goods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
-    if (goods <= 0) {
+    QSqlError error;
+    const int goods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text(), &error);
+    if (goods < 0) {
+        LogError(error, objectName(), QStringLiteral("GoodsCodeExit"), EdtGoodsCode->text());
+        return;
+    }
+    if (goods == 0) {
         EdtGoodsName->clear();
         ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
         return;

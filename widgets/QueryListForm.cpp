@@ -80,8 +80,10 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     if (!m_config.rowFilterBox.isEmpty() && !boxes.contains(m_config.rowFilterBox))
         boxes << m_config.rowFilterBox;
     for (const QString& name : std::as_const(boxes)) {
-        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
+        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name))) {
             connect(box, &QCheckBox::clicked, this, &TFrmQueryList::applyRowFilter);
+            m_rowFilterBoxes << box;
+        }
     }
     // a long list shows its first rows while the rest comes, read beside
     // the window; the sums and the count wait for the rest
@@ -92,8 +94,12 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     });
     connect(DBGrid1, &DataGrid::readingEnded, this, &TFrmQueryList::finishQuery);
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmQueryList::QueryClick);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { updateRowButtons(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        updateRowButtons();
+        // a row chosen while the rows come turns on nothing that acts on the list
+        if (DBGrid1->isReading())
+            setListToolsOn(false);
+    });
     connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
     connect(BtnTake, &QToolButton::clicked, this, &TFrmQueryList::TakeClick);
     if (!m_config.summaryPageTitle.isEmpty())
@@ -185,6 +191,8 @@ void TFrmQueryList::QueryClick()
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
     switch (DBGrid1->openStreamed(s.sql, s.values, m_config.statementTimeout)) {
     case DataGrid::Opened::Reading:
+        // the last list's marks go with its rows
+        m_marked.clear();
         setListToolsOn(false);
         break;
     case DataGrid::Opened::Read:
@@ -238,17 +246,20 @@ void TFrmQueryList::setListToolsOn(bool on)
     for (QAbstractButton* button : Toolbar->findChildren<QAbstractButton*>())
         if (button != BtnQuery && button != BtnClose && button != BtnTake && button != Toolbar->BtnExit)
             tools << button;
-    QStringList boxes = m_config.refilterBoxes;
-    boxes << m_config.rowFilterBox;
-    for (const QString& name : std::as_const(boxes))
-        if (QWidget* box = name.isEmpty() ? nullptr : Panel->control(name))
-            tools << box;
+    tools << m_rowFilterBoxes;
     for (QWidget* tool : std::as_const(tools)) {
         if (tool->isEnabled()) {
             tool->setEnabled(false);
             m_toolsOff << tool;
         }
     }
+}
+
+void TFrmQueryList::dropRows()
+{
+    DBGrid1->stopReading();
+    setListToolsOn(true);
+    DBGrid1->gridModel()->clearRows();
 }
 
 void TFrmQueryList::closeEvent(QCloseEvent* event)
@@ -325,6 +336,9 @@ void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialF
     connect(BtnMarkAll, &QToolButton::clicked, this, [this] { markAll(true); });
     connect(BtnMarkNone, &QToolButton::clicked, this, [this] { markAll(false); });
     connect(DBGrid1, &DataGrid::clicked, this, [this](const QModelIndex& index) {
+        // marks are made on the whole list: its initial marks come with its last row
+        if (DBGrid1->isReading())
+            return;
         if (DBGrid1->gridModel()->fieldNameOfColumn(index.column()).compare(QStringLiteral("Mark"), Qt::CaseInsensitive) == 0)
             toggleMark(index.row());
     });

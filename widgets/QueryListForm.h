@@ -145,6 +145,9 @@ protected:
     // Runs right after "查询" opened the grid (or failed to), before the
     // status line: a member's second page reads its rows here.
     virtual void afterQuery(bool opened) { Q_UNUSED(opened); }
+    // Drops the list's rows, its reading stopped (a choice the rows no
+    // longer match, made while they came); the foot is the member's.
+    void dropRows();
     // A member's colour of a row of a list with marks (a void record's),
     // before the marks' blue; invalid: none of its own.
     virtual QColor memberRowColor(const GridModel* model, const QVector<QVariant>& row) const
@@ -196,6 +199,7 @@ private:
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
+    QList<QWidget*> m_rowFilterBoxes;     // boxes whose click filters the rows read
     QList<QPointer<QWidget>> m_toolsOff;  // turned off while the list reads
     bool m_rowRequired = false;
     QString m_pickField, m_notQueried, m_taken;

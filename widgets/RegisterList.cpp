@@ -1,5 +1,6 @@
 #include "widgets/RegisterList.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
@@ -102,8 +103,16 @@ int TFrmRegisterList::filterGoods(bool left) const
         return 0;
     // a code typed and queried without leaving the box is looked up too
     if (left || code != m_goodsCode) {
+        QSqlError error;
+        const int found = PlanGoodsOfCode(DM_data->db(), code, &error);
+        if (found < 0) {
+            // not looked up: the next query or exit asks again
+            if (left)
+                LogError(error, objectName(), QStringLiteral("filterGoods"), code);
+            return m_goods;
+        }
         m_goodsCode = code;
-        if (const int found = PlanGoodsOfCode(DM_data->db(), code); found > 0)
+        if (found > 0)
             m_goods = found;
         else if (left)
             ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
@@ -230,7 +239,9 @@ void TFrmRegisterList::openEditor(int key, bool view, bool requery)
 
 void TFrmRegisterList::requery()
 {
-    if (!m_spec.requeryKeepsTotals || !isQueried()) {
+    // a 查询 whose rows still come has no totals to keep yet (its statement
+    // is kept after its last row), and an open here would drop its reading
+    if (!m_spec.requeryKeepsTotals || !isQueried() || DBGrid1->isReading()) {
         QueryClick();
         return;
     }

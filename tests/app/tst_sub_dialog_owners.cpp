@@ -2,7 +2,10 @@
 // every dialog it opens belongs to it, whichever routine opens the dialog
 // and however that routine was registered, so that the window manager gives
 // the front back to the order form when the dialog closes and the form
-// does not sink behind the main window.
+// does not sink behind the main window.  A dialog given no owner opens over
+// the active window, so the walk is made twice: once with the order form
+// active, as after a click, and once with another window active, where only
+// a dialog really given to the order form leads to it.
 
 #include "app/EveryTarget.h"
 #include "service/ServiceOrderList.h"
@@ -44,6 +47,7 @@ class TestSubDialogOwners : public QObject
 
     std::unique_ptr<TestSession> session;
     QWidget main;
+    QWidget elsewhere;  // a window of its own, active while the order form opens its dialogs
 
 private slots:
     void initTestCase()
@@ -66,6 +70,9 @@ private slots:
         main.setGeometry(0, 0, 1000, 700);
         main.show();
         SetMainWindow(&main);
+        elsewhere.setWindowTitle(QStringLiteral("另一个窗口"));
+        elsewhere.setGeometry(100, 100, 300, 200);
+        elsewhere.show();
     }
     void cleanupTestCase()
     {
@@ -79,16 +86,21 @@ private slots:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("code");
-        QTest::newRow("安装单 from 安装信息查询") << "TFrmFixRepInfoChaXunAz" << "OWN-0";
-        QTest::newRow("售后单 from 安装售后查询") << "TFrmFixRepInfoChaXun" << "OWN-1";
+        QTest::addColumn<bool>("otherActive");
+        QTest::newRow("安装单 from 安装信息查询") << "TFrmFixRepInfoChaXunAz" << "OWN-0" << false;
+        QTest::newRow("售后单 from 安装售后查询") << "TFrmFixRepInfoChaXun" << "OWN-1" << false;
+        QTest::newRow("安装单, another window active") << "TFrmFixRepInfoChaXunAz" << "OWN-0" << true;
+        QTest::newRow("售后单, another window active") << "TFrmFixRepInfoChaXun" << "OWN-1" << true;
     }
     // Every button and menu item of the order form but those that save,
     // delete, print, browse or close it: each window it opens (and the
-    // windows those open in turn) leads to the order form.
+    // windows those open in turn) leads to the order form, not to the
+    // window active when it opened, nor to none.
     void everySubDialogBelongsToTheOrderForm()
     {
         QFETCH(QString, list);
         QFETCH(QString, code);
+        QFETCH(bool, otherActive);
         QPointer<TFrmServiceOrderList> orders;
         FormDriver::openDockedFormsAsWindows([&orders](QWidget* w) { orders = qobject_cast<TFrmServiceOrderList*>(w); });
         QVERIFY(Openers::open(list));
@@ -113,6 +125,17 @@ private slots:
         QStringList failures;
         QStringList opened;  // the triggers that opened a window
         QString trigger;
+        // the click makes the form the active window; the other rows make
+        // another one active instead, which a dialog without an owner would
+        // open over
+        QWidget* const active = otherActive ? &elsewhere : form.data();
+        const auto activate = [&] {
+            QApplication::setActiveWindow(active);
+            if (const QWidget* now = QApplication::activeWindow(); now != active)
+                failures << QStringLiteral("%1 clicked with %2 active, not %3")
+                                .arg(trigger, now ? now->windowTitle() : QStringLiteral("no window"),
+                                     active->windowTitle());
+        };
         const WindowWalker::Visit visit = [&](QWidget* dialog) {
             opened << trigger;
             QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
@@ -135,7 +158,7 @@ private slots:
                 for (QAction* a : menu->actions()) {
                     trigger = a->text();
                     if (a->isEnabled() && form) {
-                        QApplication::setActiveWindow(form);
+                        activate();
                         walker.triggerLooking(a, visit);
                         walker.look(visit);
                     }
@@ -143,8 +166,7 @@ private slots:
                 continue;
             }
             trigger = b->text();
-            // the click makes the form the active window
-            QApplication::setActiveWindow(form);
+            activate();
             walker.clickLooking(b, visit);
             walker.look(visit);  // a window shown without a loop of its own
         }

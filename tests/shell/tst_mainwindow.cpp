@@ -9,9 +9,11 @@
 #include "shell/WorkArea.h"
 #include "shell/ulogin.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/MessageBoxes.h"
@@ -110,6 +112,9 @@ private slots:
     void modalFormLeavesTabs();
     void exitRowNamesTheModuleText();
     void exitQuestion();
+    void closingWhileAListReads_data();
+    void closingWhileAListReads();
+    void aFormOpensWhileAListReads();
     void announcementOff();
     void announcementRead();
     void announcementFailureIsQuiet();
@@ -390,6 +395,84 @@ void TestMainWindow::exitQuestion()
     QVERIFY(w->close());
     QVERIFY(!w->isVisible());
     QCOMPARE(logRows(QStringLiteral("退出测试甲")) + logRows(QStringLiteral("退出测试乙")), exits);
+}
+
+namespace {
+// What must come comes long before this, however busy the machine.
+constexpr int Wide = 60000;
+
+// A list of the work area whose reading the test holds open.
+HeldReading::StreamedList* queryHeldList(WorkArea* area, const QString& marker, const HeldReading::Holder& lock)
+{
+    auto* list = area->open<HeldReading::StreamedList>();
+    list->list = HeldReading::statement(marker);
+    list->BtnQuery->click();
+    if (!QTest::qWaitFor([&] { return list->DBGrid1->recordCount() > 0 && lock.waiting() == 1; }, Wide))
+        return nullptr;
+    return list;
+}
+} // namespace
+
+// The main window's question while a list reads: 否 leaves the list reading
+// on to its last row, 是 ends the program with the list's statement stopped
+// on the server at once.
+void TestMainWindow::closingWhileAListReads_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("否") << int(IDNO);
+    QTest::newRow("是") << int(IDYES);
+}
+
+void TestMainWindow::closingWhileAListReads()
+{
+    QFETCH(int, answer);
+    HeldReading::Holder lock(*m_session);
+    TFrmMain* w = newWindow();
+    const QString marker = QStringLiteral("exit-%1-%2").arg(m_session->database().name()).arg(answer);
+    HeldReading::StreamedList* list = queryHeldList(w->RzPageControl1, marker, lock);
+    QVERIFY(list);
+    MessageRecorder messages;
+    messages.answerNext(answer);
+    const bool closed = w->close();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("您是否确定要退出系统？")});
+    if (answer == IDNO) {
+        QVERIFY(!closed);
+        QVERIFY(list->DBGrid1->isReading());
+        QCOMPARE(lock.waiting(), 1);
+        lock.release();
+        QTRY_COMPARE_WITH_TIMEOUT(list->StatusTotal->text(), QStringLiteral("合计：1000条"), Wide);
+        QCOMPARE(list->DBGrid1->recordCount(), 1000);
+    } else {
+        QVERIFY(closed);
+        QTRY_COMPARE_WITH_TIMEOUT(lock.waiting(), 0, Wide);
+        QVERIFY(lock.isHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(HeldReading::Holder::cancelLogged(marker), Wide);
+    }
+    QVERIFY(!lock.releasedBySafety());
+}
+
+// A form opened from the menu while a list reads opens at once, painted and
+// answering, the list reading on.
+void TestMainWindow::aFormOpensWhileAListReads()
+{
+    HeldReading::Holder lock(*m_session);
+    TFrmMain* w = newWindow();
+    WorkArea* area = w->RzPageControl1;
+    HeldReading::StreamedList* list = queryHeldList(area, QStringLiteral("menu"), lock);
+    QVERIFY(list);
+    const int entered = logRows(QStringLiteral("进入测试甲"));
+    FormA* form = area->open<FormA>();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(area->updatesEnabled());
+    QCOMPARE(area->currentForm(), form);
+    QCOMPARE(logRows(QStringLiteral("进入测试甲")), entered + 1);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // all of it while the list still reads, held
+    QVERIFY(list->DBGrid1->isReading());
+    QCOMPARE(lock.waiting(), 1);
+    QVERIFY(!lock.releasedBySafety());
+    lock.release();
+    QTRY_COMPARE_WITH_TIMEOUT(list->StatusTotal->text(), QStringLiteral("合计：1000条"), Wide);
 }
 
 void TestMainWindow::announcementOff()

@@ -2,6 +2,7 @@
 #include "shell/UntZhongduan.h"
 #include "shell/UntZhongduanQx.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -161,6 +162,44 @@ private slots:
             other.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other_end"));
+    }
+
+    // A list's reading connection is one of the workstation's sessions while
+    // it reads; ending it there stops that reading only: the program's own
+    // session goes on, and the list is read once more on a new connection.
+    void aListsReadingConnectionIsTheWorkstations()
+    {
+        constexpr int wide = 60000;
+        HeldReading::Holder lock(*session);
+        MessageRecorder messages;
+        HeldReading::StreamedList list;
+        list.list = HeldReading::statement(QStringLiteral("terminal"));
+        list.show();
+        const auto readingPid = [&] {
+            return session->count(QStringLiteral("select pid from pg_stat_activity where datname = current_database() "
+                                                 "and wait_event_type = 'Lock' and wait_event = 'advisory'"));
+        };
+        const auto held = [&] { return list.DBGrid1->recordCount() > 0 && lock.waiting() == 1; };
+        list.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(held(), wide);
+        const int reading = readingPid();
+        const int own = pidOf(db());
+        TFrmZhongduan form;
+        form.show();
+        const int row = rowOfPid(&form, reading);
+        const int ownRow = rowOfPid(&form, own);
+        QVERIFY(row >= 0 && ownRow >= 0);
+        const GridModel* m = form.DBGrid1->gridModel();
+        const int host = m->fieldIndex(QStringLiteral("hostName"));
+        QCOMPARE(m->value(row, host).toString(), m->value(ownRow, host).toString());
+
+        form.DBGrid1->setCurrentRow(row);
+        QVERIFY(FormDriver::click(&form, "BtnDelete"));
+        QVERIFY(messages.contains(QStringLiteral("删除成功!")));
+        QCOMPARE(pidOf(db()), own);
+        QTRY_VERIFY_WITH_TIMEOUT(held() && readingPid() != reading, wide);
+        lock.release();
+        QTRY_COMPARE_WITH_TIMEOUT(list.StatusTotal->text(), QStringLiteral("合计：1000条"), wide);
     }
 
     // A session of another program is never ended, even by its process id.

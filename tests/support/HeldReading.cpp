@@ -91,7 +91,7 @@ bool Holder::cancelLogged(const QString& marker)
     return false;
 }
 
-StreamedList::StreamedList() : TFrmQueryList([] {
+StreamedList::StreamedList(QWidget* parent) : TFrmQueryList([] {
     QueryListConfig c;
     c.objectName = QStringLiteral("StreamedList");
     c.caption = QStringLiteral("流式列表");
@@ -103,7 +103,7 @@ StreamedList::StreamedList() : TFrmQueryList([] {
     // longer than any test: only the test ends a held reading
     c.statementTimeout = 600;
     return c;
-}())
+}(), parent)
 {
     // every reading streamed, however soon it ends
     DBGrid1->setStreamAfter(0);

@@ -65,7 +65,7 @@ private:
 class StreamedList : public TFrmQueryList
 {
 public:
-    StreamedList();
+    explicit StreamedList(QWidget* parent = nullptr);
     SqlCondition statement() const override { return list; }
     QString sumsText() const override;
 

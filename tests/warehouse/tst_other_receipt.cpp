@@ -10,6 +10,7 @@
 #include "shell/UntMain.h"
 #include "shell/WorkArea.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -21,6 +22,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -384,6 +387,57 @@ private slots:
         QTest::qWait(200);
         QVERIFY(guard.isNull());
         QCOMPARE(main.RzPageControl1->count(), tabs);
+    }
+
+    // 保存 clicked twice, or 保存 then 退出, while a list reads in another tab:
+    // the document is saved once, at once, and 退出 closes the form after it.
+    void savingWhileAListReads_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("保存 twice") << QStringLiteral("BtnSave");
+        QTest::newRow("保存 then 退出") << QStringLiteral("BtnExit");
+    }
+
+    void savingWhileAListReads()
+    {
+        QFETCH(QString, second);
+        constexpr int wide = 60000;
+        HeldReading::Holder lock(*session);
+        QTabWidget tabs;
+        auto* list = new HeldReading::StreamedList;
+        list->list = HeldReading::statement(QStringLiteral("saving"));
+        auto* form = new TFrmInStoreInfo;
+        form->setOpenedFromOtherForm(true);
+        QPointer<TFrmInStoreInfo> guard(form);
+        tabs.addTab(list, QStringLiteral("列表"));
+        tabs.addTab(form, QStringLiteral("其他入库单"));
+        tabs.resize(1000, 700);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        list->BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(list->DBGrid1->recordCount() > 0 && lock.waiting() == 1, wide);
+
+        tabs.setCurrentIndex(1);
+        form->BtnAddClick();
+        form->CmbStore->setCurrentIndex(ComboIndexOfID(form->CmbStore, 1));
+        ComboSelectCode(form->CmbSellMan, QStringLiteral("P01"));
+        form->lines().appendLine(line(1, QStringLiteral("7"), QStringLiteral("12.5")));
+        QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+        // as a hand clicks: on whatever the button is now (保存 is off once saved)
+        auto* again = form->findChild<QAbstractButton*>(second);
+        QVERIFY(again);
+        QTest::mouseClick(again, Qt::LeftButton);
+        QCOMPARE(count("select count(*) from StoreGoodsInOut"), 1);
+        QCOMPARE(count("select coalesce(sum(Amount), 0)::int from StoreGoodsInOutDetail"), 7);
+        QCOMPARE(messages->texts().count(QStringLiteral("数据保存成功！")), 1);
+        if (second == QLatin1String("BtnExit"))
+            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || !guard->isVisible(), wide);
+        // all of it while the list still read, held
+        QVERIFY(list->DBGrid1->isReading());
+        QCOMPARE(lock.waiting(), 1);
+        QVERIFY(!lock.releasedBySafety());
+        lock.release();
+        QTRY_COMPARE_WITH_TIMEOUT(list->StatusTotal->text(), QStringLiteral("合计：1000条"), wide);
     }
 
     void lineDialogPricesFromThePurchasePrice()

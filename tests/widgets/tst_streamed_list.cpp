@@ -17,6 +17,7 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/QueryListForm.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,14 @@ public:
 
 protected:
     void updateRowButtons() override { RowButton->setEnabled(DBGrid1->currentIndex().isValid()); }
+};
+
+// A list whose tool that acts on the whole list is on while it has rows,
+// as members set theirs when the current row changes.
+class ListWithListTool : public StreamedList
+{
+protected:
+    void updateRowButtons() override { Toolbar->BtnSearch->setEnabled(DBGrid1->recordCount() > 0); }
 };
 
 // Another tab's form: its 保存 writes a row in a transaction of its own.
@@ -444,13 +453,23 @@ private slots:
     {
         Holder lock(*session);
         DM_data->RightExport = true;
-        StreamedList form;
+        ListWithListTool form;
         form.list = HeldReading::statement(QStringLiteral("tools"));
         form.resize(800, 500);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         int doubleClicks = 0;
         connect(form.DBGrid1, &DataGrid::doubleClicked, &form, [&] { ++doubleClicks; });
+        int menus = 0;
+        form.DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(form.DBGrid1, &QWidget::customContextMenuRequested, &form, [&] { ++menus; });
+        const auto rowMenu = [&] {
+            QWidget* viewport = form.DBGrid1->viewport();
+            QContextMenuEvent mouse(QContextMenuEvent::Mouse, viewport->rect().center());
+            QCoreApplication::sendEvent(viewport, &mouse);
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QCoreApplication::sendEvent(form.DBGrid1, &key);
+        };
         QHeaderView* header = form.DBGrid1->horizontalHeader();
         const QPoint title(header->sectionViewportPosition(0) + 5, header->height() / 2);
         const auto clickTitle = [&] {
@@ -468,8 +487,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
         clickTitle();
         doubleClickRow();
+        rowMenu();
+        // a row chosen turns on nothing that acts on the list
+        form.DBGrid1->setCurrentRow(3);
         QCOMPARE(form.DBGrid1->gridModel()->value(0, 0).toInt(), 1);
         QCOMPARE(doubleClicks, 0);
+        QCOMPARE(menus, 0);
         QVERIFY(!form.Toolbar->BtnSearch->isEnabled());
         QVERIFY(!form.Toolbar->BtnExport->isEnabled());
         QVERIFY(form.Toolbar->BtnExit->isEnabled());
@@ -490,6 +513,8 @@ private slots:
             QCOMPARE(shown->value(row, 0).toInt(), 1000 - row);
         doubleClickRow();
         QCOMPARE(doubleClicks, 1);
+        rowMenu();
+        QCOMPARE(menus, 2);
     }
 
     void aQueryWhileReadingShowsOnlyItsRows()
