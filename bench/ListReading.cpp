@@ -109,9 +109,18 @@ Figure compareQuery(BareConnection& bare, const QString& name,
     const auto countStatements = [&] {
         if (!form)
             return;
+        // a reading beside the window sends the list's one statement on a
+        // connection of its own, which the counter does not see; each
+        // begins by telling its rows cleared
+        int beside = 0;
+        const QMetaObject::Connection begun = QObject::connect(form->DBGrid1, &DataGrid::rowsArriving, [&](int rows) {
+            if (rows == 0)
+                ++beside;
+        });
         StatementCounter counter(DM_data->db());
         queryToEnd(*form);
-        statements = counter.isValid() ? counter.count() : -1;
+        statements = counter.isValid() ? counter.count() + beside : -1;
+        QObject::disconnect(begun);
     };
     Figure figure = compareReadings(bare, name, list, rounds, goal, ours, oursRows,
                                     [&] { countStatements(); form.reset(); }, more);

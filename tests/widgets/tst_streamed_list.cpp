@@ -7,6 +7,7 @@
 // a reading whose connection goes is read once more, and a failure leaves
 // no list.
 #include "core/DataModule.h"
+#include "core/LibpqConnection.h"
 #include "core/Transaction.h"
 #include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/GridResult.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/QueryListForm.h"
 
@@ -444,6 +446,74 @@ private slots:
         QVERIFY(!pieces.isEmpty());
         const int next = pieces.size() > 1 ? pieces[1] : 3000;
         QVERIFY2(next - pieces.first() >= 500, qPrintable(QStringLiteral("%1 → %2").arg(pieces.first()).arg(next)));
+    }
+
+    // A statement run while a list reads (whatever asks for the program's
+    // connection) answers at once, the list still reading, and the list
+    // ends whole.
+    void aStatementWhileReadingRunsAtOnce()
+    {
+        StreamedList form;
+        form.list = bursts(1000, QStringLiteral("a"));
+        form.show();
+        int answer = 0;
+        bool stillReading = false;
+        atFirstRows(form, [&](int) {
+            answer = session->count(QStringLiteral("select 41 + 1"));
+            stillReading = form.DBGrid1->isReading();
+        });
+        form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QCOMPARE(answer, 42);
+        QVERIFY(stillReading);
+        const GridModel* shown = form.DBGrid1->gridModel();
+        QCOMPARE(shown->recordCount(), 1000);
+        for (int row = 0; row < shown->recordCount(); ++row)
+            QCOMPARE(shown->value(row, 0).toInt(), row + 1);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
+    }
+
+    // A reading's own connection is the program's session again: its zone
+    // and its operator (the data scope every report reads); one whose zone
+    // cannot be set reads nothing and says so.
+    void aReadingConnectionIsTheProgramsSession()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        const QString settings =
+            QStringLiteral("select current_setting('TimeZone') || '|' || current_setting('velmora.operator', true) as s");
+        const QString programs = session->text(settings);
+        QVERIFY(programs.endsWith(QStringLiteral("|ADMIN")));
+        GridReader same(SessionRecipeOf(DM_data->db()), settings, {});
+        same.readToEnd();
+        const GridReading read = same.reading();
+        QCOMPARE(read.outcome, GridReading::Read);
+        QCOMPARE(read.rows->value(0, 0).toString(), programs);
+
+        SessionRecipe zoneless = SessionRecipeOf(DM_data->db());
+        zoneless.zones = {QStringLiteral("Nowhere/Never")};
+        GridReader refused(zoneless, settings, {});
+        refused.readToEnd();
+        const GridReading none = refused.reading();
+        QCOMPARE(none.outcome, GridReading::Failed);
+        QVERIFY(!none.rows);
+        QVERIFY2(none.error.text().contains(QStringLiteral("时区或操作员")), qPrintable(none.error.text()));
+    }
+
+    // A list read inside a step's transaction (a dialog of a save) reads on
+    // the program's connection, whole: it sees the step's own rows.
+    void aReadingInsideATransactionIsReadWhole()
+    {
+        QVERIFY(session->exec(QStringLiteral("truncate streamed_saves")));
+        StreamedList form;
+        form.list = {QStringLiteral("select 1 as n, 1.25::numeric(18,4) as amount, note as pad from streamed_saves"), {}};
+        form.show();
+        QSqlDatabase db = DM_data->db();
+        Transaction step(db);
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("insert into streamed_saves(note) values ('in the step')")));
+        form.BtnQuery->click();
+        QVERIFY(!form.DBGrid1->isReading());
+        QCOMPARE(form.DBGrid1->recordCount(), 1);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1条"));
     }
 
     // While the list reads, what acts on its rows as a whole is off: a
