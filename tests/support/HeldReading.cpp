@@ -83,11 +83,15 @@ bool Holder::cancelLogged(const QString& marker)
     QFile log(TestDatabase::socketDir() + QStringLiteral("/../server.log"));
     if (!log.open(QIODevice::ReadOnly))
         return false;
-    const QList<QByteArray> lines = log.readAll().split('\n');
-    const QByteArray cancelled = "canceling statement due to user request";
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].contains(cancelled) && lines[i + 1].contains(marker.toUtf8()))
+    // the statement's text follows, on the next line, the error it met
+    const QByteArray text = log.readAll();
+    const QByteArray named = marker.toUtf8();
+    for (qsizetype at = text.indexOf(named); at >= 0; at = text.indexOf(named, at + 1)) {
+        const qsizetype line = text.lastIndexOf('\n', at);
+        const qsizetype before = line > 0 ? text.lastIndexOf('\n', line - 1) : -1;
+        if (line > 0 && text.mid(before + 1, line - before - 1).contains("canceling statement due to user request"))
             return true;
+    }
     return false;
 }
 
