@@ -456,12 +456,15 @@ DataGrid::Opened DataGrid::endReading(bool tell)
             return Opened::Reading;
     }
     m_lastError = reading.error;
-    if (lost || IsConnectionFailure(reading.error))
-        m_readingFailure = lost ? QStringLiteral("与数据库服务器的连接两次断开，列表没有读完，请重新查询！")
-                                : QStringLiteral("无法为列表连接数据库服务器（") + (reading.error.databaseText().isEmpty()
-                                                                           ? reading.error.driverText()
-                                                                           : reading.error.databaseText())
-                                      + QStringLiteral("），列表没有读取，请稍后重新查询！");
+    if (lost) {
+        m_readingFailure = QStringLiteral("与数据库服务器的连接两次断开，列表没有读完，请重新查询！");
+    } else if (IsConnectionFailure(reading.error)) {
+        // what could not be had, and the server's own words for why
+        QString why = reading.error.driverText();
+        if (!reading.error.databaseText().isEmpty())
+            why += QStringLiteral("：") + reading.error.databaseText();
+        m_readingFailure = why + QStringLiteral("，列表没有读取，请稍后重新查询！");
+    }
     logFailure(reading.error, done->sql);
     if (tell)
         emit readingEnded(false);

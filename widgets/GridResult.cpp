@@ -1027,12 +1027,13 @@ GridReader::GridReader(const SessionRecipe& recipe, const QString& sql, const QV
     if (s.wake < 0 || s.stop < 0)
         return;
     s.results.onThread = true;
+    // sent before the worker starts: it reads whether the reading has ended by it
+    m_sent = true;
     try {
         s.worker = std::thread([this] { readOnOwnConnection(); });
     } catch (const std::system_error&) {
-        return;
+        m_sent = false;
     }
-    m_sent = true;
 }
 
 GridReader::~GridReader()
