@@ -3,7 +3,10 @@
 #include "core/DataModule.h"
 #include "purchasing/UntCaigouFkInfo.h"
 
-const TradeMember PurchaseMember{sdPurchaseReceipt, odPurchasePlan, 22, &TFrmCaigouFkInfo::write};
+// a return takes back an approved receipt of a supplier
+const TradeMember PurchaseMember{
+    sdPurchaseReceipt, odPurchasePlan, 22, &TFrmCaigouFkInfo::write, nullptr,
+    TradeReturnSource{sdPurchaseReturn, sdPurchaseReceipt, dsPrinted | dsChecked, PartnerKinds::Suppliers}};
 
 std::optional<MoneyVoucherInput> GatherPurchasePayment(int documentId, TStockDocType kind)
 {

@@ -18,8 +18,8 @@ TFrmCaigouOut::TFrmCaigouOut(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmCaigouOut"));
     // the purchase query's picker, mode 2: checked receipts
-    const NumberLookupBar bar = addReturnLink({QStringLiteral("按采购单号退货→"), QStringLiteral("PickPurchaseDocument"),
-                                               sdPurchaseReceipt, dsPrinted | dsChecked});
+    const NumberLookupBar bar =
+        addReturnLink({QStringLiteral("按采购单号退货→"), QStringLiteral("PickPurchaseDocument")});
     LblTuiInOutNo = bar.label;
     TuiInOutNo = bar.number;
     BtnTuiInOutNo = bar.picker;

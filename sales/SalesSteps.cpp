@@ -13,7 +13,9 @@ bool GiveBackMemberTenders(StockDocStep& s, const QString& number)
 }
 } // namespace
 
-const TradeMember SalesMember{sdSalesIssue, odSalesOrder, 34, &TFrmShoukuanSell::write, &GiveBackMemberTenders};
+// a return takes back a printed sale of a store partner
+const TradeMember SalesMember{sdSalesIssue, odSalesOrder, 34, &TFrmShoukuanSell::write, &GiveBackMemberTenders,
+                              TradeReturnSource{sdSalesReturn, sdSalesIssue, dsPrinted, PartnerKinds::Stores}};
 
 std::optional<MoneyVoucherInput> GatherSalesReceipt(int documentId)
 {

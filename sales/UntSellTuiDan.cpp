@@ -23,8 +23,8 @@ TFrmSellTuiDan::TFrmSellTuiDan(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmSellTuiDan"));
     // the sales queries' picker, mode 2: printed sales documents
-    const NumberLookupBar bar = addReturnLink(
-        {QStringLiteral("按销售单号退货→"), QStringLiteral("PickSalesDocument"), sdSalesIssue, dsPrinted});
+    const NumberLookupBar bar =
+        addReturnLink({QStringLiteral("按销售单号退货→"), QStringLiteral("PickSalesDocument")});
     LblInOutNoCode = bar.label;
     InOutNoCode = bar.number;
     BtnInOutNoCode = bar.picker;

@@ -52,7 +52,6 @@ void TFrmTradeDocumentEntry::addOrderNumberField(int row, int column, const QStr
 
 NumberLookupBar TFrmTradeDocumentEntry::addReturnLink(const TradeReturnSpec& spec)
 {
-    m_return = spec;
     const NumberLookupBar bar(this, spec.label, spec.pickerKey, QStringLiteral("2"), [this] { returnLookUp(); });
     m_returnNumber = bar.number;
     for (QWidget* w : bar.widgets())
@@ -150,8 +149,7 @@ void TFrmTradeDocumentEntry::returnLookUp()
     if (number.isEmpty())
         return;
     QSqlError error;
-    const int source = FindReturnSource(DM_data->db(), m_return->sourceKind, m_return->sourceFlags, number,
-                                        headerSpec().partnerScope, &error);
+    const int source = stepsOf(kind()).returnSource(number, &error);
     if (error.isValid()) {
         LogError(error, objectName(), QStringLiteral("returnLookUp"), number);
         return;

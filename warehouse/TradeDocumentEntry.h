@@ -21,13 +21,12 @@ struct TradeEntrySpec
 };
 
 // A return's link to the document it takes back: the toolbar's look-up
-// (label, picker in mode 2) and the kind and state a source must have.
+// (label, picker in mode 2); the source it finds is the member's
+// (TradeMember::returnSource), as the save finds it.
 struct TradeReturnSpec
 {
     QString label;      // "按销售单号退货→"
     QString pickerKey;  // "PickSalesDocument"
-    TStockDocType sourceKind = sdOtherIssue;
-    int sourceFlags = 0;  // the InOutFlags bits a source carries (printed; printed and checked)
 };
 
 // The form of a trade document (sales, purchase): a one-row stock document
@@ -100,7 +99,6 @@ private:
 
     TradeEntrySpec m_spec;
     VoucherGatherer m_voucherGatherer;
-    std::optional<TradeReturnSpec> m_return;
     QLineEdit* m_returnNumber = nullptr;
     int m_returnSource = 0;
 };

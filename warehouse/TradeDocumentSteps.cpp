@@ -22,16 +22,18 @@ StepOutcome ApproveStoredDocument(QSqlDatabase db, int key,
     return approveAs(stored);
 }
 
-int FindReturnSource(QSqlDatabase db, TStockDocType kind, int flags, const QString& number, PartnerKinds partners,
-                     QSqlError* error)
+int FindReturnSource(QSqlDatabase db, const TradeReturnSource& source, const QString& number, QSqlError* error)
 {
+    const QString typed = number.trimmed();
+    if (typed.isEmpty())
+        return 0;
     const QString a = QStringLiteral("a");
     QString sql = QStringLiteral("select a.InOutRecnum from StoreGoodsInOut a where a.InOutFlags & %1 = %1 "
                                  "and a.InOutType = %2 and a.InOutNo = :no")
-                      .arg(flags)
-                      .arg(int(kind))
-                  + DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(partners, a);
-    QVariantMap values{{QStringLiteral(":no"), number}};
+                      .arg(source.sourceFlags)
+                      .arg(int(source.sourceKind))
+                  + DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(source.partners, a);
+    QVariantMap values{{QStringLiteral(":no"), typed}};
     if (DM_data->RightOwnOnly) {
         sql += QStringLiteral(" and a.ZDMan = :own");
         values.insert(QStringLiteral(":own"), DM_data->LoginUserID);
@@ -158,11 +160,14 @@ StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
     if (link.isEmpty())
         return m_service.save(doc);
     // a link made or changed names an order the operator's picker offers;
-    // a change of the stored link meanwhile is the version check's
+    // a change of the stored link meanwhile is the version check's (the
+    // kept links are read before the save writes over the stored one)
     const TOrderDocType orderKind = m_member.orderKind;
-    const QStringList kept = keptLinks(doc);
-    return m_service.save(doc, {}, {}, [orderKind, link, kept](StockDocStep& s) {
-        if (OrderLinkAllowed(s.db, orderKind, link, kept, &s.error))
+    QSqlError failed;
+    const QStringList kept = keptLinks(doc, &failed);
+    return m_service.save(doc, {}, {}, [orderKind, link, kept, failed](StockDocStep& s) {
+        s.error = failed;  // a failed read fails the save with the save's words
+        if (!failed.isValid() && OrderLinkAllowed(s.db, orderKind, link, kept, &s.error))
             return true;
         if (!s.error.isValid()) {
             s.out.status = StepOutcome::Refused;
@@ -173,16 +178,26 @@ StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
     });
 }
 
-QStringList TradeDocumentSteps::keptLinks(const StockDocument& doc) const
+int TradeDocumentSteps::returnSource(const QString& number, QSqlError* error) const
 {
-    const QString source = doc.extra.value(QStringLiteral("TuiInOutNo")).toString().trimmed();
+    return m_member.returnSource ? FindReturnSource(m_db, *m_member.returnSource, number, error) : 0;
+}
+
+QStringList TradeDocumentSteps::keptLinks(const StockDocument& doc, QSqlError* error) const
+{
+    // a source the return's look-up would not find lends no link: its
+    // number stays as typed, as one that names nothing
+    int source = 0;
+    if (m_member.returnSource && m_member.returnSource->returnKind == m_service.traits().kind) {
+        source = FindReturnSource(m_db, *m_member.returnSource,
+                                  doc.extra.value(QStringLiteral("TuiInOutNo")).toString(), error);
+        if (error->isValid())
+            return {};
+    }
     QSqlQuery* q = RunCached(m_db,
                              QStringLiteral("select coalesce(trim(OldInOutNo), '') from StoreGoodsInOut "
-                                            "where InOutRecnum = :key or (InOutNo = :source and InOutType <> :kind)"),
-                             {{QStringLiteral(":key"), doc.key},
-                              {QStringLiteral(":source"), source.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                                                           : QVariant(source)},
-                              {QStringLiteral(":kind"), int(m_service.traits().kind)}});
+                                            "where InOutRecnum in (:key, :source)"),
+                             {{QStringLiteral(":key"), doc.key}, {QStringLiteral(":source"), source}}, error);
     QStringList links;
     while (q && q->next())
         links << q->value(0).toString();

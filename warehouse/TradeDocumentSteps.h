@@ -66,12 +66,22 @@ struct StoredTradeDocument
 StepOutcome ApproveStoredDocument(QSqlDatabase db, int key,
                                   const std::function<StepOutcome(const StoredTradeDocument& stored)>& approveAs);
 
-// The document a return takes back, by its number: one of `kind` carrying
-// the `flags` bits, within the operator's department, store and partner
-// (`partners`) scopes and, under the own-documents right, his own.  0 when
-// there is none or the read failed (`error` says so).
-int FindReturnSource(QSqlDatabase db, TStockDocType kind, int flags, const QString& number, PartnerKinds partners,
-                     QSqlError* error);
+// What a member's return takes back: a document of the source kind
+// carrying the source's state bits, in the partner scope of its side.
+struct TradeReturnSource
+{
+    TStockDocType returnKind = sdOtherIssue;  // the member's return
+    TStockDocType sourceKind = sdOtherIssue;  // what it takes back (a sale, a receipt)
+    int sourceFlags = 0;                      // the InOutFlags bits a source carries
+    PartnerKinds partners = PartnerKinds::Any;
+};
+
+// The document a return takes back, by its number: one of the source kind
+// carrying its bits, within the operator's department, store and partner
+// scopes and, under the own-documents right, his own.  The return's look-up
+// and its save both find the source so: another store's number names
+// nothing.  0 when there is none or the read failed (`error` says so).
+int FindReturnSource(QSqlDatabase db, const TradeReturnSource& source, const QString& number, QSqlError* error);
 
 // What a trade member's steps depend on besides the stock document's
 // settings.
@@ -96,6 +106,8 @@ struct TradeMember
     // with the stored document's number (the sales receipts' member
     // tenders); none: nothing more.
     bool (*afterRemove)(StockDocStep& step, const QString& number) = nullptr;
+    // The member's return and the source it takes back; none: no return.
+    std::optional<TradeReturnSource> returnSource = std::nullopt;
 };
 
 // The save, print, approval and delete of a trade document: the stock
@@ -118,8 +130,13 @@ public:
 
     // A link to an order or plan (OldInOutNo) made or changed by the save
     // must name one the operator's picker offers, else it is refused
-    // (`OrderMissingText`, nothing written); a return may keep its source's.
+    // (`OrderMissingText`, nothing written); a return may keep the link of
+    // a source its look-up finds (returnSource), a source number it does
+    // not find is plain text.
     StepOutcome save(const StockDocument& doc);
+    // A return's source by its number, as the return's look-up and save
+    // find it (FindReturnSource with the member's source); 0 when none.
+    int returnSource(const QString& number, QSqlError* error = nullptr) const;
     // `voucher`: the dialog's checked input, written in the step's
     // transaction (none: the step goes on without one); a voucher that asked
     // to be printed prints after the commit.
@@ -141,8 +158,9 @@ protected:
 
 private:
     // The order or plan numbers a save keeps without a look-up: the stored
-    // document's own and, for a return, its source's (found in scope).
-    QStringList keptLinks(const StockDocument& doc) const;
+    // document's own and, for a return, that of the source its look-up
+    // finds.  Empty with `error` when a read failed.
+    QStringList keptLinks(const StockDocument& doc, QSqlError* error) const;
 
 private:
     QSqlDatabase m_db;

@@ -16,6 +16,7 @@
 // the messages the typing raised, the typed text masked) must be the same.
 
 #include "app/EveryTarget.h"
+#include "tests/app/OtherStoreWalk.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -26,18 +27,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFileDialog>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -45,57 +42,7 @@
 
 namespace {
 
-const QString StoreEDay = QStringLiteral("2026-06-10");
-
-QString buttonText(const QAbstractButton* b)
-{
-    QString text = b->text();
-    text.remove(QLatin1Char('&'));
-    return text.trimmed();
-}
-
-// The window's buttons that write: saves, prints (a print is counted),
-// approvals, confirmations.
-QList<QPointer<QAbstractButton>> writingButtons(QWidget* window)
-{
-    QList<QPointer<QAbstractButton>> found;
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        const QString text = buttonText(b);
-        if ((text.startsWith(QStringLiteral("保存")) || text.startsWith(QStringLiteral("审核"))
-             || text.startsWith(QStringLiteral("审批")) || text.startsWith(QStringLiteral("进入审核"))
-             || text.startsWith(QStringLiteral("打印"))
-             || text == QStringLiteral("确定") || text == QStringLiteral("确认"))
-            && b->isVisibleTo(window) && b->isEnabled())
-            found << b;
-    }
-    return found;
-}
-
-// The boxes a person can type into: line edits and editable combo boxes,
-// not the parts of date and number spinners.
-QList<QPointer<QLineEdit>> typingBoxes(QWidget* window)
-{
-    QList<QPointer<QLineEdit>> boxes;
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (!edit->isVisibleTo(window) || !edit->isEnabled() || edit->isReadOnly())
-            continue;
-        if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
-            continue;
-        if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget()); combo && !combo->isEnabled())
-            continue;
-        boxes << edit;
-    }
-    return boxes;
-}
-
-// A control's name in a capture: its objectName, else its class and place
-// among the window's controls of that class (the same in both captures).
-QString nameOf(const QObject* o, int place)
-{
-    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) + QLatin1Char('#')
-                                           + QString::number(place)
-                                     : o->objectName();
-}
+using namespace OtherStoreWalk;
 
 // One line for each control of a class: its kind, name and what it shows.
 template <class T, class Text>
@@ -104,14 +51,6 @@ void shownOf(const QWidget* window, const QString& kind, QStringList& shown, Tex
     int place = 0;
     for (const T* w : window->findChildren<T*>())
         shown << kind + QLatin1Char(' ') + nameOf(w, place++) + QLatin1Char('\t') + text(w);
-}
-
-// A box's name for the report: an editable list's line edit goes by the list.
-QString boxName(const QLineEdit* box)
-{
-    if (!box->objectName().isEmpty() || !box->parentWidget())
-        return box->objectName();
-    return box->parentWidget()->objectName();
 }
 
 // Where another store's code is rightly found, with why.
@@ -139,125 +78,13 @@ class TestOtherStoreUntouched : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestSession> session;
-    int d = 0, e = 0;
-    QStringList codes;                   // E's codes, typed by the clerk
-    QHash<QString, QString> nothing;     // each code's twin of its shape that names nothing
+    OtherStoreCompany company;
+    const QStringList& codes = company.codes;
+    const QHash<QString, QString>& nothing = company.nothing;
     QStringList differences;             // windows that showed what E's codes name
-    QHash<QString, QStringList> eRows;   // the rows E's business added, by table
     int windows = 0, boxes = 0, taken = 0, writes = 0, tried = 0, excused = 0;
     MessageRecorder* messages = nullptr;
     std::unique_ptr<WindowWalker> walker;
-
-    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
-
-    // Every row of every table of the company, as text, by table.
-    QHash<QString, QStringList> everyRow()
-    {
-        QHash<QString, QStringList> rows;
-        QSqlQuery tables(session->dm().db());
-        tables.exec(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
-        while (tables.next()) {
-            const QString table = tables.value(0).toString();
-            QSqlQuery q(session->dm().db());
-            if (!q.exec(QStringLiteral("select t::text from %1 t").arg(table)))
-                continue;
-            QStringList texts;
-            while (q.next())
-                texts << q.value(0).toString();
-            std::sort(texts.begin(), texts.end());
-            rows.insert(table, texts);
-        }
-        return rows;
-    }
-
-    // Store E with its department, person, partner and a day of business in
-    // every area; each thing of it carries a code the clerk will type.
-    bool addStoreE()
-    {
-        const auto document = [&](int kind, const QString& number) {
-            return session->count(
-                       "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, "
-                       "DepartID, ClientID, DJMoneys) values (?, ?, 0, ?, 2, ?, 12, 100) returning InOutRecnum), "
-                       "l as (insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
-                       "SalePrice, CBPrice) select InOutRecnum, 1, '成品', 2, 50, 20 from d) select InOutRecnum from d",
-                       {number, kind, StoreEDay + " 10:00", e})
-                   > 0;
-        };
-        bool ok = exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('E1', '二店', 0)");
-        e = session->count("select DepartID from Department where DepartCode = 'E1'");
-        ok = ok && e > 0 && exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (2, 'K2', '二号库')")
-             && exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values ('PE', '二店师傅', 64, ?)", {e})
-             && exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
-                     "value values (12, 'MD2', '二店门市', 1, 92)");
-        for (int kind : {0, 1, 2, 3, 4, 11, 12, 16, 17, 20}) {
-            const QString number = QStringLiteral("E%1").arg(kind, 2, 10, QLatin1Char('0'));
-            ok = ok && document(kind, number);
-            codes << number;
-        }
-        ok = ok
-             && exec("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, DepartID, DJMoneys, "
-                     "InOutFlags) values ('EDD1', 1, ?, 2, 12, ?, 500, 1), ('ECG1', 0, ?, 2, 12, ?, 300, 1)",
-                     {StoreEDay + " 09:00", e, StoreEDay + " 09:00", e})
-             // approved ones with lines: a typed number of each kind fills a document from them
-             && exec("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, DepartID, SellMan, "
-                     "DJMoneys, InOutFlags, CheckMan, PlanGoodscode, PlanNumber) values "
-                     "('EDD2', 1, ?, 2, 12, ?, 'PE', 120, 4, 'PE', null, null), "
-                     "('ECG2', 0, ?, 2, 12, ?, 'PE', 120, 4, 'PE', null, null), "
-                     "('EJH2', 2, ?, 2, 12, ?, 'PE', 120, 4, 'PE', 1, 5)",
-                     {StoreEDay + " 09:30", e, StoreEDay + " 09:30", e, StoreEDay + " 09:30", e})
-             && exec("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice, Notes) "
-                     "select OrderRecnum, 1, '成品', 3, 40, '二店订货' from OrderInOut where InOutNo in ('EDD2', 'ECG2', 'EJH2')")
-             && exec("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, DepartID, "
-                     "ClientID, MadeGoodscode, MadeNumber, CBMoneys) values ('ESC1', 0, 4, ?, 2, ?, 12, 1, 5, 90)",
-                     {StoreEDay + " 09:00", e})
-             && exec("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, Amount) select ScRecNum, 1, 5 from "
-                     "MadeInfoMaster where InOutNo = 'ESC1'")
-             && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, UserName) values "
-                     "('EFW1', 0, ?, ?, 100, '王先生'), ('EAZ1', 1, ?, ?, 50, '李女士')",
-                     {e, StoreEDay + " 10:00", e, StoreEDay + " 10:00"})
-             && exec("insert into CarListInfo (CarCPH, CarName, DepartID, InPutDate) values ('粤E12345', '二店货车', ?, ?)",
-                     {e, StoreEDay})
-             && exec("insert into FixedListInfo (FixCode, DepartID, InPutDate) values ('EZC1', ?, ?)", {e, StoreEDay})
-             && exec("insert into CustomInfo (CustomCode, CustomName, DepartID, InPutDate) values ('EM1', '二店会员', ?, ?)",
-                     {e, StoreEDay + " 08:00"});
-        codes << QStringLiteral("EDD1") << QStringLiteral("ECG1") << QStringLiteral("EDD2") << QStringLiteral("ECG2")
-              << QStringLiteral("EJH2") << QStringLiteral("ESC1") << QStringLiteral("EFW1")
-              << QStringLiteral("EAZ1") << QStringLiteral("粤E12345") << QStringLiteral("EZC1") << QStringLiteral("PE")
-              << QStringLiteral("EM1") << QStringLiteral("MD2");
-        return ok;
-    }
-
-    // A code of the same shape as `code` that names nothing: each letter,
-    // digit or other character replaced by one of its class found in no
-    // code, and the whole found in no row of the company.
-    QString twinOf(const QString& code)
-    {
-        const QString used = codes.join(QString());
-        QStringList tables;
-        QSqlQuery q(session->dm().db());
-        q.exec(QStringLiteral("select tablename from pg_tables where schemaname = current_schema()"));
-        while (q.next())
-            tables << q.value(0).toString();
-        const auto nowhere = [&](const QString& twin) {
-            return std::ranges::none_of(tables, [&](const QString& table) {
-                return session->count(QStringLiteral("select count(*) from %1 t where t::text ilike ?").arg(table),
-                                      {QLatin1Char('%') + twin + QLatin1Char('%')})
-                       != 0;
-            });
-        };
-        for (const QChar letter : QStringLiteral("QJXWYZ"))
-            for (const QChar digit : QStringLiteral("9876")) {
-                if (used.contains(letter, Qt::CaseInsensitive) || used.contains(digit))
-                    continue;
-                QString twin;
-                for (const QChar c : code)
-                    twin += c.isDigit() ? digit : c.isLetter() && c.unicode() < 128 ? letter : QChar(u'琼');
-                if (nowhere(twin))
-                    return twin;
-            }
-        return {};
-    }
 
     // All the window shows: its caption, every box, list, grid cell and
     // label, and what the messages since `told` said.
@@ -321,18 +148,7 @@ class TestOtherStoreUntouched : public QObject
     Typed typeAndCapture(QWidget* window, const QPointer<QLineEdit>& box, const QString& code)
     {
         const qsizetype told = messages->messages().size(), noted = messages->notes().size();
-        box->setFocus();
-        box->selectAll();
-        box->insert(code);  // as typed: the box's edit signals run
-        const QString inBox = box->text();
-        if (box)
-            QTest::keyClick(box, Qt::Key_Return);
-        // and leaves the box (some look up as it is left), told so even
-        // when its window is not the active one and it has no real focus
-        if (box) {
-            QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
-            QCoreApplication::sendEvent(box, &left);
-        }
+        const QString inBox = typeAsAPerson(box, code);
         return box ? Typed{capture(window, told, noted), inBox} : Typed{};
     }
 
@@ -437,32 +253,7 @@ class TestOtherStoreUntouched : public QObject
                 typeAndCapture(window, box, kept);
             }
         }
-        const auto press = [this, window] {
-            const QList<QPointer<QAbstractButton>> buttons = writingButtons(window);
-            if (buttons.isEmpty())
-                return false;
-            ++writes;
-            buttons.first()->click();
-            QCoreApplication::processEvents();
-            return true;
-        };
-        walker->saveUntilPassed(window, 12, press, [](const WindowWalker::Asked& asked) {
-            QComboBox* list = asked.list;
-            auto* edit = qobject_cast<QLineEdit*>(asked.focus);
-            if (list && list->currentText().trimmed().isEmpty() && list->count() > 0)
-                list->setCurrentIndex(list->count() > 1 && list->itemText(0).trimmed().isEmpty() ? 1 : 0);
-            else if (edit && !edit->isReadOnly() && edit->text().trimmed().isEmpty())
-                edit->insert(QStringLiteral("1"));
-            else
-                return false;
-            return true;
-        });
-        for (const QPointer<QAbstractButton>& b : alive ? writingButtons(window) : QList<QPointer<QAbstractButton>>{})
-            if (b && alive && alive->isVisible() && b->isEnabled() && !buttonText(b).startsWith(QStringLiteral("保存"))) {
-                ++writes;
-                b->click();
-                QCoreApplication::processEvents();
-            }
+        writes += pressWrites(window, *walker);
     }
 
     // A window a target opened: its codes typed and its writes pressed, the
@@ -524,42 +315,14 @@ class TestOtherStoreUntouched : public QObject
 private slots:
     void initTestCase()
     {
-        session = std::make_unique<TestSession>();
-        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('D1', '一店', 0)"));
-        d = session->count("select DepartID from Department where DepartCode = 'D1'");
-        QVERIFY(d > 0);
-        QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')"));
-        QVERIFY(exec("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) values (1, 'A1', '铜马', '件')"));
-        QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values ('PD', '一店师傅', 64, ?)", {d}));
-        QVERIFY(exec("insert into TYClient (TypeID, TypeName, ParentID, Paths) overriding system value values "
-                     "(91, '一店客户', 0, ',91,'), (92, '二店客户', 0, ',92,')"));
-        QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
-                     "value values (11, 'MD1', '一店门市', 1, 91)"));
-        QVERIFY(session->addStoreClerk(QStringLiteral("CLERK"), d, 1, 91));
-
-        const QHash<QString, QStringList> before = everyRow();
-        QVERIFY(addStoreE());
-        const QHash<QString, QStringList> after = everyRow();
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            QStringList added = it.value();
-            for (const QString& row : before.value(it.key()))
-                added.removeOne(row);
-            if (!added.isEmpty())
-                eRows.insert(it.key(), added);
-        }
-        QVERIFY(eRows.contains(QStringLiteral("madeinfomaster")));
-        for (const QString& code : std::as_const(codes)) {
-            const QString twin = twinOf(code);
-            QVERIFY2(!twin.isEmpty(), qPrintable(code + QStringLiteral(": no code of its shape names nothing")));
-            nothing.insert(code, twin);
-        }
+        const QString error = company.setUp();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void cleanupTestCase() { session.reset(); }
+    void cleanupTestCase() { company.session.reset(); }
 
     void clerkChangesNothingOfTheOtherStore()
     {
-        QVERIFY(session->loginAs(QStringLiteral("CLERK")));
+        QVERIFY(company.session->loginAs(QStringLiteral("CLERK")));
         RegisterEveryTarget();
         // docked forms open as windows of their own here
         FormDriver::openDockedFormsAsWindows();
@@ -584,12 +347,7 @@ private slots:
               "found; %d saves and approvals",
               windows, int(codes.size()), tried, boxes, taken, excused, writes);
 
-        const QHash<QString, QStringList> now = everyRow();
-        QStringList changed;
-        for (auto it = eRows.cbegin(); it != eRows.cend(); ++it)
-            for (const QString& row : it.value())
-                if (!now.value(it.key()).contains(row))
-                    changed << it.key() + QStringLiteral(": ") + row;
+        const QStringList changed = company.eRowsChanged(company.everyRow());
         QString failure;
         if (!changed.isEmpty())
             failure += QStringLiteral("rows of store E changed or gone:\n") + changed.join(QLatin1Char('\n'));

@@ -6,7 +6,8 @@
 // nothing filled, while D's own fill the window.  The services refuse a
 // save that links a document to E's order or plan with the same words and
 // write nothing; a stored document keeps the link it has, and its return
-// may take it.
+// may take it.  A return typed with E's sale or receipt as its source takes
+// no link from it: E's order then refuses it as with a source of nothing.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
@@ -110,6 +111,57 @@ class TestTypedOrderScope : public QObject
         }
         return PurchaseSteps(db(), settings(), sdPurchaseReturn).save(doc);
     }
+    // A stored trade document of `kind` with one line of goods 1, linked
+    // to the order `link`, its line counted on the order's first line (or
+    // the line `orderLine`).
+    int addDocument(const QString& number, TStockDocType kind, int store, int depart, int client,
+                    const QString& link, int orderLine = 0)
+    {
+        const int key = count("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, PrintDate, "
+                              "CheckDate, StoreID, DepartID, ClientID, SellMan, OldInOutNo, ZDMan) values (?, ?, 7, "
+                              "'2026-06-01 10:00', '2026-06-01 10:00', '2026-06-01 10:00', ?, ?, ?, 'PD', ?, 'CLERK') "
+                              "returning InOutRecnum",
+                              {number, int(kind), store, depart, client, link});
+        if (orderLine == 0)
+            orderLine = count("select min(d.MXRecNum) from OrderInOutDetail d join OrderInOut o on o.OrderRecnum = "
+                              "d.OrderRecnum where o.InOutNo = ?",
+                              {link});
+        return key > 0
+                       && exec("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                               "SalePrice, OrderMXRecNum) values (?, 1, '成品', 1, 100, ?)",
+                               {key, orderLine})
+                       && exec("update OrderInOutDetail set FHAmount = coalesce(FHAmount, 0) + 1 where MXRecNum = ?",
+                               {orderLine})
+                   ? key
+                   : 0;
+    }
+    // The clerk's return of `kind` ("sale return", "purchase return") typed
+    // with the source `source` and the order `link`, one piece back of the
+    // order line `orderLine` (0: as a line typed anew).
+    StepOutcome saveReturn(const QString& kind, const QString& source, const QString& link, int orderLine = 0)
+    {
+        const bool sale = kind == QLatin1String("sale return");
+        StockDocument doc = document(sale ? 11 : 21, link);
+        doc.lines.first().amount = Decimal4::fromUnits(-Decimal4::Scale);
+        if (orderLine > 0)
+            doc.lines.first().extra.insert(QLatin1String(OrderLineColumn), orderLine);
+        doc.extra.insert(QStringLiteral("TuiInOutNo"), source);
+        return sale ? SalesSteps(db(), settings(), sdSalesReturn).save(doc)
+                    : PurchaseSteps(db(), settings(), sdPurchaseReturn).save(doc);
+    }
+    StepOutcome printReturn(const QString& kind, int key)
+    {
+        return kind == QLatin1String("sale return") ? SalesSteps(db(), settings(), sdSalesReturn).print(key, {})
+                                                    : PurchaseSteps(db(), settings(), sdPurchaseReturn).print(key, {});
+    }
+    // Every order and plan line's shipped quantity.
+    QString shipped()
+    {
+        return session->text("select string_agg(o.InOutNo || ':' || d.MXRecNum || '=' || coalesce(d.FHAmount, 0), "
+                             "',' order by d.MXRecNum) from OrderInOutDetail d join OrderInOut o "
+                             "on o.OrderRecnum = d.OrderRecnum");
+    }
+
     // Everything a save may write.
     QString written()
     {
@@ -150,6 +202,9 @@ private slots:
         QVERIFY(addOrder(QStringLiteral("SC-D"), odProductionPlan, 1, d, 11));
         QVERIFY(addOrder(QStringLiteral("SC-E"), odProductionPlan, 2, e, 12));
         QVERIFY(addOrder(QStringLiteral("XD-E2"), odSalesOrder, 2, e, 12));
+        // E's sale and receipt, each filled from E's order or plan
+        QVERIFY(addDocument(QStringLiteral("XS-E"), sdSalesIssue, 2, e, 12, QStringLiteral("XD-E")) > 0);
+        QVERIFY(addDocument(QStringLiteral("CR-E"), sdPurchaseReceipt, 2, e, 22, QStringLiteral("CG-E")) > 0);
         QVERIFY(session->loginAs(QStringLiteral("CLERK")));
         RegisterEveryTarget();
         messages = std::make_unique<MessageRecorder>();
@@ -237,6 +292,79 @@ private slots:
         }
         const StepOutcome linked = saveLinked(kind, prefix + QStringLiteral("-D"));
         QVERIFY2(linked.done(), qPrintable(linked.message + linked.error.text()));
+    }
+
+    // A return of D typed with E's source and E's order is refused as one
+    // whose source names nothing: the same words, nothing written, E's
+    // order line as it was (a return saved meanwhile would count on it as
+    // it is printed).
+    void returnTakesNoLinkFromAnotherStoresSource_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("sale return") << "sale return" << "XS-E" << "XD-E";
+        QTest::newRow("purchase return") << "purchase return" << "CR-E" << "CG-E";
+    }
+    void returnTakesNoLinkFromAnotherStoresSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, source);
+        QFETCH(QString, order);
+        const QString before = written(), lines = shipped();
+        const StepOutcome ofNothing = saveReturn(kind, QStringLiteral("XS-X"), order);
+        const StepOutcome ofE = saveReturn(kind, source, order);
+        if (ofE.done())
+            printReturn(kind, ofE.key);
+        for (const StepOutcome& refused : {ofNothing, ofE}) {
+            QCOMPARE(refused.status, StepOutcome::Refused);
+            QCOMPARE(refused.message, OrderMissingText);
+            QCOMPARE(refused.field, QStringLiteral("OldInOutNo"));
+        }
+        QCOMPARE(written(), before);
+        QCOMPARE(shipped(), lines);
+    }
+
+    // A return of D from its own source keeps the source's link and takes
+    // its piece back from the order line the source counted on, not from
+    // another line of the same goods.
+    void ownReturnCountsOnItsSourcesLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sale return") << "sale return";
+        QTest::newRow("purchase return") << "purchase return";
+    }
+    void ownReturnCountsOnItsSourcesLine()
+    {
+        QFETCH(QString, kind);
+        const bool sale = kind == QLatin1String("sale return");
+        const QString order = sale ? QStringLiteral("XD-D3") : QStringLiteral("CG-D3");
+        const QString source = sale ? QStringLiteral("XS-D3") : QStringLiteral("CR-D3");
+        // two lines of the goods, the source counted on the first and
+        // another document on the second
+        QVERIFY(addOrder(order, sale ? odSalesOrder : odPurchasePlan, 1, d, sale ? 11 : 21));
+        const int orderKey = count("select OrderRecnum from OrderInOut where InOutNo = ?", {order});
+        QVERIFY(exec("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                     "values (?, 1, '成品', 3, 100)",
+                     {orderKey}));
+        const int first = count("select min(MXRecNum) from OrderInOutDetail where OrderRecnum = ?", {orderKey});
+        const int second = count("select max(MXRecNum) from OrderInOutDetail where OrderRecnum = ?", {orderKey});
+        const TStockDocType sourceKind = sale ? sdSalesIssue : sdPurchaseReceipt;
+        QVERIFY(addDocument(source, sourceKind, 1, d, sale ? 11 : 21, order, first) > 0);
+        QVERIFY(addDocument(source + QStringLiteral("b"), sourceKind, 1, d, sale ? 11 : 21, order, second) > 0);
+        const QString shippedBefore = shipped();
+        QVERIFY(shippedBefore.contains(QStringLiteral("%1:%2=1").arg(order).arg(first)));
+
+        const StepOutcome saved = saveReturn(kind, source, order, first);
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        QCOMPARE(session->text("select OldInOutNo || '/' || TuiInOutNo from StoreGoodsInOut where InOutRecnum = ?",
+                               {saved.key}),
+                 order + QLatin1Char('/') + source);
+        const StepOutcome printed = printReturn(kind, saved.key);
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        QString expected = shippedBefore;
+        expected.replace(QStringLiteral("%1:%2=1").arg(order).arg(first), QStringLiteral("%1:%2=0").arg(order).arg(first));
+        QCOMPARE(shipped(), expected);
     }
 
     // A sale stored with E's order (written before the rule, or by a wider
