@@ -1,11 +1,15 @@
 #include "tests/app/OtherStoreWalk.h"
 
+#include "app/EveryTarget.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/WindowWalker.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -114,6 +118,23 @@ int pressWrites(QWidget* window, WindowWalker& walker, bool typedLists)
             QCoreApplication::processEvents();
         }
     return writes;
+}
+
+std::unique_ptr<WindowWalker> clerksWalker(MessageRecorder& recorder)
+{
+    RegisterEveryTarget();
+    FormDriver::openDockedFormsAsWindows();
+    recorder.whileShown([](const MessageRecorder::Message&) {});
+    auto walker = std::make_unique<WindowWalker>(recorder);
+    WindowWalker* const ending = walker.get();
+    walker->endWith([ending](QWidget* w) {
+        if (qobject_cast<QFileDialog*>(w))
+            WindowWalker::close(w);
+        else
+            ending->endAnsweringNo(w);
+    });
+    walker->closeOthersWhileVisiting();
+    return walker;
 }
 
 } // namespace OtherStoreWalk

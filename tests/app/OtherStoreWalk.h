@@ -18,6 +18,7 @@
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
+class MessageRecorder;
 class WindowWalker;
 
 namespace OtherStoreWalk {
@@ -44,6 +45,13 @@ QString typeAsAPerson(const QPointer<QLineEdit>& box, const QString& code);
 // of a list holding a typed text none of its entries has), then its other
 // writes (print, approve, confirm).  How many presses.
 int pressWrites(QWidget* window, WindowWalker& walker, bool typedLists = false);
+
+// The walker of every menu target for the clerk, once he is logged in:
+// every target registered, docked forms opened as windows of their own,
+// every question answered yes by `recorder`, a file dialog closed unwalked
+// (it asks nothing as it closes), and a picker, a menu or a print choice
+// opened meanwhile closed.
+std::unique_ptr<WindowWalker> clerksWalker(MessageRecorder& recorder);
 
 } // namespace OtherStoreWalk
 

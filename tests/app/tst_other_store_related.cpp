@@ -17,9 +17,7 @@
 // as it was, and E's codes must leave the same rows as the codes of
 // nothing: as many new or changed in each table.
 
-#include "app/EveryTarget.h"
 #include "tests/app/OtherStoreWalk.h"
-#include "tests/support/FormDriver.h"
 #include "tests/support/LineImportDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -360,19 +358,9 @@ private slots:
     void clerkChangesNothingOfTheOtherStoreByRelatedCodes()
     {
         QVERIFY(company.session->loginAs(QStringLiteral("CLERK")));
-        RegisterEveryTarget();
-        FormDriver::openDockedFormsAsWindows();
         MessageRecorder recorder;  // every question answered yes
-        recorder.whileShown([](const MessageRecorder::Message&) {});
         messages = &recorder;
-        walker = std::make_unique<WindowWalker>(recorder);
-        walker->endWith([this](QWidget* w) {
-            if (qobject_cast<QFileDialog*>(w))
-                WindowWalker::close(w);
-            else
-                walker->endAnsweringNo(w);
-        });
-        walker->closeOthersWhileVisiting();
+        walker = OtherStoreWalk::clerksWalker(recorder);
         for (const QString& key : WindowWalker::targets())
             walker->walkTarget(key, [this, key](QWidget* w) { walkOpened(w, key); });
 

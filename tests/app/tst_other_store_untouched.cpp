@@ -15,9 +15,7 @@
 // nothing, and the window after each (its boxes, lists, grids, labels and
 // the messages the typing raised, the typed text masked) must be the same.
 
-#include "app/EveryTarget.h"
 #include "tests/app/OtherStoreWalk.h"
-#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -323,22 +321,9 @@ private slots:
     void clerkChangesNothingOfTheOtherStore()
     {
         QVERIFY(company.session->loginAs(QStringLiteral("CLERK")));
-        RegisterEveryTarget();
-        // docked forms open as windows of their own here
-        FormDriver::openDockedFormsAsWindows();
         MessageRecorder recorder;  // every question answered yes
-        recorder.whileShown([](const MessageRecorder::Message&) {});
         messages = &recorder;
-        walker = std::make_unique<WindowWalker>(recorder);
-        // a file dialog is closed unwalked, and asks nothing as it closes
-        walker->endWith([this](QWidget* w) {
-            if (qobject_cast<QFileDialog*>(w))
-                WindowWalker::close(w);
-            else
-                walker->endAnsweringNo(w);
-        });
-        // a picker, a menu, a print choice opened meanwhile: closed
-        walker->closeOthersWhileVisiting();
+        walker = OtherStoreWalk::clerksWalker(recorder);
         for (const QString& key : WindowWalker::targets())
             walker->walkTarget(key, [this](QWidget* w) { walkOpened(w); });
         walker.reset();
