@@ -22,6 +22,36 @@ QVariant CorrectionDate(bool wanted, const QString& text)
                                   : QVariant(QMetaType(QMetaType::QString));
 }
 
+namespace {
+
+// The wishes (yfDelivery, yfInstallation) the locked row went by and keeps,
+// as a selected integer: a road's wish is held while the row is on its way
+// out by it, or while its job of that road is open whatever its approval (a
+// delivery job neither settled nor cancelled; an installation dispatch not
+// cancelled with an order not completed), so the job stays in its lists.
+QString HeldWishesValue()
+{
+    // qualified: the jobs' sub-selects have columns of the same names
+    const QString a = QStringLiteral("StoreGoodsInOut.");
+    const QString delivery =
+        QStringLiteral("(%1 and (%2SongHuoPdDate is not null or %2SongDaoDate is not null or %2QueRenDate is not null)"
+                       " or %2InOutFlags & 16 = 0 and exists (select 1 from CarDelivery j where j.InOutNo = %2InOutNo "
+                       "and j.ResultDate is null and j.DelFlag & 2 = 0))")
+            .arg(OnItsWayValue(a.chopped(1)), a);
+    const QString installation =
+        QStringLiteral("(%1 or %2InOutFlags & 16 = 0 and coalesce(%2YewuFlag, 0) & %3 <> 0 and exists (select 1 "
+                       "from FixRepInfo o where o.FixType = 0 and o.DanjuCode = %2InOutNo and o.WangongDate is null))")
+            .arg(InstallationDispatchOpenValue(a.chopped(1)), a)
+            .arg(int(yfInstallDispatched));
+    return QStringLiteral("((case when %1 then %2 else 0 end) | (case when %3 then %4 else 0 end))")
+        .arg(delivery)
+        .arg(int(yfDelivery))
+        .arg(installation)
+        .arg(int(yfInstallation));
+}
+
+} // namespace
+
 StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, const QString& operatorId)
 {
     QStringList kinds;
@@ -29,14 +59,10 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         kinds << QString::number(kind);
     return RunStep(db, QStringLiteral("特权修改出错！"), [&](StepOutcome& out, QSqlError& failure) {
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, "
-                                                "%2 and (SongHuoPdDate is not null or SongDaoDate is not null "
-                                                "or QueRenDate is not null), "
-                                                "%3 "
+                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, %2 "
                                                 "from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
-                                     .arg(kinds.join(QStringLiteral(", ")), OnItsWayValue(),
-                                          InstallationDispatchOpenValue()),
+                                     .arg(kinds.join(QStringLiteral(", ")), HeldWishesValue()),
                                  {{QStringLiteral(":key"), c.key}}, &failure);
         if (!q)
             return false;
@@ -57,9 +83,8 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         out.number = q->value(0).toString().trimmed();
         const int oldClient = q->value(1).toInt();
         const bool piece = q->value(2).toInt() & dsSplitPiece;
-        // the wish a document is on its way out by stays until its dispatch is cancelled
-        const int heldWishes = (q->value(4).toBool() ? int(yfDelivery) : 0)
-                               | (q->value(5).toBool() ? int(yfInstallation) : 0);
+        // the wish an open job went by stays until the job is settled or cancelled
+        const int heldWishes = q->value(4).toInt();
         q->finish();
         if (piece && c.clientId != oldClient) {
             out = StepOutcome::refused(SplitPiecePartnerRefusal());

@@ -27,8 +27,9 @@ struct HeaderCorrection
 // In one transaction: the document re-read under lock (not of the kinds:
 // refused "该单号不存在！"; a split source: refused as `SupersededRefusal`;
 // one changed since `version` was shown: RecordChangedText; a split piece
-// moved to another partner: `SplitPiecePartnerRefusal`; one on its way out
-// whose wish of that road the assignments take away: `OnItsWayRefusal`,
+// moved to another partner: `SplitPiecePartnerRefusal`; one whose open job
+// (on its way, a delivery job or installation order open) went by a wish the assignments take away:
+// `OnItsWayRefusal`,
 // nothing written), the header, the
 // notes (the n-th to the n-th line),
 // and, when the partner changed, the document's partner ledger and journal

@@ -54,6 +54,10 @@ const QString OpeningType = QStringLiteral("期初");
 const QString PostedText = QStringLiteral("该盘点已盘盈盘亏，不能再修改！");
 // storeinit_post's answer when the figures would take a balance below zero
 constexpr int ShortOfStock = -2;
+// storepd_post's refusals, nothing written: the store has a later count; a
+// loss would take goods that may not go below zero there
+constexpr int LaterCount = 3;
+constexpr int CountShortOfStock = 4;
 
 // The lines of the step's changes, written by their keys: a line saved
 // elsewhere since the form read it refuses the step (`lines`).
@@ -172,13 +176,35 @@ CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes)
 CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId)
 {
     CellRows lines;
-    return onOpenCount(db, pdid, changes, [&](QSqlError& err) {
+    QString refusal;
+    CountStep out = onOpenCount(db, pdid, changes, [&](QSqlError& err) {
         if (!changes.isEmpty() && !writeLines(db, changes, lines, err))
             return false;
         QSqlQuery* q = RunCached(db, QStringLiteral("select storepd_post(:pdid, :op)"),
                                  {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
-        return q && q->next() && q->value(0).toInt() == 0;
+        if (!q || !q->next())
+            return false;
+        const int posted = q->value(0).toInt();
+        q->finish();
+        if (posted == LaterCount) {
+            q = RunCached(db,
+                          QStringLiteral("select max(b.PDDate) from StorePD a join StorePD b on b.StoreID = a.StoreID "
+                                         "and b.PDType = a.PDType and b.PDDate > a.PDDate where a.PDID = :pdid"),
+                          {{QStringLiteral(":pdid"), pdid}}, &err);
+            if (q && q->next())
+                refusal = QStringLiteral("该库房有更晚的盘点（%1），本次盘点不能盘盈盘亏！")
+                              .arg(q->value(0).toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        } else if (posted == CountShortOfStock) {
+            // still under the locks the posting took: the same goods fall short
+            q = RunCached(db, QStringLiteral("select SelfCode, GoodsName from storepd_shortage(:pdid)"),
+                          {{QStringLiteral(":pdid"), pdid}}, &err);
+            if (q && q->next())
+                refusal = StockDocumentService::shortageText(q->value(0).toString(), q->value(1).toString(),
+                                                             QStringLiteral("库存不足，请重新查询后再盘点！"));
+        }
+        return posted == 0;
     }, lines);
+    return refusal.isEmpty() ? out : refused(refusal);
 }
 
 SqlCondition historyStatement(int store)

@@ -57,7 +57,10 @@ SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changed
 CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes);
 
 // Writes the waiting edits and posts the count's profit and loss, all in one
-// transaction; refused for a posted count.
+// transaction; refused for a posted count, for one older than another count
+// of its store ("该库房有更晚的盘点（日期）…") and when a loss would take goods
+// that may not go below zero there ("…库存不足，请重新查询后再盘点！"), nothing
+// written.
 CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId);
 
 // The count history, newest first; store 0 lists every store.

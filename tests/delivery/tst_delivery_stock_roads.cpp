@@ -576,6 +576,44 @@ private slots:
         QCOMPARE(piecesOutBeyondStock(), QString());
     }
 
+    // An approved document whose job is still open keeps the wish it went
+    // by (the job would show in no list of its road); once the job is
+    // settled or cancelled the wish goes.
+    void openJobKeepsItsWish_data()
+    {
+        QTest::addColumn<QString>("roads");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("release");
+        QTest::newRow("delivery open, approved")
+            << "dispatch approve" << "privileged-no-delivery" << true << "cancel-doc 0";
+        QTest::newRow("delivery settled, approved")
+            << "dispatch approve done" << "privileged-no-delivery" << false << "";
+        QTest::newRow("installation open, approved")
+            << "install approve" << "privileged-no-installation" << true << "install-cancel";
+    }
+    void openJobKeepsItsWish()
+    {
+        QFETCH(QString, roads);
+        QFETCH(QString, operation);
+        QFETCH(bool, held);
+        QFETCH(QString, release);
+        session->dm().SysParams[50] = 2;
+        const int goods = goodsWithStock(2);
+        QVERIFY(goods > 0);
+        const QString s = QStringLiteral("W%1").arg(goods);
+        QVERIFY(sale(s, goods, {2}, true));
+        for (const QString& road : roads.split(u' '))
+            QCOMPARE(anyStep(s, road), QString());
+        if (held) {
+            const QString before = salesOf(goods);
+            QCOMPARE(anyStep(s, operation), OnItsWayRefusal(QStringLiteral("修改")));
+            QCOMPARE(salesOf(goods), before);
+            QCOMPARE(anyStep(s, release), QString());
+        }
+        QCOMPARE(anyStep(s, operation), QString());
+    }
+
     // An approval may not take what other documents hold on their way out,
     // even of goods that may be sold short; the document on its way is then
     // approved on what it holds.

@@ -511,6 +511,91 @@ private slots:
         QCOMPARE(balances(), kept);
     }
 
+    // Only a store's latest count posts: two counts that found the same
+    // missing piece book it once.  The older is refused naming the later
+    // count's date, writes nothing and stays 只盘点, whichever is posted first.
+    void onlyLatestCountPosts_data()
+    {
+        QTest::addColumn<bool>("olderFirst");
+        QTest::newRow("older posted first") << true;
+        QTest::newRow("later posted first") << false;
+    }
+    void onlyLatestCountPosts()
+    {
+        QFETCH(bool, olderFirst);
+        QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
+        const CountStep older = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(0));
+        const CountStep later = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(1));
+        QVERIFY(older.done() && later.done());
+        QVERIFY(exec(QStringLiteral("update StorePDDetail set SRNumber = 2 where GoodsCode = 4 and PDID in (?, ?)"),
+                     {older.pdid, later.pdid}));
+        const QString refusal = QStringLiteral("该库房有更晚的盘点（%1），本次盘点不能盘盈盘亏！")
+                                    .arg(day(1).toString(QStringLiteral("yyyy-MM-dd")));
+        if (!olderFirst)
+            QVERIFY(StockCounts::post(db(), later.pdid, {}, QStringLiteral("ADMIN")).done());
+        const QString before = balances();
+        const CountStep out = StockCounts::post(db(), older.pdid, {}, QStringLiteral("ADMIN"));
+        QCOMPARE(out.status, CountStep::Refused);
+        QCOMPARE(out.message, refusal);
+        QCOMPARE(balances(), before);
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ?"),
+                       {QStringLiteral("PD-%1").arg(older.pdid)})
+                     .toInt(),
+                 0);
+        if (olderFirst)
+            QVERIFY(StockCounts::post(db(), later.pdid, {}, QStringLiteral("ADMIN")).done());
+        QCOMPARE(stock(1, 4), 2.0);
+        QCOMPARE(value(QStringLiteral("select string_agg(PDFlags::text, ',' order by PDDate) from StorePD "
+                                      "where PDType = '盘点' and StoreID = 1"))
+                     .toString(),
+                 QStringLiteral("0,1"));
+    }
+
+    // A posting never takes goods that may not go below zero there: a sale
+    // of the shelf's pieces approved after the count already took what the
+    // count found missing.  A line that posts nothing, or goods allowed to
+    // go below zero, post.
+    void postingKeepsStockAboveZero_data()
+    {
+        QTest::addColumn<int>("goodsFlag");
+        QTest::addColumn<QString>("found");  // blank: left as counted
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("left");
+        QTest::newRow("short, refused") << 0 << "0" << true << 0.0;
+        QTest::newRow("line posts nothing") << 0 << "" << false << 0.0;
+        QTest::newRow("goods may go below zero") << 2 << "0" << false << -2.0;
+    }
+    void postingKeepsStockAboveZero()
+    {
+        QFETCH(int, goodsFlag);
+        QFETCH(QString, found);
+        QFETCH(bool, refused);
+        QFETCH(double, left);
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = ? where GoodsCode = 4"), {goodsFlag}));
+        QVERIFY(move(1, 4, QStringLiteral("成品"), 2, 5));
+        const int first = openSale(QStringLiteral("XS1"), Road::Shelf);
+        const int second = openSale(QStringLiteral("XS2"), Road::Shelf);
+        QVERIFY(first > 0 && second > 0);
+        const CountStep made = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(0));
+        QVERIFY(made.done());
+        if (!found.isEmpty())
+            QVERIFY(exec(QStringLiteral("update StorePDDetail set SRNumber = ? where GoodsCode = 4 and PDID = ?"),
+                         {found, made.pdid}));
+        QVERIFY(approve(first) && approve(second));
+        const QString before = balances();
+        const CountStep out = StockCounts::post(db(), made.pdid, {}, QStringLiteral("ADMIN"));
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = 0 where GoodsCode = 4")));
+        if (refused) {
+            QCOMPARE(out.status, CountStep::Refused);
+            QCOMPARE(out.message, QStringLiteral("商品编号/名称:B'1/雕像丁库存不足，请重新查询后再盘点！"));
+            QCOMPARE(balances(), before);
+            QCOMPARE(value(QStringLiteral("select PDFlags from StorePD where PDID = ?"), {made.pdid}).toInt(), 0);
+        } else {
+            QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
+        }
+        QCOMPARE(stock(1, 4), left);
+    }
+
     // A failure half way through the posting leaves stock and count as they were.
     void postFailureChangesNothing()
     {
