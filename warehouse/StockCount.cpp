@@ -165,6 +165,14 @@ SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changed
         QStringLiteral(" ORDER BY a.SelfCode ASC, b.GoodsState DESC "));
 }
 
+CountStep refresh(QSqlDatabase db, int pdid)
+{
+    return onOpenCount(db, pdid, {}, [&](QSqlError& err) {
+        return RunCached(db, QStringLiteral("select storepd_refresh(:pdid)"), {{QStringLiteral(":pdid"), pdid}}, &err)
+               != nullptr;
+    }, {});
+}
+
 CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes)
 {
     CellRows lines;

@@ -25,12 +25,12 @@ struct CountStep
     bool done() const { return status == Done; }
 };
 
-// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql, 0023):
+// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql, 0023, 0025):
 // made by the server, edited in their counted quantities and prices, and
 // posted as approved kind-3 documents numbered "PD-" + PDID.  A line's book
-// quantity leaves out the pieces on their way out at the count (shown
-// beside it), and the posting books what was found against it.  Every step
-// is one transaction; nothing here shows a message.
+// quantity leaves out the pieces on their way out (shown beside it) as its
+// grid showed them when it was typed, and the posting books what was found
+// against it.  Every step is one transaction; nothing here shows a message.
 namespace StockCounts {
 
 // The count of a store and day: its key (0 when there is none) and flags.
@@ -51,6 +51,11 @@ CountStep create(QSqlDatabase db, const QString& operatorId, int store, const QD
 // b. lines, each line's version as RowVersion); changed lines only when
 // asked.
 SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changedOnly);
+
+// Takes the lines of an open count not yet typed to the store as it stands
+// (each query of the count): book quantity, pieces on their way out and the
+// counted quantity again.  A typed line keeps what its grid showed.
+CountStep refresh(QSqlDatabase db, int pdid);
 
 // Writes edited counted quantities and prices of an open count; a line
 // another workstation saved since the form read it refuses the whole write.

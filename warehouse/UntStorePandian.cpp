@@ -231,7 +231,18 @@ void TFrmStorePandian::QueryClick()
     }
     m_pdid = count.pdid;
     if (count.pdid > 0) {
-        showCount(count.posted());
+        bool posted = count.posted();
+        if (!posted) {
+            // the lines not yet typed show the store as it stands now
+            const CountStep step = StockCounts::refresh(DM_data->db(), m_pdid);
+            if (step.status == CountStep::Refused)
+                posted = true;  // posted by another workstation meanwhile
+            else if (!step.done()) {
+                CountFailure(step);
+                return;
+            }
+        }
+        showCount(posted);
         return;
     }
     BtnCount->setEnabled(true);

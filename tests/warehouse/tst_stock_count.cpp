@@ -7,6 +7,7 @@
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/Registrations.h"
@@ -509,6 +510,105 @@ private slots:
         const QString kept = balances();
         QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
         QCOMPARE(balances(), kept);
+    }
+
+    // Each line is counted against what its grid showed: a query shows the
+    // lines not yet typed as the store stands, and a typed line keeps the
+    // book and pieces on their way it was typed against.  A car that left
+    // between the count's making and the counting is no loss.
+    void countedAgainstWhatItsGridShowed_data()
+    {
+        QTest::addColumn<bool>("typedFirst");  // 实际数量 typed before the car left, else after a query
+        QTest::addColumn<QString>("found");    // 实际数量 typed
+        QTest::addColumn<double>("book");      // 账面数量 the grid shows at the posting
+        QTest::addColumn<double>("onWay");     // 在途数量 beside it
+        QTest::addColumn<double>("posted");    // what the posting books (gain +, loss −)
+        QTest::addColumn<double>("left");      // the balance once the sale is approved
+        QTest::newRow("car left, queried again, two found") << false << "2" << 2.0 << 1.0 << 0.0 << 2.0;
+        QTest::newRow("four found, then the car left") << true << "4" << 3.0 << 0.0 << 1.0 << 3.0;
+    }
+    void countedAgainstWhatItsGridShowed()
+    {
+        QFETCH(bool, typedFirst);
+        QFETCH(QString, found);
+        QFETCH(double, book);
+        QFETCH(double, onWay);
+        QFETCH(double, posted);
+        QFETCH(double, left);
+        QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
+        const int sale = openSale(QStringLiteral("XS1"), Road::Shelf);
+        QVERIFY(sale > 0);
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        const int pdid = form->countId();
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "ZMNumber").toDouble(), 3.0);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "OnWayNumber").toDouble(), 0.0);
+        if (typedFirst) {
+            QVERIFY(edit(form->DBGrid1, "B'1", "成品", "SRNumber", found));
+            QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        }
+        QVERIFY(dispatchByCar(sale));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        if (!typedFirst) {
+            QVERIFY(edit(form->DBGrid1, "B'1", "成品", "SRNumber", found));
+            QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        }
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "ZMNumber").toDouble(), book);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "OnWayNumber").toDouble(), onWay);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), found.toDouble());
+        QVERIFY(FormDriver::click(form.get(), "BtnPost"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
+        QCOMPARE(value(QStringLiteral("select coalesce(sum(case when a.InOutFlags & 1 = 1 then -b.Amount "
+                                      "else b.Amount end), 0) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                      "on b.InOutRecnum = a.InOutRecnum where a.InOutNo = ? and a.InOutType = 3"),
+                       {QStringLiteral("PD-%1").arg(pdid)})
+                     .toDouble(),
+                 posted);
+        QVERIFY(approve(sale));
+        QCOMPARE(stock(1, 4), left);
+    }
+
+    // A count left open by a version that did not know the goods on their
+    // way posts as one made now: a typed line's book loses the piece on the
+    // car (shown beside it), a line left as counted follows the store.  Once
+    // the sale is approved the balance is the pieces in the store.
+    void olderOpenCountPostsAsMadeNow()
+    {
+        OlderDatabase old(session->database().name() + "_count",
+                          QStringLiteral("warehouse/0023_count_knows_goods_on_their_way.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        for (const char* sql :
+             {"insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)",
+              "insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
+              "values (1, 'S1', '铜像'), (2, 'S2', '石雕')",
+              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, CheckDate) "
+              "values ('RK1', 0, 4, 1, localtimestamp) returning InOutRecnum) "
+              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+              "select InOutRecnum, g, '成品', 3, 5 from d, (values (1), (2)) v (g)",
+              // one piece of each goods on a car
+              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, YewuFlag, "
+              "SongHuoPdDate) values ('XS1', 16, 3, 1, 0, localtimestamp) returning InOutRecnum) "
+              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+              "select InOutRecnum, g, '成品', 1, 100 from d, (values (1), (2)) v (g)",
+              // the count: goods 1 found 2 on the shelf, goods 2 left as counted
+              "with p as (insert into StorePD (PDType, StoreID, PDDate, CZY, PDFlags) "
+              "values ('盘点', 1, current_date, 'ADMIN', 0) returning PDID) "
+              "insert into StorePDDetail (PDID, GoodsCode, GoodsState, ZMNumber, SRNumber, AvePrice, OldAvePrice) "
+              "select PDID, g, '成品', 3, f, 5, 5 from p, (values (1, 2), (2, null)) v (g, f)"})
+            QVERIFY2(old.exec(QString::fromUtf8(sql), &error), qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text(QStringLiteral("select string_agg(concat_ws(':', GoodsCode, ZMNumber::float8, "
+                                         "OnWayNumber::float8, SRNumber::float8, PDMXFlag), ',' order by GoodsCode) "
+                                         "from StorePDDetail")),
+                 QStringLiteral("1:2:1:2:1,2:2:1:2:0"));
+        QCOMPARE(old.text(QStringLiteral("select storepd_post(PDID, 'ADMIN') from StorePD")), QStringLiteral("0"));
+        QVERIFY(old.exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, "
+                                        "CheckDate = localtimestamp where InOutNo = 'XS1'")));
+        QCOMPARE(old.text(QStringLiteral("select string_agg(fn_StoreNumber_DQ(1, g, '成品')::float8::text, ',' "
+                                         "order by g) from (values (1), (2)) v (g)")),
+                 QStringLiteral("2,2"));
     }
 
     // Only a store's latest count posts: two counts that found the same
