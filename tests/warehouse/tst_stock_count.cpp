@@ -58,6 +58,15 @@ private:
     }
 
     QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
+    // What the count's posting booked, in pieces (its 盘盈盘亏 document, a loss negative).
+    double postedBy(int pdid)
+    {
+        return value(QStringLiteral("select coalesce(sum(case when a.InOutFlags & 1 = 1 then -b.Amount "
+                                    "else b.Amount end), 0) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                    "on b.InOutRecnum = a.InOutRecnum where a.InOutNo = ? and a.InOutType = 3"),
+                     {QStringLiteral("PD-%1").arg(pdid)})
+            .toDouble();
+    }
 
     // An approved receipt (or, out, an issue) of one goods item in a store.
     bool move(int store, int goods, const QString& state, double amount, double price, bool out = false,
@@ -495,11 +504,7 @@ private slots:
             QVERIFY(dispatchByCar(sales.last()));
         QVERIFY(FormDriver::click(form.get(), "BtnPost"));
         QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
-        QCOMPARE(value(QStringLiteral("select coalesce(sum(case when a.InOutFlags & 1 = 1 then -b.Amount "
-                                      "else b.Amount end), 0) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
-                                      "on b.InOutRecnum = a.InOutRecnum where a.InOutNo = ? and a.InOutType = 3"),
-                       {QStringLiteral("PD-%1").arg(pdid)})
-                     .toDouble(),
+        QCOMPARE(postedBy(pdid),
                  posted);
         for (int sale : sales)
             if (value(QStringLiteral("select InOutFlags & 4 from StoreGoodsInOut where InOutRecnum = ?"), {sale})
@@ -559,11 +564,7 @@ private slots:
         QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), found.toDouble());
         QVERIFY(FormDriver::click(form.get(), "BtnPost"));
         QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
-        QCOMPARE(value(QStringLiteral("select coalesce(sum(case when a.InOutFlags & 1 = 1 then -b.Amount "
-                                      "else b.Amount end), 0) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
-                                      "on b.InOutRecnum = a.InOutRecnum where a.InOutNo = ? and a.InOutType = 3"),
-                       {QStringLiteral("PD-%1").arg(pdid)})
-                     .toDouble(),
+        QCOMPARE(postedBy(pdid),
                  posted);
         QVERIFY(approve(sale));
         QCOMPARE(stock(1, 4), left);
