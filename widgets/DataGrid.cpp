@@ -333,10 +333,14 @@ void DataGrid::logFailure(const QSqlError& error, const QString& sql)
         LogError(error, QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
 }
 
+int DataGrid::streamAfter() const
+{
+    return m_streamAfter >= -1 ? m_streamAfter : g_streamAfter;
+}
+
 bool DataGrid::streamsNow(const QString& sql, const QVariantList& values) const
 {
-    const int after = m_streamAfter >= -1 ? m_streamAfter : g_streamAfter;
-    if (!m_streamed || after < 0 || !isVisible() || !DM_data)
+    if (!m_streamed || streamAfter() < 0 || !isVisible() || !DM_data)
         return false;
     // a short list read again is read whole (a list read again mostly comes
     // back as long as it was)
@@ -358,7 +362,7 @@ DataGrid::Opened DataGrid::openStreamed(const QString& sql, const QVariantList& 
     if (!beginReading(sql, values, timeoutSeconds, 0))
         return open(sql, values, timeoutSeconds) ? Opened::Read : Opened::Failed;
     // a list that comes at once is read as every grid reads
-    const int after = m_streamAfter >= -1 ? m_streamAfter : g_streamAfter;
+    const int after = streamAfter();
     QElapsedTimer clock;
     clock.start();
     GridReader& reader = *m_reading->reader;
@@ -615,23 +619,23 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
 }
 
+bool DataGrid::swallowsMenuWhileReading(QEvent* event) const
+{
+    if (event->type() != QEvent::ContextMenu || !isReading())
+        return false;
+    event->accept();
+    return true;
+}
+
 // The rows' menu, by the mouse (the viewport's) or the keyboard (the grid's).
 bool DataGrid::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ContextMenu && isReading()) {
-        event->accept();
-        return true;
-    }
-    return QTableView::viewportEvent(event);
+    return swallowsMenuWhileReading(event) || QTableView::viewportEvent(event);
 }
 
 bool DataGrid::event(QEvent* event)
 {
-    if (event->type() == QEvent::ContextMenu && isReading()) {
-        event->accept();
-        return true;
-    }
-    return QTableView::event(event);
+    return swallowsMenuWhileReading(event) || QTableView::event(event);
 }
 
 void DataGrid::titleClicked(int logicalIndex)

@@ -189,7 +189,11 @@ protected:
 
 private:
     struct Reading;
+    // This grid's stream wait, else the program's.
+    int streamAfter() const;
     bool streamsNow(const QString& sql, const QVariantList& values) const;
+    // A menu asked for while the list reads: taken, shown not.
+    bool swallowsMenuWhileReading(QEvent* event) const;
     bool beginReading(const QString& sql, const QVariantList& values, int timeoutSeconds, int attempt);
     // What has come (the reading's socket or its pace): shown, or the end.
     void readingMoved();

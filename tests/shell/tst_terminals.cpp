@@ -175,14 +175,10 @@ private slots:
         HeldReading::StreamedList list;
         list.list = HeldReading::statement(QStringLiteral("terminal"));
         list.show();
-        const auto readingPid = [&] {
-            return session->count(QStringLiteral("select pid from pg_stat_activity where datname = current_database() "
-                                                 "and wait_event_type = 'Lock' and wait_event = 'advisory'"));
-        };
         const auto held = [&] { return list.DBGrid1->recordCount() > 0 && lock.waiting() == 1; };
         list.BtnQuery->click();
         QTRY_VERIFY_WITH_TIMEOUT(held(), wide);
-        const int reading = readingPid();
+        const int reading = lock.waitingPid();
         const int own = pidOf(db());
         TFrmZhongduan form;
         form.show();
@@ -197,7 +193,7 @@ private slots:
         QVERIFY(FormDriver::click(&form, "BtnDelete"));
         QVERIFY(messages.contains(QStringLiteral("删除成功!")));
         QCOMPARE(pidOf(db()), own);
-        QTRY_VERIFY_WITH_TIMEOUT(held() && readingPid() != reading, wide);
+        QTRY_VERIFY_WITH_TIMEOUT(held() && lock.waitingPid() != reading, wide);
         lock.release();
         QTRY_COMPARE_WITH_TIMEOUT(list.StatusTotal->text(), QStringLiteral("合计：1000条"), wide);
     }

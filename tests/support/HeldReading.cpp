@@ -61,19 +61,31 @@ void Holder::release()
     m_held = false;
 }
 
+namespace {
+// The test database's sessions waiting on an advisory lock.
+const char* const WaitingOnTheLock =
+    "from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock' "
+    "and wait_event = 'advisory'";
+} // namespace
+
 int Holder::waiting() const
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
-                          "and wait_event_type = 'Lock' and wait_event = 'advisory'"));
+    q.exec(QStringLiteral("select count(*) ") + QLatin1String(WaitingOnTheLock));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+int Holder::waitingPid() const
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("select pid ") + QLatin1String(WaitingOnTheLock) + QStringLiteral(" limit 1"));
     return q.next() ? q.value(0).toInt() : -1;
 }
 
 int Holder::endWaiting() const
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("select count(*) filter (where pg_terminate_backend(pid)) from pg_stat_activity "
-                          "where datname = current_database() and wait_event_type = 'Lock' and wait_event = 'advisory'"));
+    q.exec(QStringLiteral("select count(*) filter (where pg_terminate_backend(pid)) ") + QLatin1String(WaitingOnTheLock));
     return q.next() ? q.value(0).toInt() : -1;
 }
 

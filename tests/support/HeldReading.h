@@ -45,6 +45,8 @@ public:
     bool releasedBySafety() const { return m_bySafety; }
     // Statements of the test's database waiting on the lock now.
     int waiting() const;
+    // The server process of one of them; -1 when none waits.
+    int waitingPid() const;
     // Ends the backends waiting on the lock (the terminal list's 删除 of a
     // reading connection); how many it ended.
     int endWaiting() const;
