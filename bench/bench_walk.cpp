@@ -79,7 +79,7 @@ int main(int argc, char** argv)
                        "every step.  Seeds first-seed, first-seed + 1, ...\n"
                        "(default: a random first seed).  Defaults: 20 seeds of 2000 steps.  Exits 1 when\n"
                        "a seed broke the books (repeat one with VELMORA_WALK_SEED and VELMORA_WALK_STEPS\n"
-                       "in test_app_business_walk)."),
+                       "in test_app_business_walk_first)."),
         {QStringLiteral("every seed keeps the books")}};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -102,7 +102,8 @@ int main(int argc, char** argv)
         const BusinessWalk::Result r = walkOne(options->socketFolder(), base + quint64(i), steps);
         broken += r.passed() ? 0 : 1;
         out << r.summary() << " [" << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s]\n"
-            << "  " << r.roads() << "\n";
+            << "  " << r.roads() << "\n"
+            << "  " << r.pairsRun() << "\n";
         out.flush();
     }
     out << (seeds - broken) << " of " << seeds << " seeds kept the books\n";

@@ -186,14 +186,16 @@ function(velmora_test_binary)
   velmora_precompile(${binary})
 endfunction()
 
-# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE])
-# A QtTest class run by CTest as test <name>.  The classes of one folder are
+# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE] [ROWS <function> <row>...])
+# A QtTest class run by CTest as test <name>; with ROWS, each data row of the
+# function is a test of its own, <name>_<row> (a long walk in parts that each
+# fit a test's time limit).  The classes of one folder are
 # linked into one binary, test_<folder> (tests/support/TestMain.h); CTest runs
 # each class in its own process, so `ctest -j` still runs them in parallel.
 # DATABASE tests get a fresh copy of the template database through the
 # throwaway cluster fixture.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS;ROWS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(binary test_${folder})
   if(NOT TARGET ${binary})
@@ -213,12 +215,22 @@ function(velmora_test name)
     message(FATAL_ERROR "${name}: no VELMORA_TEST_MAIN(<class>) in ${ARG_SOURCES}")
   endif()
 
-  add_test(NAME ${name} COMMAND ${binary} ${class})
+  set(tests "")
+  if(ARG_ROWS)
+    list(POP_FRONT ARG_ROWS function)
+    foreach(row IN LISTS ARG_ROWS)
+      add_test(NAME ${name}_${row} COMMAND ${binary} ${class} ${function}:${row})
+      list(APPEND tests ${name}_${row})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${binary} ${class})
+    set(tests ${name})
+  endif()
   # The test processes set their time zone themselves, the server's
   # (TestCluster::zone, tests/support/TestMain.cpp).
   set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_DATABASE)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED velmora_pg)
+    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED velmora_pg)
   endif()
 endfunction()

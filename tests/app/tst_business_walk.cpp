@@ -4,12 +4,13 @@
 // after every step the stock, the free stock, the held and outgoing pieces
 // with their jobs and installation orders, the partner ledger per partner
 // and per document, the journal, the orders' shipped quantities against the
-// walk's own fills, the counts against what the walk found, the member's
-// stored value and the numbers are what the documents give.  The seed is
-// chosen so that the walk goes red on the faults it is there to catch (a
-// free stock without installation holds, shipped quantities by goods, a
-// document on its way out modified, split or deleted, a split remainder
-// without lines).  The seed is printed; VELMORA_WALK_SEED walks another (or
+// walk's own fills, the counts against the shelf the walk keeps, the
+// member's stored value and the numbers are what the documents give.  The
+// first seed is chosen so that the walk goes red on the faults it is there
+// to catch (a free stock without installation holds, shipped quantities by
+// goods, a document on its way out modified, split or deleted, a split
+// remainder without lines), the second so that every kind of two stations
+// at once runs.  The seed is printed; VELMORA_WALK_SEED walks another (or
 // repeats one bench_walk reported), VELMORA_WALK_STEPS sets its length
 // (bench_walk runs long walks of many seeds).
 
@@ -34,43 +35,64 @@ private:
         const int n = qEnvironmentVariableIntValue("VELMORA_WALK_STEPS", &ok);
         return ok && n > 0 ? n : 300;
     }
-    // One seed by default, so that the test command gives the same verdict
-    // on every run; bench_walk explores others.
-    static quint64 seed()
-    {
-        bool ok = false;
-        const quint64 s = qgetenv("VELMORA_WALK_SEED").toULongLong(&ok);
-        return ok ? s : 20261215;
-    }
 
 private slots:
-    void initTestCase()
+    void initTestCase() { RegisterEveryTarget(); }
+    // each seed walks a fresh company
+    void init()
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+    }
+    void cleanup() { session.reset(); }
+
+    // Two seeds, so that the test command gives the same verdict on every
+    // run (bench_walk explores others), each with the kinds of two stations
+    // at once it must have run.  CTest runs each row as a test of its own.
+    void walk_data()
+    {
+        QTest::addColumn<quint64>("seed");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::newRow("first") << quint64(20261215) << BusinessWalk::PairKinds();
+        QTest::newRow("second") << quint64(2) << BusinessWalk::PairKinds();
+    }
+    void walk()
+    {
+        QFETCH(quint64, seed);
+        QFETCH(QStringList, kinds);
+        // VELMORA_WALK_SEED walks another seed (or repeats one bench_walk
+        // reported); the kinds are then not known
+        bool given = false;
+        const quint64 s = qgetenv("VELMORA_WALK_SEED").toULongLong(&given);
+        if (given) {
+            seed = s;
+            kinds.clear();
+        }
         const QString made = BusinessWalk::setUpCompany(session->dm().db());
         QVERIFY2(made.isEmpty(), qPrintable(made));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        RegisterEveryTarget();
-    }
-    void cleanupTestCase() { session.reset(); }
-
-    void walk()
-    {
-        const quint64 s = seed();
         const QStringList names{QStringLiteral("walk_station1"), QStringLiteral("walk_station2")};
         BusinessWalk::Result result;
         {
             QList<QSqlDatabase> stations;
             for (const QString& n : names)
                 stations << session->database().openConnection(n);
-            result = BusinessWalk::walk(stations, session->dm().db(), s, steps());
+            result = BusinessWalk::walk(stations, session->dm().db(), seed, steps());
         }
         for (const QString& n : names)
             QSqlDatabase::removeDatabase(n);
         qInfo("%s", qPrintable(result.summary()));
         qInfo("%s", qPrintable(result.roads()));
-        QVERIFY2(result.passed(), qPrintable(result.summary() + QStringLiteral(" (repeat: VELMORA_WALK_SEED=%1)").arg(s)));
+        qInfo("%s", qPrintable(result.pairsRun()));
+        QVERIFY2(result.passed(), qPrintable(result.summary() + QStringLiteral(" (repeat: VELMORA_WALK_SEED=%1)").arg(seed)));
+        // a walk whose two stations never met on a kind would pass without
+        // having tried it
+        QStringList never;
+        for (const QString& kind : kinds)
+            if (result.pairs.value(kind) == 0)
+                never << kind;
+        QVERIFY2(never.isEmpty(), qPrintable(QStringLiteral("seed %1 never ran two stations on: ").arg(seed)
+                                             + never.join(QStringLiteral(", "))));
     }
 };
 

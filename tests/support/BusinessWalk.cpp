@@ -152,6 +152,28 @@ QString Result::summary() const
     return QStringLiteral("seed %1: step %2 (%3) broke the books: %4").arg(seed).arg(failedStep).arg(road, book);
 }
 
+const QStringList& PairKinds()
+{
+    // in the order of the walk's cases
+    static const QStringList kinds{
+        QStringLiteral("修改/派工"),           QStringLiteral("删除/派工"),
+        QStringLiteral("分批/派工"),           QStringLiteral("两张销售审核"),
+        QStringLiteral("特权修改/派工"),       QStringLiteral("盘点/销售审核"),
+        QStringLiteral("盘盈盘亏/派工"),       QStringLiteral("一张订单两次开单"),
+        QStringLiteral("一张单两次收付款"),    QStringLiteral("盘点 派工 录入"),
+        QStringLiteral("盘点录入 审核 盘盈盘亏"), QStringLiteral("在途审核 特权修改"),
+        QStringLiteral("旧盘点/新盘点")};
+    return kinds;
+}
+
+QString Result::pairsRun() const
+{
+    QStringList out;
+    for (const QString& k : PairKinds())
+        out << QStringLiteral("%1 %2").arg(k).arg(pairs.value(k));
+    return QStringLiteral("two stations: ") + out.join(QStringLiteral(", "));
+}
+
 QString Result::roads() const
 {
     QStringList out;
@@ -248,23 +270,26 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "order by 1").arg(l));
     // free stock: goods that may not go below zero keep their balance
     // above what the open documents hold, and no goods sends out more
-    // pieces than its store has; a production material issue and a count's
-    // loss take no notice of holds, so goods they moved in a store are left
-    // to the free-stock figure below
+    // pieces than its store has; a production material issue takes no
+    // notice of holds, so what the material issues of a goods took from a
+    // store is the most either may fall short (what came back may have
+    // gone to a hold since)
     out << collect(db, QStringLiteral(
         "with l as (%1), d as (select StoreID, GoodsCode, "
         "coalesce(sum(case when InOutFlags & 1 = 1 then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) "
         "as current, coalesce(sum(held) filter (where InOutFlags & 20 = 0), 0) as held, "
         "coalesce(sum(held) filter (where outbound), 0) as outbound, "
-        "bool_or(InOutType in (%2) or (InOutType = %3 and InOutFlags & 1 = 1)) as untested from l group by 1, 2) "
-        "select format('free stock of goods %s in store %s: balance %s less held %s', d.GoodsCode, d.StoreID, "
-        "trim_scale(current), trim_scale(held)) from d join GoodsInfoList g on g.GoodsCode = d.GoodsCode "
-        "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < 0 and not untested "
+        "coalesce(sum(Amount) filter (where InOutType in (%2) and InOutFlags & 5 = 5), 0) as material "
+        "from l group by 1, 2) "
+        "select format('free stock of goods %s in store %s: balance %s less held %s, material issues took %s', "
+        "d.GoodsCode, d.StoreID, trim_scale(current), trim_scale(held), trim_scale(material)) "
+        "from d join GoodsInfoList g on g.GoodsCode = d.GoodsCode "
+        "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < -material "
         "union all "
-        "select format('on its way out of store %s: %s pieces of goods %s, its balance %s', StoreID, "
-        "trim_scale(outbound), GoodsCode, trim_scale(current)) from d where outbound > 0 and outbound > current "
-        "and not untested")
-        .arg(l, StockKindList(skMaterial)).arg(int(sdStockCount)));
+        "select format('on its way out of store %s: %s pieces of goods %s, its balance %s, material issues took %s', "
+        "StoreID, trim_scale(outbound), GoodsCode, trim_scale(current), trim_scale(material)) from d "
+        "where outbound > 0 and outbound > current + material")
+        .arg(l, StockKindList(skMaterial)));
     // the program's free stock for dispatch is the balance less what the
     // documents on their way out hold, delivery and installation alike
     out << collect(db, QStringLiteral(
@@ -295,6 +320,14 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "from FixRepInfo f left join StoreGoodsInOut a on a.InOutNo = f.DanjuCode and a.InOutType in (%3) "
         "where f.FixType = 0 and f.WangongDate is null and coalesce(f.DanjuCode, '') <> '' "
         "and (a.InOutRecnum is null or a.InOutFlags & 16 = 16 or coalesce(a.YewuFlag, 0) & 128 = 0) "
+        "union all "
+        "select format('open delivery job %s of document %s: the document no longer asks for it', j.DelID, "
+        "j.InOutNo) from CarDelivery j join StoreGoodsInOut a on a.InOutRecnum = j.InOutRecnum "
+        "where a.InOutFlags & 16 = 0 and coalesce(a.YewuFlag, 0) & 1 = 0 %2 "
+        "union all "
+        "select format('open installation order %s of document %s: the document no longer asks for it', f.FixCode, "
+        "f.DanjuCode) from FixRepInfo f join StoreGoodsInOut a on a.InOutNo = f.DanjuCode and a.InOutType in (%3) "
+        "where f.FixType = 0 and f.WangongDate is null and a.InOutFlags & 16 = 0 and coalesce(a.YewuFlag, 0) & 2 = 0 "
         "union all "
         "select format('document %s on its way out without %s', a.InOutNo, "
         "case when a.YewuFlag & 128 = 128 then 'its installation orders' else 'its delivery job' end) "
@@ -490,7 +523,8 @@ public:
             {1, [this] { return countCreate(); }},
             {1, [this] { return countType(); }},
             {1, [this] { return countPost(); }},
-            {32, [this] { return pair(); }},
+            {3, [this] { return shelfChange(); }},
+            {40, [this] { return pair(); }},
         };
         int total = 0;
         for (const auto& r : roads)
@@ -531,8 +565,11 @@ private:
     struct Count
     {
         int store = 0;
-        QHash<int, QString> bookQuantity;  // line → balance less holds when the count was made
-        QHash<int, int> found;             // line → pieces found above (below) that, as typed
+        QDate day;
+        QHash<int, int> goods;             // line → its goods
+        QHash<int, QString> bookQuantity;  // line → balance less the pieces on their way out, at its last query
+        QHash<int, int> found;             // typed line → pieces found above (below) that
+        QHash<int, quint64> typedAt;       // typed line → when (the walk's clock)
     };
     QMap<int, Count> m_counts;
     QDate m_countDay{2026, 3, 1};
@@ -1627,11 +1664,66 @@ private:
         return true;
     }
 
-    // ---- stock counts ------------------------------------------------------
+    // ---- stock counts and the shelf -----------------------------------------
+
+    // The shelf the walk keeps beside the books: pieces of a goods that went
+    // missing from a store or turned up there unbooked.  The storekeeper
+    // finds what is on the shelf, the book his grid shows plus those pieces,
+    // and a count's posting brings the books to the shelf: what it books for
+    // a line is the pieces missing or found up to the line's typing, and
+    // those are then counted.
+    struct ShelfEvent
+    {
+        quint64 at = 0;
+        int pieces = 0;
+        bool counted = false;
+    };
+    struct Shelf
+    {
+        int off = 0;  // pieces on the shelf above (below) the books
+        QList<ShelfEvent> events;
+    };
+    QMap<std::pair<int, int>, Shelf> m_shelf;  // (store, goods)
+    quint64 m_clock = 0;
 
     static std::pair<int, QString> outcome(const CountStep& c)
     {
         return {c.done() ? 0 : c.status == CountStep::Refused ? 1 : 2, c.message + QLatin1Char(' ') + c.error.text()};
+    }
+
+    // The books a store's goods stands at as the walk sums them from the
+    // documents: balance, and balance less the pieces on their way out.
+    struct Figures
+    {
+        Decimal4 balance, book;
+    };
+    Figures figures(int store, int goods)
+    {
+        const QList<QVariantList> r = rowsOf(m_db, QStringLiteral(
+            "with l as (%1) select trim_scale(coalesce(sum(case when InOutFlags & 1 = 1 then -Amount else Amount end) "
+            "filter (where InOutFlags & 4 = 4), 0))::text, trim_scale(coalesce(sum(held) filter (where outbound), 0))::text "
+            "from l where StoreID = ? and GoodsCode = ? and state = '成品'").arg(lines()), {store, goods});
+        const Decimal4 balance = money(r.value(0).value(0).toString());
+        return {balance, Decimal4::fromUnits(balance.units() - money(r.value(0).value(1).toString()).units())};
+    }
+    static bool mayGoBelowZero(int goods) { return goods >= 3; }
+
+    // A piece of goods goes missing from a store's shelf, or one turns up.
+    // Only goods that may go below zero go missing: a piece of the others
+    // gone would leave what the documents hold short of the shelf, which no
+    // road can know.
+    bool shelfChange() { return shelfChangeIn(1 + pick(2)); }
+    bool shelfChangeIn(int store)
+    {
+        const int goods = 1 + pick(4);
+        const int pieces = mayGoBelowZero(goods) && chance(60) ? -1 : 1;
+        Shelf& shelf = m_shelf[{store, goods}];
+        if (pieces < 0 && figures(store, goods).book.units() + qint64(shelf.off) * Decimal4::Scale < Decimal4::Scale)
+            return false;
+        shelf.off += pieces;
+        shelf.events.append({++m_clock, pieces, false});
+        ++m_result.done[pieces < 0 ? QStringLiteral("货物丢失") : QStringLiteral("货物多出")];
+        return true;
     }
 
     // 盘点 of a store on the next day; what each line's book quantity must
@@ -1647,92 +1739,160 @@ private:
         m_countDay = m_countDay.addDays(1);
         return step(QStringLiteral("盘点"), [&] {
             const CountStep c = StockCounts::create(db, Operator, store, day);
-            if (c.done())
-                rememberCount(c.pdid, store);
+            if (c.done()) {
+                m_counts[c.pdid].store = store;
+                m_counts[c.pdid].day = day;
+                followStore(c.pdid);
+            }
             return outcome(c);
         });
     }
-    void rememberCount(int pdid, int store)
+    // A count's lines not yet typed follow the store; a typed line whose
+    // loss the store can no longer give (goods that may not go below zero)
+    // is taken back to one not yet typed.
+    void followStore(int pdid)
     {
         Count& count = m_counts[pdid];
-        count.store = store;
         for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
-                 "with l as (%1) select p.PDRecNum, trim_scale(coalesce((select coalesce(sum(case when InOutFlags & 1 = 1 "
-                 "then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) - coalesce(sum(held) "
-                 "filter (where outbound), 0) from l where l.StoreID = ? and l.GoodsCode = p.GoodsCode "
-                 "and l.state = p.GoodsState), 0))::text from StorePDDetail p where p.PDID = ?").arg(lines()),
-                 {store, pdid}))
-            count.bookQuantity.insert(r.value(0).toInt(), r.value(1).toString());
+                 "select PDRecNum, GoodsCode from StorePDDetail where PDID = ?"), {pdid})) {
+            const int line = r.value(0).toInt(), goods = r.value(1).toInt();
+            const Figures f = figures(count.store, goods);
+            count.goods.insert(line, goods);
+            if (count.found.value(line) < 0 && !mayGoBelowZero(goods)
+                && f.balance.units() + qint64(count.found.value(line)) * Decimal4::Scale < 0) {
+                count.found.remove(line);
+                count.typedAt.remove(line);
+            }
+            if (!count.found.contains(line))
+                count.bookQuantity.insert(line, f.book.toString());
+        }
+    }
+    // The storekeeper's query of an open count (its form's 查询).
+    bool countQueryStep(QSqlDatabase db, int pdid)
+    {
+        return step(QStringLiteral("盘点 查询"), [&] {
+            const CountStep c = StockCounts::refresh(db, pdid);
+            if (c.done())
+                followStore(pdid);
+            return outcome(c);
+        });
     }
 
-    // The lines of an open count as its form reads them, and the pieces a
-    // storekeeper finds on some: a few more or fewer than the book quantity
-    // (never below zero).
+    // What the storekeeper types on lines not yet typed after his query:
+    // what is on the shelf, the book quantity plus the pieces missing or
+    // found there.
     QList<CellChange> countTyping(int pdid, QHash<int, int>& found)
     {
         QList<CellChange> changes;
         const Count& count = m_counts[pdid];
         for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
                  "select PDRecNum, xmin::text from StorePDDetail where PDID = ? order by PDRecNum"), {pdid})) {
-            if (!chance(40))
-                continue;
             const int line = r.value(0).toInt();
-            const Decimal4 book = money(count.bookQuantity.value(line));
-            int diff = pick(4) - 1;  // -1 to 2
-            if (diff < 0 && book.units() < Decimal4::Scale)
-                diff = 1;
-            const Decimal4 typed = Decimal4::fromUnits(book.units() + qint64(diff) * Decimal4::Scale);
+            if (count.found.contains(line) || !chance(40))
+                continue;
+            const int off = m_shelf.value({count.store, count.goods.value(line)}).off;
+            const Decimal4 typed = Decimal4::fromUnits(money(count.bookQuantity.value(line)).units()
+                                                       + qint64(off) * Decimal4::Scale);
+            if (typed.units() < 0)
+                continue;
             changes.append({{line, pdid}, QStringLiteral("SRNumber"), typed.toString(), r.value(1).toString()});
-            found.insert(line, diff);
+            found.insert(line, off);
         }
         return changes;
     }
-    // An open count the walk made.
-    int openCount()
+    // The lines typed: one typed as its grid showed it is still one not yet
+    // typed (it would post nothing either way) and goes on following the store.
+    void typed(int pdid, const QHash<int, int>& found)
+    {
+        Count& count = m_counts[pdid];
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            if (it.value() == 0)
+                continue;
+            count.found.insert(it.key(), it.value());
+            count.typedAt.insert(it.key(), ++m_clock);
+        }
+    }
+    // An open count the walk made, of a store when one is given.
+    int openCount(int store = 0)
     {
         QList<int> open;
         for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
-            if (value(QStringLiteral("select coalesce(PDFlags, 0) from StorePD where PDID = ?"), {it.key()}).toInt() == 0)
+            if ((!store || it->store == store)
+                && value(QStringLiteral("select coalesce(PDFlags, 0) from StorePD where PDID = ?"), {it.key()}).toInt() == 0)
                 open << it.key();
         return open.isEmpty() ? 0 : open.at(pick(int(open.size())));
     }
 
+    // 查询, then what the storekeeper finds typed and saved.
     bool countType()
     {
         const int pdid = openCount();
-        if (!pdid)
+        return pdid && countTypeStep(station(), pdid);
+    }
+    bool countTypeStep(QSqlDatabase db, int pdid)
+    {
+        if (!countQueryStep(db, pdid) || !m_result.passed())
             return false;
         QHash<int, int> found;
         const QList<CellChange> changes = countTyping(pdid, found);
         if (changes.isEmpty())
-            return false;
-        QSqlDatabase db = station();
+            return true;
         return step(QStringLiteral("盘点 录入"), [&] {
             const CountStep c = StockCounts::saveLines(db, pdid, changes);
             if (c.done())
-                m_counts[pdid].found.insert(found);
+                typed(pdid, found);
             return outcome(c);
         });
     }
 
-    // 盘盈盘亏: the count posted, with what was typed last.
+    // 盘盈盘亏: the count posted, with what was typed last, or after a query
+    // with more typed.
     bool countPost()
     {
         const int pdid = openCount();
         if (!pdid)
             return false;
+        QSqlDatabase db = station();
         QHash<int, int> found;
-        const QList<CellChange> changes = chance(50) ? countTyping(pdid, found) : QList<CellChange>();
-        return countPostStep(station(), pdid, changes, found);
+        QList<CellChange> changes;
+        if (chance(50)) {
+            if (!countQueryStep(db, pdid) || !m_result.passed())
+                return true;
+            changes = countTyping(pdid, found);
+        }
+        return countPostStep(db, pdid, changes, found);
     }
+    // A count older than another of its store never posts.
     bool countPostStep(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QHash<int, int>& found)
     {
-        return step(QStringLiteral("盘盈盘亏"), [&] {
+        const Count& count = m_counts[pdid];
+        const bool older = value(QStringLiteral("select count(*) from StorePD where PDType = '盘点' and StoreID = ? "
+                                                "and PDDate > ?"), {count.store, count.day}).toInt() > 0;
+        return step(older ? QStringLiteral("盘盈盘亏 有更晚盘点") : QStringLiteral("盘盈盘亏"),
+                    [&]() -> std::pair<int, QString> {
             const CountStep c = StockCounts::post(db, pdid, changes, Operator);
-            if (c.done())
-                m_counts[pdid].found.insert(found);
-            return outcome(c);
+            if (!c.done())
+                return outcome(c);
+            if (older)
+                return {2, QStringLiteral("a count older than another of its store posted")};
+            typed(pdid, found);
+            posted(pdid);
+            return {0, {}};
         });
+    }
+    // The books have come to the shelf for the typed lines of a posted count.
+    void posted(int pdid)
+    {
+        const Count& count = m_counts[pdid];
+        for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
+                 "select b.GoodsCode, trim_scale(sum(case when a.InOutFlags & 1 = 1 then -b.Amount else b.Amount end))::text "
+                 "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+                 "where a.InOutNo = 'PD-' || ? group by 1"), {pdid}))
+            m_shelf[{count.store, r.value(0).toInt()}].off -= int(money(r.value(1).toString()).units() / Decimal4::Scale);
+        for (auto it = count.typedAt.cbegin(); it != count.typedAt.cend(); ++it)
+            for (ShelfEvent& e : m_shelf[{count.store, count.goods.value(it.key())}].events)
+                if (e.at < it.value())
+                    e.counted = true;
     }
 
     // ---- the books of the walk's own choices --------------------------------
@@ -1799,6 +1959,20 @@ private:
                                      .arg(foundLines.join(QLatin1Char(',')), foundPieces.join(QLatin1Char(','))),
                            {it.key(), it.key(), it.key(), it.key()});
         }
+        // the books stand off the shelf only by the pieces that went missing
+        // or turned up since a count's typing brought them to it
+        for (auto it = m_shelf.cbegin(); it != m_shelf.cend(); ++it) {
+            int uncounted = 0;
+            for (const ShelfEvent& e : it->events)
+                uncounted += e.counted ? 0 : e.pieces;
+            if (it->off != uncounted)
+                out << QStringLiteral("shelf of goods %1 in store %2: the books stand %3 pieces off it, the pieces "
+                                      "missing or found since they were counted give %4")
+                           .arg(it.key().second)
+                           .arg(it.key().first)
+                           .arg(it->off)
+                           .arg(uncounted);
+        }
         return out;
     }
 
@@ -1842,14 +2016,24 @@ private:
     // version the services compare), B writes meanwhile or just after, in
     // an order drawn from the seed, and A saves what it read.  A's save is
     // refused (nothing written) or keeps the books like any other.
+    // Half the time the kind run least so far: a kind whose record is rare
+    // is tried until it finds one.
     bool pair()
     {
+        const QStringList& kinds = PairKinds();
+        int kind = pick(int(kinds.size()));
+        if (chance(50))
+            for (int k = 0; k < kinds.size(); ++k)
+                if (m_result.pairs.value(kinds.at(k)) < m_result.pairs.value(kinds.at(kind)))
+                    kind = k;
         m_paired = true;
-        const bool found = pairOnce();
+        const bool found = pairOnce(kind);
         m_paired = false;
+        if (found)
+            ++m_result.pairs[PairKinds().at(kind)];
         return found;
     }
-    bool pairOnce()
+    bool pairOnce(int kind)
     {
         const int a = pick(2), b = 1 - a;
         const bool bFirst = chance(70);
@@ -1859,7 +2043,7 @@ private:
                 return bWrites() && m_result.passed() && aSaves();
             return aSaves() && m_result.passed() && bWrites();
         };
-        switch (pick(9)) {
+        switch (kind) {
         case 0: {  // 修改 against a dispatch
             const QVariantList s = any(dispatchable(QStringLiteral("and a.InOutFlags & 2 = 0")));
             if (s.isEmpty())
@@ -1975,6 +2159,8 @@ private:
             if (!pdid)
                 return false;
             const QVariantList s = any(dispatchable(QStringLiteral("and a.StoreID = ?")), {m_counts[pdid].store});
+            if (!countQueryStep(at(a), pdid) || !m_result.passed())
+                return true;
             QHash<int, int> found;
             const QList<CellChange> changes = countTyping(pdid, found);
             interleave([&] { return countPostStep(at(a), pdid, changes, found); },
@@ -2021,6 +2207,86 @@ private:
             };
             interleave([&] { return saveAndPrint(a); }, [&] { return saveAndPrint(b); })
                 && m_result.passed() && interleave([&] { return print(a); }, [&] { return print(b); });
+            return true;
+        }
+        case 9: {  // a dispatch between a count's making and its typing
+            const QVariantList s = any(dispatchable({}));
+            if (s.isEmpty())
+                return false;
+            const int store = value(QStringLiteral("select StoreID from StoreGoodsInOut where InOutRecnum = ?"),
+                                    {s.value(0)}).toInt();
+            const int made = int(m_counts.size());
+            if (!countCreateStep(at(a), store) || int(m_counts.size()) == made)
+                return true;
+            const int pdid = m_counts.lastKey();
+            shelfChangeIn(store);
+            dispatchOf(b, s.value(0).toInt()) && m_result.passed() && countTypeStep(at(a), pdid) && m_result.passed()
+                && (chance(50) || countPostStep(at(a), pdid, {}, {}));
+            return true;
+        }
+        case 10: {  // a count typed, a sale of its store approved, then the posting
+            const QVariantList s = any(QStringLiteral(
+                "select InOutRecnum, StoreID, xmin::text from StoreGoodsInOut where InOutType = 16 "
+                "and InOutFlags & 22 = 2"));
+            if (s.isEmpty())
+                return false;
+            const int pdid = openCount(s.value(1).toInt());
+            if (!pdid)
+                return false;
+            shelfChangeIn(s.value(1).toInt());
+            if (!countTypeStep(at(a), pdid) || !m_result.passed())
+                return true;
+            const ShownRecord sale(s.value(0).toInt(), s.value(2).toString());
+            QSqlDatabase db = at(b);
+            step(QStringLiteral("销售审核"), [&] { return outcome(SalesSteps(db, settings()).approve(sale)); })
+                && m_result.passed() && countPostStep(at(a), pdid, {}, {});
+            return true;
+        }
+        case 11: {  // a sale on a car approved, then 特权修改 of its wishes
+            const QVariantList s = any(QStringLiteral(
+                "select a.InOutRecnum, a.xmin::text from StoreGoodsInOut a where a.InOutType in (16, 17) "
+                "and a.InOutFlags & 22 = 2 and (a.SongHuoPdDate is not null or coalesce(a.YewuFlag, 0) & 128 = 128)"));
+            if (s.isEmpty())
+                return false;
+            const ShownRecord sale(s.value(0).toInt(), s.value(1).toString());
+            {
+                QSqlDatabase db = at(a);
+                if (!step(QStringLiteral("销售审核"), [&] { return outcome(SalesSteps(db, settings()).approve(sale)); })
+                    || !m_result.passed())
+                    return true;
+            }
+            SalesCorrection c;
+            c.key = sale.key;
+            c.version = value(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {c.key})
+                            .toString();
+            c.clientId = chance(50) ? Customer1 : Customer2;
+            c.departId = SalesDepart;
+            c.sellMan = QStringLiteral("P1");
+            c.userName = QStringLiteral("林晓");
+            c.delivery = chance(30);
+            c.installation = chance(30);
+            c.note = QStringLiteral("改");
+            QSqlDatabase db = at(b);
+            step(QStringLiteral("特权修改"), [&] { return outcome(SalesPrivilegedEdit::save(db, c, Operator)); });
+            return true;
+        }
+        case 12: {  // an older count posted after a later one of its store was made,
+                    // both typed on the same pieces missing or found
+            const int pdid = openCount();
+            if (!pdid)
+                return false;
+            shelfChangeIn(m_counts[pdid].store);
+            if (!countTypeStep(at(a), pdid) || !m_result.passed())
+                return true;
+            const int made = int(m_counts.size());
+            if (!countCreateStep(at(b), m_counts[pdid].store) || !m_result.passed())
+                return true;
+            if (int(m_counts.size()) > made) {
+                const int later = m_counts.lastKey();
+                interleave([&] { return countPostStep(at(a), pdid, {}, {}); },
+                           [&] { return countTypeStep(at(b), later) && m_result.passed()
+                                        && countPostStep(at(b), later, {}, {}); });
+            }
             return true;
         }
         default: {  // two vouchers on one document, each read before either writes

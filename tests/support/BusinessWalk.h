@@ -24,12 +24,20 @@ struct Result
     QString book;             // the first broken book
     QMap<QString, int> done;      // steps done, by road
     QMap<QString, int> refused;   // steps refused, by road
+    QMap<QString, int> pairs;     // the two-station kinds run (PairKinds), how often
     bool passed() const { return book.isEmpty(); }
     // One line: the seed and either the steps run or the step, road and book.
     QString summary() const;
     // The steps done and refused by road, one line.
     QString roads() const;
+    // How often each two-station kind ran, one line.
+    QString pairsRun() const;
 };
+
+// The kinds of steps of two stations at once the walk takes: a record one
+// station read and another wrote meanwhile, or a count and what moves its
+// store between its making, typing and posting.
+const QStringList& PairKinds();
 
 // The small company the walk runs in, on a fresh copy of the template: two
 // stores, goods that may and may not go below zero with opening stock,

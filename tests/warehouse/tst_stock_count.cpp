@@ -691,6 +691,21 @@ private slots:
             QCOMPARE(out.message, QStringLiteral("商品编号/名称:B'1/雕像丁库存不足，请重新查询后再盘点！"));
             QCOMPARE(balances(), before);
             QCOMPARE(value(QStringLiteral("select PDFlags from StorePD where PDID = ?"), {made.pdid}).toInt(), 0);
+            // queried again, the line shows the store as it stands, and typed
+            // again it posts right
+            QVERIFY(StockCounts::refresh(db(), made.pdid).done());
+            const QString line = QStringLiteral("select %1 from StorePDDetail where GoodsCode = 4 and PDID = ?");
+            QCOMPARE(value(line.arg(QStringLiteral("concat_ws(':', ZMNumber::float8, SRNumber::float8, PDMXFlag)")),
+                           {made.pdid})
+                         .toString(),
+                     QStringLiteral("0:0:0"));
+            const QList<CellChange> typed{{{value(line.arg(QStringLiteral("PDRecNum")), {made.pdid}), made.pdid},
+                                           QStringLiteral("SRNumber"),
+                                           found,
+                                           value(line.arg(QStringLiteral("xmin::text")), {made.pdid}).toString()}};
+            const CountStep again = StockCounts::post(db(), made.pdid, typed, QStringLiteral("ADMIN"));
+            QVERIFY2(again.done(), qPrintable(again.message + again.error.text()));
+            QCOMPARE(postedBy(made.pdid), 0.0);
         } else {
             QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
         }
