@@ -43,6 +43,7 @@ bool prepare(ConnectionSettings& settings, QString* error, Lease& lease);
 // and the seed rows, closes.  The one path the tool, the launcher and the
 // test harness use.  With `limit`, only the program's first `limit` steps
 // are applied and no seed rows (an older company, for tests).  A refusal by
-// a look-ahead (db/StepLookAhead.h) applies nothing and says why in `error`.
+// a look-ahead (db/StepLookAhead.h), or of a company that a newer program
+// upgraded, applies nothing and says why in `error`.
 bool CreateOrUpgradeDatabase(const QString& host, int port, const QString& database,
                              const QString& user, QString* error, int limit = -1);

@@ -86,29 +86,40 @@ static QString stepSpan(const QStringList& ids)
     return ids.first() + (ids.size() == 2 ? QStringLiteral("、") : QStringLiteral(" … ")) + ids.last();
 }
 
+// A company that a newer program upgraded is neither opened (the login) nor
+// upgraded (applyPending), in these words; `named` names its unknown steps.
+static QString newerProgramsCompany(const QStringList& unknown, const QString& named)
+{
+    return QStringLiteral("程序和数据库不匹配：数据库已由更新的程序升级，请更换为新版程序。\n"
+                          "本程序不认识它的 %1 个升级步骤：%2")
+        .arg(unknown.size())
+        .arg(named);
+}
+
 QString SchemaTool::mismatch(const QString& upgradeFailure) const
 {
     const Difference difference = compareWithProgram();
     if (difference.none())
         return {};
-    // What to mend comes first, then which steps differ.
+    // What to mend comes first, then which steps differ.  A newer program's
+    // company is only mended by a newer program: its upgrade refused for
+    // the unknown steps alone, so neither that upgrade's words nor the
+    // advice to upgrade belong here.
+    const bool newer = !difference.unknown.isEmpty();
     QStringList parts;
-    if (!upgradeFailure.isEmpty())
+    if (!upgradeFailure.isEmpty() && !newer)
         parts << QStringLiteral("程序和数据库不匹配：本次启动时的升级没有完成。\n") + upgradeFailure;
     if (!difference.readable)
         parts << QStringLiteral("程序和数据库不匹配：读不出数据库的升级步骤（%1）。").arg(difference.error);
+    if (newer)
+        parts << newerProgramsCompany(difference.unknown, stepSpan(difference.unknown));
     if (!difference.missing.isEmpty())
-        parts << (upgradeFailure.isEmpty() ? QStringLiteral("程序和数据库不匹配：请管理员用 velmora-db upgrade "
-                                                            "升级数据库后再登录。\n")
-                                           : QString())
+        parts << (upgradeFailure.isEmpty() && !newer ? QStringLiteral("程序和数据库不匹配：请管理员用 velmora-db upgrade "
+                                                                      "升级数据库后再登录。\n")
+                                                     : QString())
                      + QStringLiteral("数据库缺少本程序的 %1 个升级步骤：%2")
                            .arg(difference.missing.size())
                            .arg(stepSpan(difference.missing));
-    if (!difference.unknown.isEmpty())
-        parts << QStringLiteral("程序和数据库不匹配：数据库已由更新的程序升级，请更换为新版程序。\n"
-                                "本程序不认识它的 %1 个升级步骤：%2")
-                     .arg(difference.unknown.size())
-                     .arg(stepSpan(difference.unknown));
     parts << QStringLiteral("程序将退出，没有做任何改动。");
     return parts.join(QStringLiteral("\n\n"));
 }
@@ -236,6 +247,21 @@ bool SchemaTool::applyPending(QSqlQuery& q, int limit, QString* error)
 {
     if (!ensureStepTable(error))
         return false;
+    // Read under the step table's lock, before any step: a company holding
+    // steps this program does not know (a newer program's) gets none of
+    // ours, not even those it lacks.  These words name every such step (the
+    // login's box only the first and last).
+    const Difference difference = compareWithProgram();
+    if (!difference.readable) {
+        if (error)
+            *error = difference.error;
+        return false;
+    }
+    if (!difference.unknown.isEmpty()) {
+        if (error)
+            *error = newerProgramsCompany(difference.unknown, difference.unknown.join(QStringLiteral("、")));
+        return false;
+    }
     const QStringList applied = appliedSteps();
     const QList<Step> all = steps();
     const qsizetype count = limit < 0 ? all.size() : qMin<qsizetype>(limit, all.size());

@@ -45,7 +45,10 @@ public:
     // Empty when the company's steps are the program's; otherwise why the
     // program does not open it ("程序和数据库不匹配"), naming every step it
     // lacks or does not know, with `upgradeFailure` (the words of this
-    // start's own upgrade of a private server) when given.
+    // start's own upgrade of a private server) when given.  A company
+    // holding steps the program does not know is refused in the words its
+    // upgrade gives (apply), without that upgrade's failure or any advice
+    // to upgrade.
     QString mismatch(const QString& upgradeFailure = {}) const;
 
     QStringList appliedSteps() const;
@@ -56,7 +59,10 @@ public:
     // when one finds rows that would make its step fail, nothing is applied
     // and `error` tells the user which rows to mend.  A step that fails all
     // the same is named in `error`, with the rows the server names; nothing
-    // is applied then either.
+    // is applied then either.  A company holding steps the program does not
+    // know (a newer program upgraded it) is refused first, whatever the
+    // limit: nothing is applied and `error` names every such step in the
+    // login's words (mismatch).
     bool apply(QString* error, int limit = -1);
     bool seed(QString* error);
     bool createOrUpgrade(QString* error) { return apply(error) && seed(error); }

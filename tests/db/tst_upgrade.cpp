@@ -1,9 +1,11 @@
 // Upgrading a company that an older program made: `velmora-db upgrade`
 // refuses before any step when the company's own rows would make a step
 // fail, and names them; every step's look-ahead reads the company as that
-// step finds it.
+// step finds it.  A company that a newer program upgraded is refused
+// untouched.
 
 #include "core/DataModule.h"
+#include "db/EmbeddedServer.h"
 #include "db/SchemaTool.h"
 #include "db/StepLookAhead.h"
 #include "db/TestCluster.h"
@@ -11,7 +13,6 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QMultiHash>
@@ -549,6 +550,9 @@ class TestUpgrade : public QObject
 {
     Q_OBJECT
 
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
+
 private slots:
     // The company of an older program holding two sales numbers that differ
     // only in letter case: refused with every pair before any step, and
@@ -706,49 +710,136 @@ private slots:
         QCOMPARE(companyState(old.db()), before);
     }
 
+    void newerCompanyRefusedUntouched_data()
+    {
+        QTest::addColumn<QString>("lacking");      // the first of our steps it lacks; none when empty
+        QTest::addColumn<QStringList>("unknown");  // a newer program's steps
+        QTest::addColumn<bool>("before");          // the tests' form, --before our last step
+        const QString commission = QStringLiteral("personnel/0007_commission_pay.sql");
+        const QStringList later{QStringLiteral("warehouse/9999_later.sql")};
+        QTest::newRow("every step of ours") << QString() << later << false;
+        QTest::newRow("lacking steps of ours")
+            << commission
+            << QStringList{QStringLiteral("core/9001_a.sql"), QStringLiteral("sales/9002_b.sql"),
+                           QStringLiteral("personnel/9003_c.sql")}
+            << false;
+        QTest::newRow("--before") << commission << later << true;
+    }
+
+    // A company that a newer program upgraded holds steps this one does not
+    // know: every road that upgrades (the administrator's tool, the private
+    // server's start) refuses it before any step, names those steps in the
+    // login's words and writes nothing, not even the steps of ours it lacks.
+    void newerCompanyRefusedUntouched()
+    {
+        QFETCH(QString, lacking);
+        QFETCH(QStringList, unknown);
+        QFETCH(bool, before);
+        const QString last = SchemaTool::steps().last().id;
+        const QString name = QStringLiteral("upgrade_newer");
+        OlderDatabase company(name, lacking.isEmpty() ? last : lacking);
+        QVERIFY2(company.isValid(), qPrintable(company.error()));
+        QString error;
+        if (lacking.isEmpty())
+            QVERIFY2(company.upgrade(&error), qPrintable(error));
+        for (const QString& step : std::as_const(unknown))
+            QVERIFY2(company.exec(QStringLiteral("insert into velmora_schema_steps (step) values ('%1')").arg(step), &error),
+                     qPrintable(error));
+        const int applied = company.appliedSteps();
+        const QString state = companyState(company.db());
+
+        QStringList arguments = upgradeArguments(name);
+        if (before)
+            arguments << QStringLiteral("--before") << last;
+        const Run tool = velmoraDb(arguments);
+        QVERIFY2(tool.exitCode == 1, qPrintable(QStringLiteral("exit %1: %2").arg(tool.exitCode).arg(tool.err)));
+        QVERIFY2(tool.err.contains(SchemaTool::untouched()) && tool.err.contains(QStringLiteral("请更换为新版程序。")),
+                 qPrintable(tool.err));
+        for (const QString& step : std::as_const(unknown))
+            QVERIFY2(tool.err.contains(step), qPrintable(tool.err));
+        QCOMPARE(company.appliedSteps(), applied);
+        QCOMPARE(companyState(company.db()), state);
+
+        // The private server's start, and its login's refusal: the steps
+        // once, and no advice to upgrade what no upgrade takes.
+        QVERIFY(!CreateOrUpgradeDatabase(TestDatabase::socketDir(), 5432, name, TestCluster::Role, &error));
+        QVERIFY2(tool.err.contains(error), qPrintable(error));
+        QCOMPARE(companyState(company.db()), state);
+        const QString refusal = SchemaTool(company.db()).mismatch(error);
+        QCOMPARE(refusal.count(QStringLiteral("本程序不认识它的 %1 个升级步骤").arg(unknown.size())), 1);
+        QVERIFY2(!refusal.contains(QStringLiteral("velmora-db upgrade")), qPrintable(refusal));
+    }
+
     // An upgrade killed, or its session ended by the server, at three
     // moments of its transaction leaves the company as it was; run again,
-    // it completes.
+    // it completes.  The test holds the upgrade at each moment: a lock of its
+    // own on a table that a later step changes, so the upgrade waits there
+    // with every step before it done in its transaction.
     void killedUpgradeChangesNothing()
     {
         OlderDatabase old(QStringLiteral("upgrade_killed"), QStringLiteral("masterdata/0005_store_code_name.sql"));
         QVERIFY2(old.isValid(), qPrintable(old.error()));
         const QString before = companyState(old.db());
-        // how far the upgrade has come: the locks its transaction holds
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(old.db(), QStringLiteral("upgrade_killed_holder"));
+        QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+        // the upgrade's session waiting on a lock, with the locks its
+        // transaction holds: "pid|locks", empty while it waits on none
         QSqlQuery q(old.db());
-        const QString progress = QStringLiteral(
-            "select a.pid, count(l.pid) from pg_stat_activity a left join pg_locks l on l.pid = a.pid "
-            "where a.datname = current_database() and a.pid <> pg_backend_pid() and a.backend_xid is not null "
-            "group by a.pid");
+        const auto waitingUpgrade = [&q]() -> QString {
+            if (!q.exec(QStringLiteral(
+                    "select a.pid || '|' || count(l.pid) from pg_stat_activity a join pg_locks l on l.pid = a.pid "
+                    "where a.datname = current_database() and a.pid <> pg_backend_pid() and a.backend_xid is not null "
+                    "and a.wait_event_type = 'Lock' group by a.pid"))
+                || !q.next())
+                return {};
+            return q.value(0).toString();
+        };
+        // early (a column's type of the partners' table), half-way (a key
+        // onto the departments) and late (a column of the persons' table)
         const struct
         {
-            int locks;
+            const char* table;
+            const char* mode;
             bool byServer;
-        } moments[] = {{1, false}, {150, true}, {600, false}};
+        } moments[] = {{"ClientInfo", "access share", false},
+                       {"Department", "exclusive", true},
+                       {"DepartPeson", "access share", false}};
+        int locksBefore = 0;
         for (const auto& moment : moments) {
+            QSqlQuery hold(holder);
+            QVERIFY(holder.transaction());
+            QVERIFY2(hold.exec(QStringLiteral("lock table %1 in %2 mode").arg(QLatin1String(moment.table),
+                                                                              QLatin1String(moment.mode))),
+                     qPrintable(hold.lastError().text()));
             QProcess upgrade;
             upgrade.start(QStringLiteral(VELMORA_DB_PROGRAM), upgradeArguments(QStringLiteral("upgrade_killed")));
             QVERIFY(upgrade.waitForStarted());
-            int pid = 0;
-            QElapsedTimer waited;
-            waited.start();
-            while (pid == 0 && waited.elapsed() < 60000 && upgrade.state() == QProcess::Running) {
-                QVERIFY(q.exec(progress));
-                if (q.next() && q.value(1).toInt() >= moment.locks)
-                    pid = q.value(0).toInt();
-            }
-            QVERIFY2(pid != 0, qPrintable(QStringLiteral("the upgrade ended before %1 locks").arg(moment.locks)));
+            QString waiting;
+            QTest::qWaitFor([&] {
+                waiting = waitingUpgrade();
+                return !waiting.isEmpty() || upgrade.state() != QProcess::Running;
+            }, Wide);
+            const int pid = waiting.section(QLatin1Char('|'), 0, 0).toInt();
+            const int locks = waiting.section(QLatin1Char('|'), 1, 1).toInt();
+            QVERIFY2(pid != 0, qPrintable(QStringLiteral("the upgrade did not wait at %1").arg(QLatin1String(moment.table))));
+            // each moment further into the transaction than the one before
+            QVERIFY2(locks > locksBefore, qPrintable(QStringLiteral("%1 locks at %2").arg(locks).arg(QLatin1String(moment.table))));
+            locksBefore = locks;
             if (moment.byServer)
                 QVERIFY(q.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
             else
                 upgrade.kill();
-            upgrade.waitForFinished();
+            QVERIFY(upgrade.waitForFinished(Wide));
             QVERIFY(q.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
-            do
-                QVERIFY(q.exec(QStringLiteral("select 1 from pg_stat_activity where pid = %1").arg(pid)));
-            while (q.next() && waited.elapsed() < 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(q.exec(QStringLiteral("select 1 from pg_stat_activity where pid = %1").arg(pid))
+                                         && !q.next(),
+                                     Wide);
+            QVERIFY(holder.rollback());
             QCOMPARE(companyState(old.db()), before);
         }
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("upgrade_killed_holder"));
         QString error;
         QVERIFY2(old.upgrade(&error), qPrintable(error));
         QVERIFY(SchemaTool(old.db()).compareWithProgram().none());
