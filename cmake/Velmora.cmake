@@ -186,16 +186,19 @@ function(velmora_test_binary)
   velmora_precompile(${binary})
 endfunction()
 
-# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE] [ROWS <function> <row>...])
+# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE] [LONG] [ROWS <function> <row>...])
 # A QtTest class run by CTest as test <name>; with ROWS, each data row of the
 # function is a test of its own, <name>_<row> (a long walk in parts that each
-# fit a test's time limit).  The classes of one folder are
+# fit a test's time limit).  A test's time limit ends a hang: 300 s, and for
+# a LONG test (a walk over every window, a minute or more on a busy machine
+# even alone) 1200 s, which it still keeps with every core of the machine
+# busy four times over; CTest starts the LONG ones first.  The classes of one folder are
 # linked into one binary, test_<folder> (tests/support/TestMain.h); CTest runs
 # each class in its own process, so `ctest -j` still runs them in parallel.
 # DATABASE tests get a fresh copy of the template database through the
 # throwaway cluster fixture.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS;ROWS" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE;LONG" "" "SOURCES;DEPS;ROWS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(binary test_${folder})
   if(NOT TARGET ${binary})
@@ -228,8 +231,16 @@ function(velmora_test name)
   endif()
   # The test processes set their time zone themselves, the server's
   # (TestCluster::zone, tests/support/TestMain.cpp).
-  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
-  set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  # QtTest's own limit of a test function follows CTest's.
+  set(limit 300)
+  if(ARG_LONG)
+    set(limit 1200)
+    set_tests_properties(${tests} PROPERTIES COST 100)
+  endif()
+  math(EXPR function_limit "${limit} * 1000")
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}"
+      "QTEST_FUNCTION_TIMEOUT=${function_limit}")
+  set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${limit})
   if(ARG_DATABASE)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED velmora_pg)
   endif()

@@ -2,6 +2,7 @@
 #include "accounts/Registrations.h"
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntOtherVoucher.h"
+#include "core/Common.h"
 #include "core/DocumentPrint.h"
 #include "core/Transaction.h"
 #include "shell/MainShell.h"
@@ -467,9 +468,13 @@ private slots:
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(date, &out);
         QVERIFY(date->text().isEmpty());
+        // the server's time now: between its clock around the click, the earlier to its minute
+        const QString minute = QStringLiteral("yyyy-MM-dd HH:mm");
+        const QDateTime before = QDateTime::fromString(GetServerDateTime().toString(minute), minute);
         QTest::mouseDClick(date, Qt::LeftButton);
-        const QDateTime filled = QDateTime::fromString(date->text(), QStringLiteral("yyyy-MM-dd HH:mm"));
-        QVERIFY(filled.isValid() && qAbs(filled.secsTo(QDateTime::currentDateTime())) < 120);
+        const QDateTime after = GetServerDateTime();
+        const QDateTime filled = QDateTime::fromString(date->text(), minute);
+        QVERIFY2(filled.isValid() && before <= filled && filled <= after, qPrintable(date->text()));
         QApplication::setActiveWindow(form);
         date->setFocus();
         QTest::keyClick(date, Qt::Key_Return);

@@ -24,6 +24,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -119,7 +120,7 @@ void TestMessageCallers::addDrivers()
         form.NMoveClick();
     };
     drivers[QStringLiteral("customer receipt: no cash account")] = [this] {
-        auto* d = new TFrmFinSyInfo(-1, 1);
+        QPointer<TFrmFinSyInfo> d = new TFrmFinSyInfo(-1, 1);
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->prepare();
         ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
@@ -129,7 +130,8 @@ void TestMessageCallers::addDrivers()
         d->EdtCashMoney->setText(QStringLiteral("300"));
         d->btnSave->click();
         d->btnClose->click();
-        QTest::qWait(0);
+        // gone before the next row
+        QTRY_VERIFY_WITH_TIMEOUT(!d, 60000);
     };
     drivers[QStringLiteral("material request: no order")] = [] {
         TFrmFixWaitpj form;

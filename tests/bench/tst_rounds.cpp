@@ -20,15 +20,18 @@
 
 namespace {
 // The server's start time and fsync setting, as its superuser reads them.
-std::pair<QDateTime, QString> startAndFsync(const LocalCluster& cluster)
+std::pair<qint64, QString> startAndFsync(const LocalCluster& cluster)
 {
-    std::pair<QDateTime, QString> read;
+    std::pair<qint64, QString> read;
     QString error;
     cluster.asSuperuser(
         [&](QSqlQuery& q) {
-            if (!q.exec(QStringLiteral("select pg_postmaster_start_time(), current_setting('fsync')")) || !q.next())
+            // to the microsecond: a restart always reads a later start
+            if (!q.exec(QStringLiteral("select (extract(epoch from pg_postmaster_start_time()) * 1000000)::bigint, "
+                                       "current_setting('fsync')"))
+                || !q.next())
                 return false;
-            read = {q.value(0).toDateTime(), q.value(1).toString()};
+            read = {q.value(0).toLongLong(), q.value(1).toString()};
             return true;
         },
         &error);
@@ -170,7 +173,6 @@ private slots:
         QVERIFY2(cluster.start(&error, {QStringLiteral("fsync=off")}), qPrintable(error));
         const auto before = startAndFsync(cluster);
         QCOMPARE(before.second, QStringLiteral("off"));
-        QTest::qWait(1100);  // the start time counts in seconds at least
 
         Bench::setSocketFolder(cluster.socketDir());
         QVERIFY2(Bench::restartServer(&error), qPrintable(error));

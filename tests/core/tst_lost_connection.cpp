@@ -5,6 +5,7 @@
 // session, and nothing is ever written twice.
 
 #include "core/DocumentStep.h"
+#include "core/LibpqConnection.h"
 #include "core/QueryServices.h"
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
@@ -18,7 +19,10 @@
 #include <QTest>
 #include <chrono>
 #include <csignal>
+#include <libpq-fe.h>
+#include <linux/sockios.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <thread>
 
 class TestLostConnection : public QObject
@@ -47,15 +51,25 @@ private:
 
     // Ends the program's session without a word reaching it before its next
     // statement, as a dropped network does: the backend is stopped, told to
-    // end, and let go only once that statement is on its way, so the check
+    // end, and let go only once that statement is on its way (its bytes wait
+    // in the session's socket, unread by the stopped backend), so the check
     // before sending finds nothing and the statement meets the end.
     std::thread dropSilently(int pid)
     {
-        if (pid <= 0 || ::kill(pid, SIGSTOP) != 0)
+        PGconn* connection = LibpqConnectionOf(raw());
+        const int socket = connection ? PQsocket(connection) : -1;
+        if (pid <= 0 || socket < 0 || ::kill(pid, SIGSTOP) != 0)
             return {};
         session->database().exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
-        return std::thread([pid] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return std::thread([pid, socket] {
+            // a fail-safe far beyond any machine's delay lets the backend go
+            // should the statement never come
+            for (int look = 0; look < 12000; ++look) {
+                int unread = 0;
+                if (::ioctl(socket, SIOCOUTQ, &unread) != 0 || unread > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             ::kill(pid, SIGCONT);
         });
     }

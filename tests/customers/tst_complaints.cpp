@@ -212,10 +212,13 @@ private slots:
         QVERIFY(!h->MemoTsNote->isEnabled());
         QVERIFY(h->EdtChuliMoney->isEnabled());
         typeHandling(h.get(), 2, QStringLiteral("50"));
+        // dated now: from the minute before the save to after it
+        const QString before = text(QStringLiteral("select date_trunc('minute', localtimestamp)::text"));
         h->BtnSaveCloseClick();
         QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
         QCOMPARE(text(QStringLiteral("select ChuliMan || '|' || ChuliFangan || '|' || ChuliMoney::numeric(18,2) || '|' || "
-                                     "(abs(extract(epoch from ChuliDate - localtimestamp)) < 60) || '|' || TsMan from Tscl")),
+                                     "(ChuliDate between ?::timestamp and localtimestamp) || '|' || TsMan from Tscl"),
+                      {before}),
                  QStringLiteral("E02|2|50.00|true|林晓"));
         list.QueryClick();
         QCOMPARE(m->value(0, m->fieldIndex(QStringLiteral("ChuliFlag"))).toString(), QStringLiteral("已处理"));

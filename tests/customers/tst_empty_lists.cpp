@@ -2,6 +2,7 @@
 #include "customers/UntFinSyInfo.h"
 #include "shell/ShellTargets.h"
 #include "tests/customers/CustomerFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -96,7 +97,7 @@ private slots:
         d = std::make_unique<TFrmCustomListEdit>();
         d->setCustomer(0, 0);
         d->show();
-        QTest::qWait(0);
+        QVERIFY(FormDriver::passPostedEvents());
         QCOMPARE(notice(messages), QString());
         QCOMPARE(d->EdtCode->text(), QStringLiteral("K001"));
         QCOMPARE(d->EdtName->text(), QStringLiteral("新客户"));
@@ -138,7 +139,7 @@ private slots:
         const int cash = count(QStringLiteral("select KemuID from CanshuInit where KemuCode = 'XJ'"));
         messages.clear();
         d = openReceipt();
-        QTest::qWait(0);
+        QVERIFY(FormDriver::passPostedEvents());
         QCOMPARE(notice(messages), QString());
         QCOMPARE(d->EdtSumMoneys->text(), QStringLiteral("300"));
         QCOMPARE(d->EdtCashMoney->text(), QStringLiteral("300"));

@@ -26,6 +26,8 @@ class TestPointsClearing : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     int depart = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -255,12 +257,12 @@ private slots:
             });
             threads.last()->start();
         }
-        QTRY_VERIFY(booked > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(booked > 200, Wide);
         MemberAccount::PointsClearing c;
         c.ratio = dec(QStringLiteral("0.5"));
         const MemberAccount::ClearingResult r = MemberAccount::clearPoints(db(), c);
         const int atClearing = booked;
-        QTRY_VERIFY(booked > atClearing + 200);
+        QTRY_VERIFY_WITH_TIMEOUT(booked > atClearing + 200, Wide);
         stop = true;
         for (QThread* thread : threads) {
             QVERIFY(thread->wait(120000));

@@ -217,6 +217,8 @@ private slots:
         QVERIFY(add(QStringLiteral("DJ-1")));
         QVERIFY(add(QStringLiteral("DJ-2"), Doc{.kind = 17}));
         QVERIFY(add(QStringLiteral("DJ-3")));
+        // dated with the server's time: from the minute before the dispatch to after it
+        const QString before = text(QStringLiteral("select date_trunc('minute', localtimestamp)::text"));
         DispatchResult r = dispatch(dcDelivery, {QStringLiteral("DJ-1")}, 3);
         QVERIFY2(!r.refused(), qPrintable(r.refusal));
         QCOMPARE(r.steps.done, QStringList{QStringLiteral("DJ-1")});
@@ -231,7 +233,8 @@ private slots:
                                 "0|闽A003|-|true|林晓|13800000000|五四路88号|铜像 A1:1|U1"));
         QCOMPARE(count(QStringLiteral("select count(distinct DelCode) from CarDelivery where InOutNo = 'DJ-1'")), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery where InOutNo = 'DJ-1' "
-                                      "and abs(extract(epoch from DelDate - localtimestamp)) < 60")),
+                                      "and DelDate between ?::timestamp and localtimestamp"),
+                       {before}),
                  3);
         QCOMPARE(text(QStringLiteral("select string_agg(TruckMan, ',' order by DelID, RecNum) from CarDelivery_Detail d "
                                      "join CarDelivery b using (DelID) where b.InOutNo = 'DJ-1'")),

@@ -573,13 +573,15 @@ private slots:
         QVERIFY(workflow(QStringLiteral("U1")).settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
         DeliveryResultInput in = Delivered(Later);
         in.porters = {{QStringLiteral("P3"), QStringLiteral("12.5")}};
+        // stamped with the server's time: from the minute before the change to after it
+        const QString before = text(QStringLiteral("select date_trunc('minute', localtimestamp)::text"));
         const StepOutcome out = workflow(QStringLiteral("U2")).change(jobs[0], in);
         QVERIFY(out.done());
         QCOMPARE(out.message, QStringLiteral("修改成功！"));
         QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-09 09:00|U1"));
         QCOMPARE(porters(jobs[0]), QStringLiteral("P3:12.5000"));
-        QCOMPARE(text(QStringLiteral("select UpdateMan || '|' || (abs(extract(epoch from UpdateDate - localtimestamp)) < 60) "
-                                     "from CarDelivery where DelID = ?"), {jobs[0]}),
+        QCOMPARE(text(QStringLiteral("select UpdateMan || '|' || (UpdateDate between ?::timestamp and localtimestamp) "
+                                     "from CarDelivery where DelID = ?"), {before, jobs[0]}),
                  QStringLiteral("U2|true"));
         QCOMPARE(documentState(QStringLiteral("CH-1")), QStringLiteral("2026-03-09 09:00|true|true|false|2026-03-01 10:00"));
 

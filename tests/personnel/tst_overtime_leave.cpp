@@ -1,3 +1,4 @@
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/RegisterBook.h"
 #include "personnel/OvertimeLeave.h"
@@ -397,10 +398,13 @@ private slots:
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(time, &out);
         QCOMPARE(time->text(), QString());
-        const QDateTime before = QDateTime::currentDateTime();
+        // the server's time now: between its clock around the click, the earlier to its minute
+        const QString minute = QStringLiteral("yyyy-MM-dd hh:mm");
+        const QDateTime before = QDateTime::fromString(GetServerDateTime().toString(minute), minute);
         QTest::mouseDClick(time, Qt::LeftButton);
-        const QDateTime filled = QDateTime::fromString(time->text(), QStringLiteral("yyyy-MM-dd hh:mm"));
-        QVERIFY2(filled.isValid() && filled.secsTo(before) < 60 && before.secsTo(filled) < 60, qPrintable(time->text()));
+        const QDateTime after = GetServerDateTime();
+        const QDateTime filled = QDateTime::fromString(time->text(), minute);
+        QVERIFY2(filled.isValid() && before <= filled && filled <= after, qPrintable(time->text()));
         // a valid time stays as typed
         time->setText(QStringLiteral("2024-05-01 08:30"));
         QApplication::sendEvent(time, &in);

@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -366,7 +365,7 @@ private slots:
     }
 
     // A member's statement limit holds for its list's query: a query that
-    // runs longer is stopped and lists nothing.
+    // runs longer is stopped by the server for its limit and lists nothing.
     void listStatementLimit()
     {
         addPlan(QStringLiteral("计划"));
@@ -375,10 +374,10 @@ private slots:
         spec.statementTimeout = 1;
         TFrmRegisterList list(spec);
         list.show();
-        QElapsedTimer clock;
-        clock.start();
         list.QueryClick();
-        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(!list.DBGrid1->isReading());
+        const QString stopped = list.DBGrid1->lastError().databaseText();
+        QVERIFY2(stopped.contains(QStringLiteral("statement timeout")), qPrintable(stopped));
         QCOMPARE(list.DBGrid1->gridModel()->rowCount(), 0);
     }
 

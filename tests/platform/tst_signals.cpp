@@ -30,7 +30,8 @@ private slots:
             inner.exec();
             innerEnded = true;
         });
-        QTimer::singleShot(5000, &outer, [&] { outer.exit(7); });
+        // a fail-safe far beyond any machine's delay, should the stop never come
+        QTimer::singleShot(60000, &outer, [&] { outer.exit(7); });
         QCOMPARE(outer.exec(), 0);
         QVERIFY(innerEnded);
 

@@ -128,15 +128,21 @@ private slots:
         QAction* item = MainMenuAction(&main, QStringLiteral("销售管理/销售单"));
         QVERIFY(item && item->isEnabled());
         QVERIFY(Openers::isRegistered(QStringLiteral("ShowSalesDocument")));
+        // the server's time around the opening, the earlier to its minute
+        QDateTime before = value(db(), QStringLiteral("select localtimestamp")).toDateTime();
+        before.setTime(QTime(before.time().hour(), before.time().minute()));
         item->trigger();
+        const QDateTime after = value(db(), QStringLiteral("select localtimestamp")).toDateTime();
         auto* form = main.findChild<TFrmSellOut*>();
         QVERIFY(form);
         QCOMPARE(form->caption(), QStringLiteral("销售单"));
         QVERIFY(form->isEditing());
         QVERIFY(form->EdtInOutNo->text().isEmpty());
         QVERIFY(!form->BtnEdit->isEnabled() && !form->BtnDelete->isEnabled() && !form->BtnPrint->isEnabled());
-        const QDateTime server = value(db(), QStringLiteral("select localtimestamp")).toDateTime();
-        QVERIFY(qAbs(form->DtpInOutDate->dateTime().secsTo(server)) < 120);
+        const QDateTime shown = form->DtpInOutDate->dateTime();
+        QVERIFY2(before <= shown && shown <= after,
+                 qPrintable(shown.toString(Qt::ISODateWithMs) + QStringLiteral(" outside ") + before.toString(Qt::ISODate)
+                            + QStringLiteral(" – ") + after.toString(Qt::ISODateWithMs)));
         QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据未打印未审核"));
         QCOMPARE(form->LblInOutDate->text(), QStringLiteral("销售日期"));
         QVERIFY(form->BtnOldInOutNo->isEnabled());  // the order query gives its picker

@@ -66,6 +66,8 @@ class TestCallLog : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     int orderKey = 0;
 
     // The listed calls as "code/phone", in list order.
@@ -320,7 +322,8 @@ private slots:
             shown.sort();
             return shown;
         };
-        QTRY_COMPARE(names(), (QStringList{QStringLiteral(".hidden.wav"), QStringLiteral("a-13800000000.wav")}));
+        QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{QStringLiteral(".hidden.wav"), QStringLiteral("a-13800000000.wav")}),
+                                  Wide);
 
         QVERIFY(FormDriver::click(&form, QStringLiteral("BtnLocate")));
         QVERIFY(launcher.started.isEmpty() && launcher.opened.isEmpty());
@@ -330,7 +333,7 @@ private slots:
             QFile f(dir.filePath(QStringLiteral("c.wav")));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QTRY_COMPARE(names().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(names().size(), 3, Wide);
 
         const QModelIndex first = form.FileList->model()->index(0, 0, form.FileList->rootIndex());
         form.FileList->setCurrentIndex(first);

@@ -48,6 +48,8 @@ class TestInstallation : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     QString shippedOrderMode;  // parameter 51 as the new company holds it
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -794,7 +796,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity "
                                                       "where wait_event_type = 'Lock' and datname = current_database()"))
                                      > 0,
-                                 20000);
+                                 Wide);
         QVERIFY(other.commit());
         QVERIFY(canceller->wait(60000));
         delete canceller;

@@ -118,10 +118,12 @@ private slots:
         QVERIFY(form.isEditing());
         // the arrival box as the other optional date boxes: a double click
         // on it empty fills the server's time, to the minute
+        QDateTime before = session->value(QStringLiteral("select localtimestamp")).toDateTime();
+        before.setTime(QTime(before.time().hour(), before.time().minute()));
         QTest::mouseDClick(form.DaohuoDate, Qt::LeftButton);
+        const QDateTime after = session->value(QStringLiteral("select localtimestamp")).toDateTime();
         const QDateTime filled = QDateTime::fromString(form.DaohuoDate->text(), QStringLiteral("yyyy-MM-dd hh:mm"));
-        QVERIFY2(filled.isValid(), qPrintable(form.DaohuoDate->text()));
-        QVERIFY(qAbs(filled.secsTo(session->value(QStringLiteral("select localtimestamp")).toDateTime())) < 120);
+        QVERIFY2(filled.isValid() && before <= filled && filled <= after, qPrintable(form.DaohuoDate->text()));
         form.DaohuoDate->setText(QStringLiteral("2026-02-03 10:00"));
         form.BtnSaveClick();
         QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ where AddTime = timestamp '2026-01-01 08:00' "

@@ -5,6 +5,7 @@
 // delete and the entry and exit log; the captions of the phone and model
 // boxes, and the cells that show nothing without a value.
 
+#include "core/Common.h"
 #include "core/RecordVersion.h"
 #include "service/UntFixAnMain.h"
 #include "service/UntFixMain.h"
@@ -59,6 +60,19 @@ private:
     }
 
     int orders() { return session->count(QStringLiteral("select count(*) from FixRepInfo")); }
+
+    // A time as a box to the minute shows it.
+    static QDateTime toMinute(QDateTime time)
+    {
+        time.setTime(QTime(time.time().hour(), time.time().minute()));
+        return time;
+    }
+    // A time a box shows, taken from a clock between `before` (as the box
+    // would show it) and `after`.
+    static bool within(const QDateTime& shown, const QDateTime& before, const QDateTime& after)
+    {
+        return shown.isValid() && before <= shown && shown <= after;
+    }
 
     static void closeAll()
     {
@@ -503,10 +517,13 @@ private slots:
         QFETCH(int, param);
         session->dm().SysParams[54] = param;
         session->dm().UserRights = {QStringLiteral(",150301,")};
+        // the server's time when it opened, to the minute: within the server's times around it
+        const QDateTime before = toMinute(session->value(QStringLiteral("select localtimestamp")).toDateTime());
         TFrmFixInfo f;
         f.loadOrder(-1);
-        const QDateTime shown = QDateTime::fromString(edit(f, QStringLiteral("FixDate"))->text(), "yyyy-MM-dd hh:mm");
-        QVERIFY(qAbs(shown.secsTo(session->value(QStringLiteral("select localtimestamp")).toDateTime())) < 120);
+        const QDateTime after = session->value(QStringLiteral("select localtimestamp")).toDateTime();
+        const QString shown = edit(f, QStringLiteral("FixDate"))->text();
+        QVERIFY2(within(QDateTime::fromString(shown, "yyyy-MM-dd hh:mm"), before, after), qPrintable(shown));
         QCOMPARE(edit(f, QStringLiteral("FixDate"))->isReadOnly(), param != 1);
         QCOMPARE(f.field(QStringLiteral("ZDMan"))->isEnabled(), param == 1);
         session->dm().SysParams[54] = 0;
@@ -536,11 +553,13 @@ private slots:
             });
         };
         pickTwo();
+        const QDateTime before = toMinute(session->value(QStringLiteral("select localtimestamp")).toDateTime());
         f.pickStaff();
+        const QDateTime after = session->value(QStringLiteral("select localtimestamp")).toDateTime();
         QCOMPARE(f.staff().count(), 2);
         QLineEdit* dispatch = edit(f, QStringLiteral("PaidanDate"));
         const QDateTime stamped = QDateTime::fromString(dispatch->text(), "yyyy-MM-dd hh:mm");
-        QVERIFY(qAbs(stamped.secsTo(session->value(QStringLiteral("select localtimestamp")).toDateTime())) < 120);
+        QVERIFY2(within(stamped, before, after), qPrintable(dispatch->text()));
 
         // removing everyone keeps the date; the next pick does not stamp again
         dispatch->setText(QStringLiteral("2026-01-02 09:00"));
@@ -732,9 +751,11 @@ private slots:
         QCOMPARE(box->text(), blank);
         QApplication::sendEvent(box, &out);
         QVERIFY(box->text().isEmpty());
+        // the clock the box reads, around the click, the earlier as the box shows it
+        const QDateTime before = QDateTime::fromString(GetServerDateTime().toString(format), format);
         QTest::mouseDClick(box, Qt::LeftButton);
-        QVERIFY(QDateTime::fromString(box->text(), format).isValid());
-        QVERIFY(qAbs(QDateTime::fromString(box->text(), format).secsTo(QDateTime::currentDateTime())) < 86400);
+        const QDateTime after = GetServerDateTime();
+        QVERIFY2(within(QDateTime::fromString(box->text(), format), before, after), qPrintable(box->text()));
         // the dispatch date is never typed
         QLineEdit* dispatch = edit(f, QStringLiteral("PaidanDate"));
         QApplication::sendEvent(dispatch, &in);

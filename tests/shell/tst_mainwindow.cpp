@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +39,9 @@
 #include <memory>
 
 namespace {
+// What must come comes long before this, however busy the machine.
+constexpr int Wide = 60000;
+
 // A module form with an exit button, as every module form has.
 class TestForm : public ModuleForm
 {
@@ -253,7 +257,8 @@ void TestMainWindow::ownExitClosesTabLater()
 {
     QFETCH(int, closing);
     QFETCH(QString, selectedAfter);
-    WorkArea* area = newWindow()->RzPageControl1;
+    TFrmMain* w = newWindow();
+    WorkArea* area = w->RzPageControl1;
     area->open<FormA>();
     area->open<FormB>();
     area->open<FormC>();
@@ -268,12 +273,16 @@ void TestMainWindow::ownExitClosesTabLater()
     QVERIFY(q.exec(QStringLiteral("select c_userid, c_menu from z_sys_log order by i_id desc limit 1")) && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("ADMIN"));
     QCOMPARE(q.value(1).toString(), remark.mid(2));
-    // Hidden at once, freed by the close timer.
+    // Hidden at once, freed by the close timer: nothing posted frees it (the
+    // form's own deletion included), only the timer's turn does.
     QCOMPARE(area->count(), 4);
     QVERIFY(area->isSheetHidden(closing));
-    QTest::qWait(40);
+    QVERIFY(w->TimerClose->isActive());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(area->count(), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(area->count(), 3, 2000);
+    QVERIFY(area->isSheetHidden(closing));
+    QTRY_COMPARE_WITH_TIMEOUT(area->count(), 3, Wide);
     QVERIFY(form.isNull());
     QCOMPARE(dockedClass(area, area->currentIndex()), selectedAfter);
 }
@@ -318,10 +327,15 @@ void TestMainWindow::closeButtonFreesHiddenSheetsAndTimerTouchesNothingElse()
     QVERIFY(area->isSheetHidden(1) && area->isSheetHidden(2));
     area->setCurrentIndex(3);
 
+    QSignalSpy turns(w->TimerClose, &QTimer::timeout);
     w->RzPageControl1Close();  // before the close timer runs
     QCOMPARE(area->count(), 2);
     QCOMPARE(dockedClass(area, 1), QStringLiteral("FormD"));
-    QTest::qWait(250);
+    QVERIFY(w->TimerClose->isActive());
+    QCOMPARE(turns.count(), 0);
+    // its turn comes and finds nothing left to free
+    QTRY_COMPARE_WITH_TIMEOUT(turns.count(), 1, Wide);
+    QVERIFY(!w->TimerClose->isActive());
     QCOMPARE(area->count(), 2);
     QCOMPARE(dockedClass(area, 1), QStringLiteral("FormD"));
 }
@@ -341,8 +355,10 @@ void TestMainWindow::modalFormLeavesTabs()
     QVERIFY(modal->isWindow());
     QVERIFY(FormDriver::click(modal, QStringLiteral("BtnExit")));
     QCOMPARE(logRows(QStringLiteral("退出测试丙")), exits + 1);
-    QTest::qWait(250);
-    QVERIFY(modal.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(modal.isNull(), Wide);
+    // no sheet left to free, no close timer started
+    QVERIFY(!area->hasClosingSheet());
+    QVERIFY(!w->TimerClose->isActive());
     QCOMPARE(area->count(), 3);
     QVERIFY(!area->isSheetHidden(1) && !area->isSheetHidden(2));
     QVERIFY(!b.isNull());
@@ -353,7 +369,8 @@ void TestMainWindow::modalFormLeavesTabs()
     QTimer::singleShot(50, waited, &ModuleForm::requestClose);
     ModalHost::exec(waited, b);
     QVERIFY(waited.isNull());
-    QTest::qWait(250);
+    QVERIFY(!area->hasClosingSheet());
+    QVERIFY(!w->TimerClose->isActive());
     QCOMPARE(area->count(), 3);
 }
 
@@ -398,9 +415,6 @@ void TestMainWindow::exitQuestion()
 }
 
 namespace {
-// What must come comes long before this, however busy the machine.
-constexpr int Wide = 60000;
-
 // A list of the work area whose reading the test holds open.
 HeldReading::StreamedList* queryHeldList(WorkArea* area, const QString& marker, const HeldReading::Holder& lock)
 {
@@ -479,8 +493,10 @@ void TestMainWindow::announcementOff()
 {
     QVERIFY(m_session->database().exec(QStringLiteral("update SysSetInfo set TonggaoInfo = '通告'")));
     TFrmMain* w = newWindow();
+    // nothing will read it: its only reader is that timer
     QVERIFY(!w->Timer2->isActive());
-    QTest::qWait(100);
+    QVERIFY(FormDriver::passPostedEvents());
+    QVERIFY(!w->Timer2->isActive());
     QCOMPARE(w->RzMarqueeStatus1->text(), QString());
 }
 
@@ -741,13 +757,13 @@ void TestMainWindow::topBarMarksThePageShown()
     QVERIFY(FormDriver::click(area->findForm(FormB::staticMetaObject), QStringLiteral("BtnExit")));
     QCOMPARE(shown(), QStringLiteral("FormA"));
     QCOMPARE(marked(), QList<int>{4});
-    QTRY_VERIFY(!area->hasClosingSheet());
+    QTRY_VERIFY_WITH_TIMEOUT(!area->hasClosingSheet(), Wide);
     QCOMPARE(marked(), QList<int>{4});
 
     // the last form's own exit shows the home sheet; a top button opens a new sheet again
     QVERIFY(FormDriver::click(area->findForm(FormA::staticMetaObject), QStringLiteral("BtnExit")));
     QCOMPARE(marked(), QList<int>{});
-    QTRY_VERIFY(!area->hasClosingSheet());
+    QTRY_VERIFY_WITH_TIMEOUT(!area->hasClosingSheet(), Wide);
     QTest::mouseClick(w->BtnTop[0], Qt::LeftButton);
     QCOMPARE(shown(), QStringLiteral("FormB"));
     QCOMPARE(marked(), QList<int>{1});

@@ -49,6 +49,8 @@ private:
                 return form;
         return nullptr;
     }
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     static void closeTopLevels()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -82,9 +84,7 @@ private slots:
         QVERIFY(!about->findChild<QLabel*>(QStringLiteral("ImagePicture"))->pixmap().isNull());
         QPointer<TFrmABOUT> guard(about);
         QVERIFY(FormDriver::click(about, "BtnClose"));
-        QApplication::processEvents();
-        QTest::qWait(0);
-        QVERIFY(!guard || !guard->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!guard || !guard->isVisible(), Wide);
     }
 
     void feedbackRefusals_data()
@@ -160,7 +160,7 @@ private slots:
             main.show();
             QVERIFY(main.TimerYijian->isActive());
             QCOMPARE(main.TimerYijian->interval(), 3500);
-            QVERIFY(QTest::qWaitFor([&] { return offers == 1; }, 6000));
+            QTRY_COMPARE_WITH_TIMEOUT(offers, 1, Wide);
             QVERIFY(!main.TimerYijian->isActive());
         }
         session->dm().FeedbackSent = QStringLiteral("1");

@@ -193,10 +193,14 @@ private slots:
 
     void dialogDefaults()
     {
+        // the server's time when it opened: between the server's times around it
+        const QDateTime before = GetServerDateTime();
         TFrm_syslog_query dialog;
-        const QDateTime now = GetServerDateTime();
-        QVERIFY(qAbs(dialog.conditions().to.secsTo(now)) < 5);
-        QVERIFY(qAbs(dialog.conditions().from.secsTo(now.addDays(-10))) < 5);
+        const QDateTime after = GetServerDateTime();
+        const SysLog::Conditions opened = dialog.conditions();
+        QVERIFY2(before <= opened.to && opened.to <= after, qPrintable(opened.to.toString(Qt::ISODateWithMs)));
+        QVERIFY2(before.addDays(-10) <= opened.from && opened.from <= after.addDays(-10),
+                 qPrintable(opened.from.toString(Qt::ISODateWithMs)));
         QCOMPARE(dialog.DateFrom->displayFormat(), QStringLiteral("yyyy-MM-dd"));
     }
 

@@ -25,6 +25,16 @@ QWidget* findControl(QWidget* root, const QString& objectName)
     return root->findChild<QWidget*>(objectName);
 }
 
+bool passPostedEvents()
+{
+    // the marker's context ends with this call, so a marker that never came
+    // touches nothing later
+    QObject context;
+    bool passed = false;
+    QMetaObject::invokeMethod(&context, [&passed] { passed = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&passed] { return passed; }, 60000);
+}
+
 void openDockedFormsAsWindows(std::function<void(QWidget*)> opened)
 {
     Openers::setDockedHost([opened = std::move(opened)](const QMetaObject&, const Openers::FormFactory& create) {

@@ -23,6 +23,12 @@ T* control(QWidget* root, const QString& objectName)
     return qobject_cast<T*>(findControl(root, objectName));
 }
 
+// Lets the event loop deliver what was posted before the call (a form's
+// deferred notice, a queued slot, a deferred delete): true once an event
+// posted now has come, which it does long before the limit however busy the
+// machine.  What must not have happened by then is checked after it.
+bool passPostedEvents();
+
 // Docked forms open as windows of their own, shown and deleted when closed
 // (a walk over every menu target); `opened` is told of each.
 void openDockedFormsAsWindows(std::function<void(QWidget*)> opened = {});

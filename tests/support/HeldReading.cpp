@@ -7,8 +7,15 @@
 
 namespace HeldReading {
 
-SqlCondition statement(const QString& marker, int rows, int heldAt)
+SqlCondition statement(const QString& marker, int rows, int heldAt, int failAt)
 {
+    if (failAt > 0)
+        return {QStringLiteral("/* %1 */ select g as n, (g * 1.25)::numeric(18,4) as amount, ? || repeat('x', 2000) as pad,\n"
+                               " 1 / (? - g) as divisor\n"
+                               "from generate_series(1, ?) g\n"
+                               "left join lateral (select pg_advisory_xact_lock_shared(?) where g = ?) w on true")
+                    .arg(marker),
+                {marker, failAt, rows, Lock, heldAt}};
     return {QStringLiteral("/* %1 */ select g as n, (g * 1.25)::numeric(18,4) as amount, ? || repeat('x', 2000) as pad\n"
                            "from generate_series(1, ?) g\n"
                            "left join lateral (select pg_advisory_xact_lock_shared(?) where g = ?) w on true")

@@ -22,7 +22,9 @@ constexpr int Lock = 4711;
 // `rows` rows (n, amount = n × 1.25, pad: `marker` and 2 KB), row `heldAt`
 // waiting for Lock (1: before the first row).  The marker stands in the
 // statement's text too, in a comment, so that the server's log names it.
-SqlCondition statement(const QString& marker, int rows = 1000, int heldAt = 201);
+// With `failAt` (past `heldAt`) the statement fails at that row (a divisor
+// of zero) once the lock lets it on.
+SqlCondition statement(const QString& marker, int rows = 1000, int heldAt = 201, int failAt = 0);
 
 // Rows in bursts of 100 (each row 2 KB, so the server sends them as they
 // come), a pause after each burst: the reading arrives in pieces.  A row

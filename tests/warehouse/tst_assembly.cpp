@@ -34,6 +34,8 @@ class TestAssembly : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     std::unique_ptr<MessageRecorder> messages;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -405,8 +407,7 @@ private slots:
         QCOMPARE(text("select KDNumber::text from StoreGoodsShu where StoreID = 1 and GoodsCode = 1"),
                  QStringLiteral("0.0000"));
         form->BtnExit->click();
-        QTest::qWait(100);
-        QVERIFY(guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Wide);
         QVERIFY(Openers::isRegistered(QStringLiteral("ShowAssemblyDocument")));
     }
 

@@ -278,6 +278,8 @@ class TestDocumentFamily : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     std::unique_ptr<MessageRecorder> messages;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -844,9 +846,12 @@ private slots:
         QCOMPARE(messages->messages().first().buttons, MsgButtons::YesNoCancel);
         QVERIFY2(form->isClosing() == closed, qPrintable(messages->texts().join(QLatin1Char('|'))));
         QCOMPARE(count("select count(*) from StoreGoodsInOut where InOutType = 0"), saved);
-        QTest::qWait(10);
-        QCOMPARE(guard.isNull(), closed);
-        if (!closed) {
+        if (closed) {
+            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Wide);
+        } else {
+            // a form that stays posts no deletion of itself
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!guard.isNull());
             QCOMPARE(form->lines().count(), 1);
             delete form;
         }

@@ -44,6 +44,8 @@ class TestOtherIssueForm : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     std::unique_ptr<MessageRecorder> messages;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -409,8 +411,9 @@ private slots:
         // edit mode 0 kept the edit layout until this save
         QVERIFY(!form->isEditing());
         form->BtnExit->click();
-        QTest::qWait(250);
-        QVERIFY(guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Wide);
+        // no sheet left behind for the close timer to free
+        QVERIFY(!main.RzPageControl1->hasClosingSheet());
         QCOMPARE(main.RzPageControl1->count(), tabs);
         QCOMPARE(main.RzPageControl1->currentWidget(), active);
 
@@ -421,13 +424,14 @@ private slots:
         QCOMPARE(lookup->currentKey(), key);
         lookup->close();
         // one document by its key, in modify
-        TFrmOutStoreInfo* byKey = CreateOtherIssue(key, -1, 1, QString(), 0, 0);
+        QPointer<TFrmOutStoreInfo> byKey = CreateOtherIssue(key, -1, 1, QString(), 0, 0);
         ModalHost::show(byKey, &main);
         QCOMPARE(byKey->currentKey(), key);
         QVERIFY(byKey->isEditing());
         QCOMPARE(byKey->yewuFlag(), 4);
         byKey->close();
-        QTest::qWait(150);
+        QTRY_VERIFY_WITH_TIMEOUT(byKey.isNull(), Wide);
+        QVERIFY(!main.RzPageControl1->hasClosingSheet());
         QCOMPARE(main.RzPageControl1->count(), tabs);
     }
 

@@ -45,6 +45,8 @@ class TestOtherReceipt : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     std::unique_ptr<MessageRecorder> messages;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -384,8 +386,9 @@ private slots:
         QCOMPARE(form->currentKey(), key);
         QVERIFY(form->isEditing());
         form->BtnExit->click();
-        QTest::qWait(200);
-        QVERIFY(guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Wide);
+        // no sheet left behind for the close timer to free
+        QVERIFY(!main.RzPageControl1->hasClosingSheet());
         QCOMPARE(main.RzPageControl1->count(), tabs);
     }
 
@@ -401,7 +404,6 @@ private slots:
     void savingWhileAListReads()
     {
         QFETCH(QString, second);
-        constexpr int wide = 60000;
         HeldReading::Holder lock(*session);
         QTabWidget tabs;
         auto* list = new HeldReading::StreamedList;
@@ -415,7 +417,7 @@ private slots:
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
         list->BtnQuery->click();
-        QTRY_VERIFY_WITH_TIMEOUT(list->DBGrid1->recordCount() > 0 && lock.waiting() == 1, wide);
+        QTRY_VERIFY_WITH_TIMEOUT(list->DBGrid1->recordCount() > 0 && lock.waiting() == 1, Wide);
 
         tabs.setCurrentIndex(1);
         form->BtnAddClick();
@@ -431,13 +433,13 @@ private slots:
         QCOMPARE(count("select coalesce(sum(Amount), 0)::int from StoreGoodsInOutDetail"), 7);
         QCOMPARE(messages->texts().count(QStringLiteral("数据保存成功！")), 1);
         if (second == QLatin1String("BtnExit"))
-            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || !guard->isVisible(), wide);
+            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || !guard->isVisible(), Wide);
         // all of it while the list still read, held
         QVERIFY(list->DBGrid1->isReading());
         QCOMPARE(lock.waiting(), 1);
         QVERIFY(!lock.releasedBySafety());
         lock.release();
-        QTRY_COMPARE_WITH_TIMEOUT(list->StatusTotal->text(), QStringLiteral("合计：1000条"), wide);
+        QTRY_COMPARE_WITH_TIMEOUT(list->StatusTotal->text(), QStringLiteral("合计：1000条"), Wide);
     }
 
     void lineDialogPricesFromThePurchasePrice()

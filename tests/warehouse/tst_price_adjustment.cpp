@@ -41,6 +41,8 @@ class TestPriceAdjustment : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     std::unique_ptr<MessageRecorder> messages;
     int printed = 0;
 
@@ -204,8 +206,7 @@ private slots:
         QCOMPARE(guard->LblMoney->text(), QStringLiteral("金额差异(新价-原价)：45.00"));
         guard->BtnSaveClick();
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("数据保存成功！")});
-        QTest::qWait(50);
-        QVERIFY(guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Wide);
         const QString number = text("select InOutNo from StoreGoodsInOut where InOutType = 5 limit 1");
         QCOMPARE(number, text("select Qianzui || lpad((CurrNo - 1)::text, 8, '0') from SetXuhaoNo where XuNo = 14"));
         QCOMPARE(text("select string_agg(InOutFlags || ':' || DJMoneys::text || ':' || ClientID || ':' "

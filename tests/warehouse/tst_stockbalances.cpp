@@ -17,6 +17,8 @@ class TestStockBalances : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
 
     QSqlDatabase db() { return session->dm().db(); }
 
@@ -363,7 +365,17 @@ private slots:
         QVERIFY(line(doc, 1, QStringLiteral("2"), QStringLiteral("10")));
         std::atomic<bool> ok{false};
         const QString name = QStringLiteral("race");
+        const QString watch = QStringLiteral("race_watch");
+        bool held = false;
         {
+            // the server's word that a session of the test's database waits on a lock
+            QSqlDatabase watcher = session->database().openConnection(watch);
+            const auto waitsOnALock = [&watcher] {
+                QSqlQuery q(watcher);
+                return q.exec(QStringLiteral("select count(*) from pg_stat_activity "
+                                             "where datname = current_database() and wait_event_type = 'Lock'"))
+                       && q.next() && q.value(0).toInt() == 1;
+            };
             Transaction tx(db());
             QVERIFY(lineFirst ? line(doc, 1, QStringLiteral("3"), QStringLiteral("10")) : mark(doc, 4));
             QThread* other = QThread::create([&] {
@@ -376,12 +388,20 @@ private slots:
                 ok = q.exec();
             });
             other->start();
-            QVERIFY(!other->wait(300)); // waits for this transaction
-            QVERIFY(tx.commit());
-            QVERIFY(other->wait(10000));
-            delete other;
+            // it waits for this transaction: held on its lock, not done
+            held = QTest::qWaitFor([&] { return other->isFinished() || waitsOnALock(); }, Wide)
+                   && !other->isFinished();
+            const bool committed = tx.commit();
+            const bool ended = other->wait(Wide);
+            if (ended)
+                delete other;
+            QVERIFY(ended);
+            QVERIFY(committed);
+            watcher.close();
         }
         QSqlDatabase::removeDatabase(name);
+        QSqlDatabase::removeDatabase(watch);
+        QVERIFY2(held, "the other connection did not wait for this transaction");
         QVERIFY(ok);
         QCOMPARE(dq(1), 5.0);
         QCOMPARE(kd(1), 0.0);

@@ -41,6 +41,8 @@ class TestTransfer : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // What must come comes long before this, however busy the machine.
+    static constexpr int Wide = 60000;
     std::unique_ptr<MessageRecorder> messages;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -459,8 +461,9 @@ private slots:
         QCOMPARE(count("select count(*) from StoreGoodsInOut where InOutNo = ?", {number}), 0);
         QCOMPARE(count("select count(*) from StoreGoodsInOut where InOutType = 2"), 2);
         form->BtnExit->click();
-        QTest::qWait(200);
-        QVERIFY(guard.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Wide);
+        // no sheet left behind for the close timer to free
+        QVERIFY(!main.RzPageControl1->hasClosingSheet());
         QCOMPARE(main.RzPageControl1->count(), tabs);
     }
 

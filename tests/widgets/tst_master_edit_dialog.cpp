@@ -1,3 +1,4 @@
+#include "core/Common.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -146,10 +147,12 @@ private slots:
         QApplication::sendEvent(box, &out);
         QCOMPARE(box->text(), QString());
         QVERIFY(MasterEditDialog::optionalDateValue(box).isNull());
-        const QDateTime before = QDateTime::currentDateTime();
+        // the clock the box reads, around the click, the earlier as the box shows it
+        const QDateTime before = QDateTime::fromString(GetServerDateTime().toString(format), format);
         QTest::mouseDClick(box, Qt::LeftButton);
+        const QDateTime after = GetServerDateTime();
         const QDateTime filled = QDateTime::fromString(box->text(), format);
-        QVERIFY2(filled.isValid() && qAbs(filled.secsTo(before)) < 90000, qPrintable(box->text()));
+        QVERIFY2(filled.isValid() && before <= filled && filled <= after, qPrintable(box->text()));
         MasterEditDialog::showOptionalDate(box, QDateTime(QDate(1901, 1, 1), QTime(10, 0)));
         QCOMPARE(box->text(), QString());
         MasterEditDialog::showOptionalDate(box, QDateTime(QDate(2020, 5, 31), QTime(18, 5)));

@@ -334,8 +334,9 @@ private slots:
 
     void endsAsTheWholeReading()
     {
+        Holder lock(*session);
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"));
+        form.list = HeldReading::statement(QStringLiteral("whole"));
         form.show();
         QList<int> pieces;
         QStringList totals, sums;
@@ -347,13 +348,17 @@ private slots:
             sums << form.StatusSums->text();
         });
         form.BtnQuery->click();
-        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
-        // shown in pieces, the count growing, the sums left for the end
-        QVERIFY2(pieces.size() >= 2, qPrintable(QString::number(pieces.size())));
-        QVERIFY(pieces.first() > 0 && pieces.first() < 1000);
-        QVERIFY(std::is_sorted(pieces.cbegin(), pieces.cend()));
+        // shown in pieces while the rest is held back, the sums left for the end
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+        QVERIFY(!pieces.isEmpty());
+        QVERIFY(pieces.first() > 0 && pieces.first() <= 200);
         QCOMPARE(totals.first(), QStringLiteral("正在读取：%1条").arg(pieces.first()));
         QCOMPARE(sums.first(), QString());
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        // the count only growing, to the whole
+        QVERIFY(std::is_sorted(pieces.cbegin(), pieces.cend()));
+        QVERIFY(std::all_of(sums.cbegin(), sums.cend(), [](const QString& sum) { return sum.isEmpty(); }));
 
         GridModel whole;
         QVERIFY(LoadGridRows(whole, DM_data->db(), form.list.sql, form.list.values));
@@ -372,8 +377,9 @@ private slots:
     // it reads scrolls the rows shown before the rest has come.
     void scrollsWhileReading()
     {
+        Holder lock(*session);
         StreamedList form;
-        form.list = bursts(3000, QStringLiteral("a"));
+        form.list = HeldReading::statement(QStringLiteral("scrolls"));
         form.resize(600, 300);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -391,13 +397,14 @@ private slots:
                                                                   false));
         });
         form.BtnQuery->click();
-        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
-        QCOMPARE(form.DBGrid1->recordCount(), 3000);
-        // the turns still taken as the last pieces come (the first ones may
-        // stop at the few rows shown)
-        QVERIFY2(scrolled.size() >= 4, qPrintable(QString::number(scrolled.size())));
-        QVERIFY2(scrolled.last() > scrolled[1], qPrintable(QStringLiteral("%1 → %2").arg(scrolled[1]).arg(scrolled.last())));
+        // the turns taken showing after showing while the rest is held back
+        // (the first ones may stop at the few rows shown)
+        QTRY_VERIFY_WITH_TIMEOUT(scrolled.size() >= 4 && scrolled.last() > scrolled[1], Wide);
+        QVERIFY(heldAtItsFirstRows(form, lock));
         QVERIFY(ticks.count > 0);
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QCOMPARE(form.DBGrid1->recordCount(), 1000);
         // the end leaves the rows where they were scrolled, the first current
         QVERIFY2(bar->value() >= scrolled.last(), qPrintable(QString::number(bar->value())));
         QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
@@ -407,16 +414,19 @@ private slots:
     // and a 查询 read at once makes its first row current again.
     void aRowChosenWhileReadingStays()
     {
+        Holder lock(*session);
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"));
+        form.list = HeldReading::statement(QStringLiteral("chosen"));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        atFirstRows(form, [&](int rows) { form.DBGrid1->setCurrentRow(rows - 1); });
         form.BtnQuery->click();
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock) && form.DBGrid1->recordCount() > 1, Wide);
+        const int chosen = form.DBGrid1->recordCount() - 1;
+        form.DBGrid1->setCurrentRow(chosen);
+        lock.release();
         QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QCOMPARE(form.DBGrid1->recordCount(), 1000);
-        const int chosen = form.DBGrid1->currentIndex().row();
-        QVERIFY2(chosen > 0, qPrintable(QString::number(chosen)));
+        QCOMPARE(form.DBGrid1->currentIndex().row(), chosen);
         form.DBGrid1->setStreamed(false);
         form.BtnQuery->click();
         QVERIFY(queried(form));
@@ -424,27 +434,47 @@ private slots:
     }
 
     // The server's rows keep coming while the window is busy (a slow paint,
-    // a long handler): the next showing holds what came meanwhile, not only
-    // what the connection's buffers could hold.
+    // a long handler): the statement sends all its rows, far more than the
+    // connection's buffers hold, while the window's thread is held, and the
+    // next showing holds what came meanwhile.
     void readsOnWhileTheWindowIsBusy()
     {
+        Holder lock(*session);
         StreamedList form;
-        form.list = bursts(3000, QStringLiteral("a"));
+        const QString marker = uniqueMarker(QStringLiteral("busy"));
+        form.list = HeldReading::statement(marker);
         form.show();
+        // whether the server still runs the statement, asked on the program's connection
+        const auto running = [&] {
+            return session->count(QStringLiteral("select count(*) from pg_stat_activity where pid <> pg_backend_pid() "
+                                                 "and state = 'active' and strpos(query, ?) > 0"),
+                                  {marker})
+                   > 0;
+        };
         QList<int> pieces;
+        bool sentWhileBusy = false;
         connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) {
             if (rows == 0)
                 return;
             pieces << rows;
-            // busy for ten of the statement's bursts of 100 rows
-            if (pieces.size() == 1)
-                QThread::msleep(500);
+            if (pieces.size() > 1)
+                return;
+            // busy, the event loop held, from the first rows until the
+            // server has sent the last (a fail-safe lets go should it not)
+            lock.release();
+            for (int look = 0; look < 12000 && !sentWhileBusy; ++look) {
+                sentWhileBusy = !running();
+                if (!sentWhileBusy)
+                    QThread::msleep(5);
+            }
         });
         form.BtnQuery->click();
         QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
-        QCOMPARE(form.DBGrid1->recordCount(), 3000);
+        QVERIFY(sentWhileBusy);
+        QCOMPARE(form.DBGrid1->recordCount(), 1000);
         QVERIFY(!pieces.isEmpty());
-        const int next = pieces.size() > 1 ? pieces[1] : 3000;
+        QVERIFY(pieces.first() <= 200);
+        const int next = pieces.size() > 1 ? pieces[1] : 1000;
         QVERIFY2(next - pieces.first() >= 500, qPrintable(QStringLiteral("%1 → %2").arg(pieces.first()).arg(next)));
     }
 
@@ -453,19 +483,23 @@ private slots:
     // ends whole.
     void aStatementWhileReadingRunsAtOnce()
     {
+        Holder lock(*session);
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"));
+        form.list = HeldReading::statement(QStringLiteral("statement"));
         form.show();
         int answer = 0;
         bool stillReading = false;
-        atFirstRows(form, [&](int) {
+        const auto asked = atFirstRows(form, [&](int) {
             answer = session->count(QStringLiteral("select 41 + 1"));
             stillReading = form.DBGrid1->isReading();
         });
         form.BtnQuery->click();
-        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        QTRY_VERIFY_WITH_TIMEOUT(*asked, Wide);
         QCOMPARE(answer, 42);
         QVERIFY(stillReading);
+        QVERIFY(heldAtItsFirstRows(form, lock));
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         const GridModel* shown = form.DBGrid1->gridModel();
         QCOMPARE(shown->recordCount(), 1000);
         for (int row = 0; row < shown->recordCount(); ++row)
@@ -589,8 +623,9 @@ private slots:
 
     void aQueryWhileReadingShowsOnlyItsRows()
     {
+        Holder lock(*session);
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("first"));
+        form.list = HeldReading::statement(QStringLiteral("first"));
         form.show();
         const auto asked = atFirstRows(form, [&](int) {
             form.list = bursts(300, QStringLiteral("second"));
@@ -765,15 +800,19 @@ private slots:
 
     void aFailureHalfWayLeavesNoList()
     {
+        Holder lock(*session);
         MessageRecorder messages;
         StreamedList form;
-        form.list = bursts(1000, QStringLiteral("a"), 650);
+        form.list = HeldReading::statement(QStringLiteral("fails"), 1000, 201, 650);
         form.show();
         int shownBefore = 0;
         connect(form.DBGrid1, &DataGrid::rowsArriving, &form, [&](int rows) { shownBefore = qMax(shownBefore, rows); });
         form.BtnQuery->click();
-        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
+        // rows shown before the failure comes
+        QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
         QVERIFY(shownBefore > 0);
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
         QCOMPARE(form.DBGrid1->recordCount(), 0);
         QVERIFY(form.DBGrid1->lastError().databaseText().contains(QStringLiteral("division by zero")));
         QCOMPARE(messages.messages().size(), 1);
