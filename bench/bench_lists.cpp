@@ -22,8 +22,9 @@
 //   the outsourcing payment queries;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
-// * goods statistics of a month per store and over every store, and the
-//   lines of a store's count (made for today when the store has none);
+// * goods statistics of a month per store and over every store, the
+//   lines of a store's count (made for today when the store has none), the
+//   making of a count of that store and its 查询;
 // * stock queries: stock by store without a filter (10^4 goods x 20
 //   stores), the distribution, a month's in/out summary and the stock alarm
 //   (levels given to every fifth goods item for the run);
@@ -567,6 +568,107 @@ void benchOperationLog(int logRows, int rounds, QTextStream& out)
     Bench::dropDatabase(BenchDatabase);
 }
 
+// What the documents on their way out of a store hold, by goods, in plain
+// SQL: the bare side of a count's making and of its query.
+const QString PlainHeldByGoods = QStringLiteral(
+    "select b.GoodsCode, b.GoodsState, sum(case when a.InOutFlags & 1 = 1 then greatest(b.Amount, 0) "
+    "else greatest(-b.Amount, 0) end) as held from StoreGoodsInOut a "
+    "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum where a.StoreID = :store "
+    "and a.InOutFlags & 20 = 0 and (a.SongHuoPdDate is not null or a.SongDaoDate is not null "
+    "or a.QueRenDate is not null or (a.YewuFlag & 128 = 128 and a.InOutType in (select InOutType "
+    "from StockKindRole where Roles & 128 <> 0))) group by 1, 2");
+
+// The count of the store with the most goods: its making (a count of a day
+// after, taken away again after each round) and its 查询 (short typed lines
+// taken back, the lines not yet typed following the store), against plain
+// statements of the same work.  Ours looks each line's holds up in one
+// object read once, which keeps its plan whatever the statistics of a count
+// just made say; the plain statement's hash join is the best plan of them.
+void benchCountSteps(QSqlDatabase& db, int store, int pdid, int rounds, QTextStream& out)
+{
+    const QString operatorId = QStringLiteral("ADMIN");
+    int days = 0;
+    const auto removed = [&db](int count) {
+        return Bench::run(db, QStringLiteral("delete from StorePDDetail where PDID = :pdid"), {{QStringLiteral(":pdid"), count}})
+               && Bench::run(db, QStringLiteral("delete from StorePD where PDID = :pdid"), {{QStringLiteral(":pdid"), count}});
+    };
+    const Bench::Times making = Bench::medianTimes(
+        rounds,
+        [&] {
+            const QDate day = QDate::currentDate().addDays(++days);
+            int made = 0;
+            const double seconds = Bench::secondsOf([&] {
+                const CountStep c = StockCounts::create(db, operatorId, store, day);
+                made = c.pdid;
+                return c.done();
+            });
+            return made > 0 && removed(made) ? seconds : -1;
+        },
+        [&] {
+            const QDate day = QDate::currentDate().addDays(++days);
+            int made = 0;
+            const double seconds = Bench::secondsOf([&] {
+                QSqlQuery* q = nullptr;
+                if (!db.transaction()
+                    || !Bench::run(db, QStringLiteral("insert into StorePD (PDType, StoreID, PDDate, CZY, PDFlags) "
+                                                      "values ('盘点', :store, :day, :op, 0) returning PDID"),
+                                   {{QStringLiteral(":store"), store}, {QStringLiteral(":day"), day},
+                                    {QStringLiteral(":op"), operatorId}},
+                                   &q)
+                    || !q->next())
+                    return false;
+                made = q->value(0).toInt();
+                const bool lines = Bench::run(
+                    db,
+                    QStringLiteral("insert into StorePDDetail (PDID, GoodsCode, GoodsState, OnWayNumber, ZMNumber, "
+                                   "SRNumber, AvePrice, OldAvePrice, PDMXFlag) select :pdid, b.GoodsCode, b.GoodsState, "
+                                   "coalesce(h.held, 0), b.CurrNumber - coalesce(h.held, 0), "
+                                   "b.CurrNumber - coalesce(h.held, 0), b.AvePrice, b.AvePrice, 0 from StoreGoodsShu b "
+                                   "left join (%1) h on h.GoodsCode = b.GoodsCode and h.GoodsState = b.GoodsState "
+                                   "where b.StoreID = :store")
+                        .arg(PlainHeldByGoods),
+                    {{QStringLiteral(":pdid"), made}, {QStringLiteral(":store"), store}});
+                return lines && db.commit();
+            });
+            if (seconds < 0)
+                db.rollback();
+            return made > 0 && removed(made) ? seconds : -1;
+        });
+    Bench::print(out, Bench::Figure(QStringLiteral("making a count of the store"), Bench::Unit::Milliseconds,
+                                    making.ours, making.bare, Bench::Goal::ratioAtMost(2), making.spread));
+    const Bench::Times query = Bench::medianTimes(
+        rounds, [&] { return Bench::secondsOf([&] { return StockCounts::refresh(db, pdid).done(); }); },
+        [&] {
+            return Bench::secondsOf([&] {
+                const QVariantMap count{{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":store"), store}};
+                return Bench::run(
+                           db,
+                           QStringLiteral("update StorePDDetail d set PDMXFlag = 0 from GoodsInfoList g "
+                                          "left join StoreGoodsShu s on s.StoreID = :store and s.GoodsCode = g.GoodsCode "
+                                          "where d.PDID = :pdid and d.PDMXFlag = 1 and g.GoodsCode = d.GoodsCode "
+                                          "and coalesce(g.GoodsFlag, 0) & 2 = 0 and d.SRNumber < d.ZMNumber "
+                                          "and s.GoodsState is not distinct from d.GoodsState "
+                                          "and coalesce(s.CurrNumber, 0) + d.SRNumber - d.ZMNumber < 0"),
+                           count)
+                       && Bench::run(
+                    db,
+                    QStringLiteral("update StorePDDetail d set ZMNumber = s.book, OnWayNumber = s.held, "
+                                   "SRNumber = s.book from (select x.PDRecNum, coalesce(b.CurrNumber, 0) "
+                                   "- coalesce(h.held, 0) as book, coalesce(h.held, 0) as held from StorePDDetail x "
+                                   "left join StoreGoodsShu b on b.StoreID = :store and b.GoodsCode = x.GoodsCode "
+                                   "and b.GoodsState = x.GoodsState left join (%1) h on h.GoodsCode = x.GoodsCode "
+                                   "and h.GoodsState = x.GoodsState where x.PDID = :pdid and x.PDMXFlag = 0) s "
+                                   "where d.PDRecNum = s.PDRecNum and (d.ZMNumber, d.OnWayNumber, d.SRNumber) "
+                                   "is distinct from (s.book, s.held, s.book)")
+                        .arg(PlainHeldByGoods),
+                    count);
+            });
+        });
+    Bench::print(out, Bench::Figure(QStringLiteral("a count's 查询 (its lines follow the store)"),
+                                    Bench::Unit::Milliseconds, query.ours, query.bare, Bench::Goal::ratioAtMost(2),
+                                    query.spread));
+}
+
 // Goods statistics and count lines as an unrestricted operator sees them.
 void benchCountAndStatistics(const QString& database, int rounds, QTextStream& out)
 {
@@ -597,11 +699,13 @@ void benchCountAndStatistics(const QString& database, int rounds, QTextStream& o
         if (store > 0) {
             StockCounts::create(section.db, dm.LoginUserID, store, today);
             const int pdid = StockCounts::find(section.db, store, today).pdid;
-            if (pdid > 0)
+            if (pdid > 0) {
                 section.compare(QStringLiteral("count lines of a store"),
                                 StockCounts::linesStatement(pdid, FilterBuilder(), false));
-            else
+                benchCountSteps(section.db, store, pdid, rounds, out);
+            } else {
                 Bench::printFailed(out, QStringLiteral("count lines of a store"), QStringLiteral("no count"));
+            }
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_counts"));

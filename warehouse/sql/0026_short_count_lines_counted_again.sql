@@ -1,9 +1,10 @@
 -- A typed count line whose posting would take goods that may not go below
 -- zero there (the store gave away since the typing what the storekeeper
 -- found missing) is refused with "请重新查询后再盘点".  The
--- query after that refusal takes such a line back to one not yet typed, so
--- the grid shows it as the store stands and the storekeeper counts it again
--- against that.  A line that posts right keeps what it was typed against.
+-- query after that refusal (storepd_refresh, sql/0027) takes such a line
+-- back to one not yet typed, so the grid shows it as the store stands and
+-- the storekeeper counts it again against that.  A line that posts right
+-- keeps what it was typed against.
 
 -- The lines of an open count whose posting would take goods that may not go
 -- below zero there below zero: a loss larger than the balance now.
@@ -33,30 +34,4 @@ as $$
      where d.PDRecNum in (select storepd_short_lines(p_pdid))
      order by d.GoodsCode, d.GoodsState
      limit 1
-$$;
-
--- sql/0025's query of an open count, the short lines first taken back to
--- lines not yet typed.
-create or replace function storepd_refresh(p_pdid integer)
-returns void
-language sql
-as $$
-    update StorePDDetail
-       set PDMXFlag = 0
-     where PDRecNum in (select storepd_short_lines(p_pdid)) and PDMXFlag = 1
-       and exists (select 1 from StorePD where PDID = p_pdid and PDType = '盘点' and coalesce(PDFlags, 0) = 0);
-
-    update StorePDDetail d
-       set ZMNumber = s.book, OnWayNumber = s.held, SRNumber = s.book
-      from (select x.PDRecNum, round(coalesce(b.CurrNumber, 0), 4) - h.held as book, h.held
-              from StorePD p
-              join StorePDDetail x on x.PDID = p.PDID
-              left join StoreGoodsShu b
-                on b.StoreID = p.StoreID and b.GoodsCode = x.GoodsCode and b.GoodsState = x.GoodsState
-             cross join lateral (select round(stock_held_on_their_way(p.StoreID, x.GoodsCode, x.GoodsState), 4)
-                                        as held) h
-             where p.PDID = p_pdid and p.PDType = '盘点' and coalesce(p.PDFlags, 0) = 0
-               and x.PDMXFlag = 0) s
-     where d.PDRecNum = s.PDRecNum
-       and (d.ZMNumber, d.OnWayNumber, d.SRNumber) is distinct from (s.book, s.held, s.book)
 $$;
