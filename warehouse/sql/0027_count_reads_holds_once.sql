@@ -42,8 +42,8 @@ as $$
 $$;
 
 -- What the rows on their way out of a store hold, by goods and state: one
--- object keyed goods code "/" state (only those holding something), that a
--- count's lines look up one by one whatever the planner makes of them.
+-- object keyed goods code "/" state (each goods and state such a row names),
+-- that a count's lines look up one by one whatever the planner makes of them.
 create or replace function stock_held_on_their_way_by_goods(p_store integer)
 returns jsonb
 language sql stable
