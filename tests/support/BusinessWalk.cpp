@@ -918,6 +918,29 @@ private:
         return true;
     }
 
+    // The version of a stock document as its form reads it.
+    QString versionOf(int key)
+    {
+        return value(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {key}).toString();
+    }
+    // What 特权修改 types on a sales document: another partner and, each at
+    // `wishPercent`, the delivery and installation wishes; `version` the one
+    // its form read (blank: none compared).
+    SalesCorrection correction(int key, const QString& version, int wishPercent)
+    {
+        SalesCorrection c;
+        c.key = key;
+        c.version = version;
+        c.clientId = chance(50) ? Customer1 : Customer2;
+        c.departId = SalesDepart;
+        c.sellMan = QStringLiteral("P1");
+        c.userName = QStringLiteral("林晓");
+        c.delivery = chance(wishPercent);
+        c.installation = chance(wishPercent);
+        c.note = QStringLiteral("改");
+        return c;
+    }
+
     // 特权修改: another partner, other wishes, in any state.
     bool privilegedEdit()
     {
@@ -925,15 +948,7 @@ private:
             "select InOutRecnum from StoreGoodsInOut where InOutType in (16, 17)"));
         if (s.isEmpty())
             return false;
-        SalesCorrection c;
-        c.key = s.value(0).toInt();
-        c.clientId = chance(50) ? Customer1 : Customer2;
-        c.departId = SalesDepart;
-        c.sellMan = QStringLiteral("P1");
-        c.userName = QStringLiteral("林晓");
-        c.delivery = chance(50);
-        c.installation = chance(50);
-        c.note = QStringLiteral("改");
+        const SalesCorrection c = correction(s.value(0).toInt(), {}, 50);
         QSqlDatabase db = station();
         step(QStringLiteral("特权修改"), [&] { return outcome(SalesPrivilegedEdit::save(db, c, Operator)); });
         return true;
@@ -2065,8 +2080,7 @@ private:
             const QVariantList s = any(dispatchable(QStringLiteral("and a.InOutFlags & 4 = 0")));
             if (s.isEmpty())
                 return false;
-            const ShownRecord shown(s.value(0).toInt(), value(QStringLiteral(
-                "select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {s.value(0)}).toString());
+            const ShownRecord shown(s.value(0).toInt(), versionOf(s.value(0).toInt()));
             interleave(
                 [&] {
                     QSqlDatabase db = at(a);
@@ -2119,17 +2133,7 @@ private:
             const QVariantList s = any(dispatchable({}));
             if (s.isEmpty())
                 return false;
-            SalesCorrection c;
-            c.key = s.value(0).toInt();
-            c.version = value(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {c.key})
-                            .toString();
-            c.clientId = chance(50) ? Customer1 : Customer2;
-            c.departId = SalesDepart;
-            c.sellMan = QStringLiteral("P1");
-            c.userName = QStringLiteral("林晓");
-            c.delivery = chance(50);
-            c.installation = chance(50);
-            c.note = QStringLiteral("改");
+            const SalesCorrection c = correction(s.value(0).toInt(), versionOf(s.value(0).toInt()), 50);
             interleave(
                 [&] {
                     QSqlDatabase db = at(a);
@@ -2255,17 +2259,7 @@ private:
                     || !m_result.passed())
                     return true;
             }
-            SalesCorrection c;
-            c.key = sale.key;
-            c.version = value(QStringLiteral("select xmin::text from StoreGoodsInOut where InOutRecnum = ?"), {c.key})
-                            .toString();
-            c.clientId = chance(50) ? Customer1 : Customer2;
-            c.departId = SalesDepart;
-            c.sellMan = QStringLiteral("P1");
-            c.userName = QStringLiteral("林晓");
-            c.delivery = chance(30);
-            c.installation = chance(30);
-            c.note = QStringLiteral("改");
+            const SalesCorrection c = correction(sale.key, versionOf(sale.key), 30);
             QSqlDatabase db = at(b);
             step(QStringLiteral("特权修改"), [&] { return outcome(SalesPrivilegedEdit::save(db, c, Operator)); });
             return true;
