@@ -41,14 +41,22 @@ as $$
      where b.GoodsCode = p_goods and b.GoodsState = p_state
 $$;
 
+-- The key of a goods and state in stock_held_on_their_way_by_goods.
+create or replace function stock_goods_key(p_goods integer, p_state varchar)
+returns text
+language sql immutable
+as $$
+    select p_goods || '/' || p_state
+$$;
+
 -- What the rows on their way out of a store hold, by goods and state: one
--- object keyed goods code "/" state (each goods and state such a row names),
+-- object keyed by stock_goods_key (each goods and state such a row names),
 -- that a count's lines look up one by one whatever the planner makes of them.
 create or replace function stock_held_on_their_way_by_goods(p_store integer)
 returns jsonb
 language sql stable
 as $$
-    select coalesce(jsonb_object_agg(g.GoodsCode || '/' || g.GoodsState, g.held), '{}')
+    select coalesce(jsonb_object_agg(stock_goods_key(g.GoodsCode, g.GoodsState), g.held), '{}')
       from (select b.GoodsCode, b.GoodsState, sum(stock_line_held(c.InOutFlags, b.Amount)) as held
               from stock_rows_on_their_way(p_store) c
               join StoreGoodsInOutDetail b on b.InOutRecnum = c.InOutRecnum
@@ -86,7 +94,7 @@ begin
     select v_pdid, s.GoodsCode, s.GoodsState, s.held, s.CurrNumber - s.held, s.CurrNumber - s.held,
            s.AvePrice, s.AvePrice, 0
       from (select b.GoodsCode, b.GoodsState, b.CurrNumber, b.AvePrice,
-                   coalesce((h.held -> (b.GoodsCode || '/' || b.GoodsState))::numeric, 0) as held
+                   coalesce((h.held -> stock_goods_key(b.GoodsCode, b.GoodsState))::numeric, 0) as held
               from StoreGoodsShu b
              cross join h
              where b.StoreID = p_store) s
@@ -119,7 +127,7 @@ begin
            cross join m
             left join StoreGoodsShu b
               on b.StoreID = v_store and b.GoodsCode = x.GoodsCode and b.GoodsState = x.GoodsState
-           cross join lateral (select round(coalesce((m.held -> (x.GoodsCode || '/' || x.GoodsState))::numeric, 0), 4)
+           cross join lateral (select round(coalesce((m.held -> stock_goods_key(x.GoodsCode, x.GoodsState))::numeric, 0), 4)
                                       as held) h
            where x.PDID = p_pdid and x.PDMXFlag = 0)
     update StorePDDetail d
