@@ -46,7 +46,7 @@ create or replace function stock_goods_key(p_goods integer, p_state varchar)
 returns text
 language sql immutable
 as $$
-    select p_goods || '/' || p_state
+    select p_goods::text || '/' || p_state::text
 $$;
 
 -- What the rows on their way out of a store hold, by goods and state: one
