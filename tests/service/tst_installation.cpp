@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using Lines = QList<QPair<int, int>>;  // goods and quantity
@@ -222,6 +223,48 @@ private:
         return inOpen ? TFrmShoukuanFix::write(c, in) : WriteVoucherInTransaction(c, in, &TFrmShoukuanFix::write);
     }
     int cashAccount = 0;
+
+    // The cancellation of `numbers` at a workstation of its own while
+    // another one (`holder`) holds in an open transaction what `hold` wrote:
+    // the cancellation waits for its locks, the holder commits, and the
+    // cancellation goes on.  A step of the staging that fails is the result's
+    // refusal.
+    InstallStepResult cancelBehind(const QString& holder, const std::function<bool(QSqlDatabase)>& hold,
+                                   const QStringList& numbers)
+    {
+        InstallStepResult result;
+        {
+            QSqlDatabase other = session->database().openConnection(holder);
+            if (!other.transaction() || !hold(other)) {
+                result.refusal = QStringLiteral("the holder wrote nothing");
+            } else {
+                QThread* canceller = QThread::create([&] {
+                    {
+                        QSqlDatabase c = session->database().openConnection(QStringLiteral("canceller"));
+                        result = cancel(c, numbers);
+                        c.close();
+                    }
+                    QSqlDatabase::removeDatabase(QStringLiteral("canceller"));
+                });
+                canceller->start();
+                const bool waited = QTest::qWaitFor(
+                    [&] {
+                        return count(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = "
+                                                    "'Lock' and datname = current_database()"))
+                               > 0;
+                    },
+                    Wide);
+                const bool committed = other.commit();
+                const bool ended = canceller->wait(60000);
+                delete canceller;
+                if (!waited || !committed || !ended)
+                    result.refusal = QStringLiteral("the cancellation did not wait for the holder");
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(holder);
+        return result;
+    }
 
     template <class Form>
     static std::unique_ptr<Form> open(const QString& numbers)
@@ -861,34 +904,15 @@ private slots:
     {
         QVERIFY(addDispatched(QStringLiteral("QK-1")));
         QVERIFY(addDispatched(QStringLiteral("QK-2")));
-        QSqlDatabase other = session->database().openConnection(QStringLiteral("completer"));
-        QVERIFY(other.transaction());
-        QSqlQuery complete(other);
-        QVERIFY(complete.exec(QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where DanjuCode = 'QK-1'")));
-
-        InstallStepResult result;
-        QThread* canceller = QThread::create([&] {
-            {
-                QSqlDatabase c = session->database().openConnection(QStringLiteral("canceller"));
-                result = cancel(c, {QStringLiteral("QK-1"), QStringLiteral("QK-2")});
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("canceller"));
-        });
-        canceller->start();
         // the cancellation waits for the completing workstation's lock
-        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity "
-                                                      "where wait_event_type = 'Lock' and datname = current_database()"))
-                                     > 0,
-                                 Wide);
-        QVERIFY(other.commit());
-        QVERIFY(canceller->wait(60000));
-        delete canceller;
-        complete = QSqlQuery();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("completer"));
-
+        InstallStepResult result = cancelBehind(
+            QStringLiteral("completer"),
+            [](QSqlDatabase other) {
+                return QSqlQuery(other).exec(
+                    QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where DanjuCode = 'QK-1'"));
+            },
+            {QStringLiteral("QK-1"), QStringLiteral("QK-2")});
+        QCOMPARE(result.refusal, QString());
         QCOMPARE(result.completed, QStringList{QStringLiteral("QK-1")});
         QCOMPARE(result.done, QStringList{QStringLiteral("QK-2")});
         QVERIFY(InstallationWorkflow::cancelMessage(result).contains(QStringLiteral("QK-1")));
@@ -1049,32 +1073,12 @@ private slots:
         const int order = count(QStringLiteral("select FixNum from FixRepInfo where DanjuCode = 'QP-1'"));
         const QString code = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {order});
         QVERIFY(exec(QStringLiteral("update FixRepInfo set DJMoneys = 80 where FixNum = ?"), {order}));
-        QSqlDatabase other = session->database().openConnection(QStringLiteral("cashier"));
-        QVERIFY(other.transaction());
-        QVERIFY(receipt(other, order, QStringLiteral("30"), true).saved());
-
-        InstallStepResult result;
-        QThread* canceller = QThread::create([&] {
-            {
-                QSqlDatabase c = session->database().openConnection(QStringLiteral("canceller"));
-                result = cancel(c, {QStringLiteral("QP-1"), QStringLiteral("QP-2")});
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("canceller"));
-        });
-        canceller->start();
         // the cancellation waits for the cashier's lock on the order
-        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity "
-                                                      "where wait_event_type = 'Lock' and datname = current_database()"))
-                                     > 0,
-                                 Wide);
-        QVERIFY(other.commit());
-        QVERIFY(canceller->wait(60000));
-        delete canceller;
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("cashier"));
-
+        const InstallStepResult result = cancelBehind(
+            QStringLiteral("cashier"),
+            [&](QSqlDatabase other) { return receipt(other, order, QStringLiteral("30"), true).saved(); },
+            {QStringLiteral("QP-1"), QStringLiteral("QP-2")});
+        QCOMPARE(result.refusal, QString());
         QCOMPARE(result.done, QStringList{QStringLiteral("QP-2")});
         QVERIFY(InstallationWorkflow::cancelMessage(result).contains(
             QStringLiteral("单据号：QP-1的安装单%1已有付款记录,不能取消!").arg(code)));
