@@ -217,9 +217,10 @@ bool bareDispatch(QSqlDatabase& db, const QString& number, int depart, int order
                      doc)
            && RunCached(db, QStringLiteral(
                   "insert into FixRepInfo (FixCode, FixDate, ZDMan, FixType, ServiceType, UserName, MobilePhone, "
-                  "UserAddress, DepartID, SPModel, SPnumber, GoodCode, BuyDate, QixianDate, InitGuzhang, DanjuCode) "
+                  "UserAddress, DepartID, SPModel, SPnumber, GoodCode, BuyDate, QixianDate, InitGuzhang, DanjuCode, "
+                  "FenpaiRecnum) "
                   "select fn_NewFixCode(), localtimestamp, :man, 0, 1, a.UserName, a.UserTele, a.UserAddress, :dep, "
-                  "g.Model, 1, left(g.SelfCode, 40), a.InOutDate, a.FixOrderDate, '安装', a.InOutNo "
+                  "g.Model, 1, left(g.SelfCode, 40), a.InOutDate, a.FixOrderDate, '安装', a.InOutNo, a.InOutRecnum "
                   "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
                   "join GoodsInfoList g on g.GoodsCode = b.GoodsCode where a.InOutNo = :no and a.InOutType = 16 "
                   "order by b.MXRecNum limit :n"),
@@ -227,11 +228,12 @@ bool bareDispatch(QSqlDatabase& db, const QString& number, int depart, int order
                    {QStringLiteral(":dep"), depart}, {QStringLiteral(":n"), ordersPerDocument}})
            && RunCached(db, QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) select f.FixNum, c.code "
                                            "from unnest(array['JS1', 'JS2']::citext[]) with ordinality c(code, n) "
-                                           "cross join FixRepInfo f where f.FixType = 0 and f.DanjuCode = :no "
-                                           "order by c.n, f.FixNum"),
+                                           "cross join FixRepInfo f where f.FenpaiRecnum = (select InOutRecnum from "
+                                           "StoreGoodsInOut where InOutNo = :no and InOutType = 16) order by c.n, f.FixNum"),
                         {{QStringLiteral(":no"), number}})
            && RunCached(db, QStringLiteral("update FixRepInfo set PaidanMan = :man, PaidanDate = localtimestamp "
-                                           "where FixType = 0 and DanjuCode = :no"),
+                                           "where FenpaiRecnum = (select InOutRecnum from StoreGoodsInOut where InOutNo = :no "
+                                           "and InOutType = 16)"),
                         {{QStringLiteral(":no"), number}, {QStringLiteral(":man"), QStringLiteral("ADMIN")}})
            && RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
                                            "values ('ADMIN', '安装派工', :r, '')"),

@@ -7,6 +7,7 @@
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
 #include "core/Transaction.h"
+#include "service/ServiceMoney.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -51,9 +52,16 @@ QString summary(const InstallStepResult& result, const QString& doneLine, const 
     lines << result.shortages;
     if (!result.completed.isEmpty())
         lines << QStringLiteral("以下单据有安装已经完工，未取消：") + result.completed.join(QStringLiteral("、"));
+    lines << result.paid;
     if (!result.failed.isEmpty())
         lines << failedLine + result.failed.join(QStringLiteral("、"));
     return lines.join(QLatin1Char('\n'));
+}
+// A document whose dispatch made an order the customer paid on keeps its
+// dispatch: the cancellation would delete the order its receipts name.
+QString paidRefusal(const QString& number, const QString& orderCode)
+{
+    return ServiceOrderPaidRefusal(QStringLiteral("单据号：%1的安装单%2").arg(number, orderCode), QStringLiteral("取消"));
 }
 } // namespace
 
@@ -211,7 +219,7 @@ InstallStepResult InstallationWorkflow::dispatch(const QList<InstallDocumentRef>
     return result;
 }
 
-bool InstallationWorkflow::lockReady(const InstallDocumentRef& doc, bool& ready, QSqlError& error)
+bool InstallationWorkflow::lockReady(const InstallDocumentRef& doc, bool& ready, int& record, QSqlError& error)
 {
     // a row another workstation dispatched, cancelled or changed meanwhile
     // is read as it now stands once its lock is ours.  The document is found
@@ -221,12 +229,13 @@ bool InstallationWorkflow::lockReady(const InstallDocumentRef& doc, bool& ready,
     QSqlQuery* q = RunCached(m_db,
                              QStringLiteral("select a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0")
                                  + listed() + readyForDispatch(m_rules)
-                                 + QStringLiteral(" from StoreGoodsInOut a where a.InOutNo = :no and a.InOutType = :kind "
+                                 + QStringLiteral(", a.InOutRecnum from StoreGoodsInOut a where a.InOutNo = :no and a.InOutType = :kind "
                                                   "for update"),
                              {{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType}}, &error);
     if (!q)
         return false;
     ready = q->next() && q->value(0).toBool();
+    record = ready ? q->value(1).toInt() : 0;
     q->finish();
     return true;
 }
@@ -236,7 +245,8 @@ bool InstallationWorkflow::lockReady(const InstallDocumentRef& doc, bool& ready,
 bool InstallationWorkflow::dispatchOne(const InstallDocumentRef& doc, int departId, const QStringList& installers,
                                        bool& ready, QString& shortage, QSqlError& error)
 {
-    if (!lockReady(doc, ready, error) || !ready)
+    int record = 0;
+    if (!lockReady(doc, ready, record, error) || !ready)
         return false;
     if (m_rules.needsChecked == 2 && StockKindHolds(doc.inOutType, skInstalledFromStock)) {
         if (!CheckInstallStock(m_db, doc.inOutNo, shortage, &error) || !shortage.isEmpty())
@@ -264,20 +274,22 @@ bool InstallationWorkflow::dispatchOne(const InstallDocumentRef& doc, int depart
                    &error))
         return false;
     if (!installers.isEmpty()) {
-        // every installer to every order of the document, installer by installer
+        // every installer to every order the dispatch made, installer by
+        // installer: a hand-made order naming the document is not the
+        // dispatch's
         if (!RunCached(m_db,
                        QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) "
                                       "select f.FixNum, c.code from unnest(cast(:codes as citext[])) "
                                       "with ordinality as c(code, n) "
-                                      "cross join FixRepInfo f where f.FixType = 0 and f.DanjuCode = :no "
+                                      "cross join FixRepInfo f where f.FenpaiRecnum = :doc "
                                       "order by c.n, f.FixNum"),
-                       {{QStringLiteral(":codes"), TextArray(installers)}, {QStringLiteral(":no"), doc.inOutNo}},
+                       {{QStringLiteral(":codes"), TextArray(installers)}, {QStringLiteral(":doc"), record}},
                        &error))
             return false;
         if (!RunCached(m_db,
                        QStringLiteral("update FixRepInfo set PaidanMan = :man, PaidanDate = localtimestamp "
-                                      "where FixType = 0 and DanjuCode = :no"),
-                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), doc.inOutNo}}, &error))
+                                      "where FenpaiRecnum = :doc"),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":doc"), record}}, &error))
             return false;
     }
     write_sys_log(m_db, m_operator, DispatchModule, QStringLiteral("安装派工单号：") + doc.inOutNo);
@@ -306,42 +318,58 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
         return result;
     }
     QStringList numbers;
-    for (const InstallDocumentRef& doc : docs)
+    QList<int> kinds;
+    for (const InstallDocumentRef& doc : docs) {
         numbers << doc.inOutNo;
+        kinds << doc.inOutType;
+    }
+    // only the orders each dispatch made: a hand-made order naming the
+    // document neither blocks nor goes with it
     QSqlError error;
     QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select distinct DanjuCode from FixRepInfo where FixType = 0 "
-                                            "and WangongDate is not null and DanjuCode = any(cast(:nos as text[]))"),
-                             {{QStringLiteral(":nos"), TextArray(numbers)}}, &error);
+                             QStringLiteral("select d.n, f.WangongDate is not null, f.FixCode from "
+                                            "unnest(cast(:nos as citext[]), cast(:kinds as integer[])) with ordinality "
+                                            "as d(no, kind, n) "
+                                            "join StoreGoodsInOut a on a.InOutNo = d.no and a.InOutType = d.kind "
+                                            "join FixRepInfo f on f.FenpaiRecnum = a.InOutRecnum "
+                                            "where f.WangongDate is not null or ")
+                                 + ServiceOrderPaid(QStringLiteral("f"))
+                                 + QStringLiteral(" order by d.n, f.WangongDate is null, f.FixNum limit 1"),
+                             {{QStringLiteral(":nos"), TextArray(numbers)}, {QStringLiteral(":kinds"), IntArray(kinds)}},
+                             &error);
     if (!q) {
         logFailure(error, QStringLiteral("cancel"), numbers.join(u','));
         result.refusal = QStringLiteral("取消出错！") + QLatin1Char('\n') + DatabaseFailureText(error);
         return result;
     }
-    QSet<QString> completed;
-    while (q->next())
-        completed.insert(q->value(0).toString());
-    q->finish();
     // the first in list order stops the whole run
-    for (const QString& number : std::as_const(numbers))
-        if (completed.contains(number)) {
-            result.refusal = QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！");
-            return result;
-        }
+    if (q->next()) {
+        const QString number = numbers.value(q->value(0).toInt() - 1);
+        result.refusal = q->value(1).toBool()
+                             ? QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！")
+                             : paidRefusal(number, q->value(2).toString().trimmed());
+        q->finish();
+        return result;
+    }
+    q->finish();
 
     for (const InstallDocumentRef& doc : docs) {
         bool stillDispatched = false, hasCompleted = false;
+        QString paidOrder;
         QSqlError stepFailure;
         const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
             stillDispatched = false;
             hasCompleted = false;
-            return cancelOne(doc, stillDispatched, hasCompleted, stepError);
+            paidOrder.clear();
+            return cancelOne(doc, stillDispatched, hasCompleted, paidOrder, stepError);
         }, &stepFailure);
         if (ok) {
             result.done << doc.inOutNo;
             result.doneKeys << doc.key;
         } else if (hasCompleted) {
             result.completed << doc.inOutNo;
+        } else if (!paidOrder.isEmpty()) {
+            result.paid << paidRefusal(doc.inOutNo, paidOrder);
         } else if (!stillDispatched && !stepFailure.isValid()) {
             result.skipped << doc.inOutNo;
         } else {
@@ -353,49 +381,61 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
 }
 
 bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed,
-                                     QSqlError& error)
+                                     QString& paidOrder, QSqlError& error)
 {
-    const QVariantMap key{{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType}};
     // the document first, then its orders: the dispatch locks in that order
     QSqlQuery* q = RunCached(m_db,
                              QStringLiteral("select a.InOutRecnum from StoreGoodsInOut a "
                                             "where a.InOutNo = :no and a.InOutType = :kind")
                                  + dispatched() + QStringLiteral(" for update"),
-                             key, &error);
+                             {{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType}}, &error);
     if (!q)
         return false;
     stillDispatched = q->next();
+    const int record = stillDispatched ? q->value(0).toInt() : 0;
     q->finish();
     if (!stillDispatched)
         return false;
-    // an order completed at another workstation is read as it now stands
+    const QVariantMap byDocument{{QStringLiteral(":doc"), record}};
+    // the orders this dispatch made; one completed at another workstation
+    // is read as it now stands
     q = RunCached(m_db,
                   QStringLiteral("select count(*) filter (where WangongDate is not null) from "
-                                 "(select WangongDate from FixRepInfo where FixType = 0 and DanjuCode = :no "
-                                 "for update) o"),
-                  {{QStringLiteral(":no"), doc.inOutNo}}, &error);
+                                 "(select WangongDate from FixRepInfo where FenpaiRecnum = :doc for update) o"),
+                  byDocument, &error);
     if (!q || !q->next())
         return false;
     completed = q->value(0).toInt() > 0;
     q->finish();
     if (completed)
         return false;
+    // a receipt written meanwhile counts: the orders are locked now
+    q = RunCached(m_db,
+                  QStringLiteral("select a.FixCode from FixRepInfo a where a.FenpaiRecnum = :doc and ")
+                      + ServiceOrderPaid() + QStringLiteral(" order by a.FixNum limit 1"),
+                  byDocument, &error);
+    if (!q)
+        return false;
+    if (q->next()) {
+        paidOrder = q->value(0).toString().trimmed();
+        q->finish();
+        return false;
+    }
+    q->finish();
     if (!RunCached(m_db,
                    QStringLiteral("update StoreGoodsInOut set FenpQXDate = localtimestamp, FenpQXMan = :man, "
                                   "FixCheckDate = null, FixCheckMan = null, FenpDepID = null, FenpDepMan = null, "
                                   "FenpDepDate = null, FenpFixMan = null, FenpFixDate = null, "
-                                  "YewuFlag = coalesce(YewuFlag, 0) & ~128 where InOutNo = :no and InOutType = :kind"),
-                   {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), doc.inOutNo},
-                    {QStringLiteral(":kind"), doc.inOutType}},
-                   &error))
+                                  "YewuFlag = coalesce(YewuFlag, 0) & ~128 where InOutRecnum = :doc"),
+                   {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":doc"), record}}, &error))
         return false;
     write_sys_log(m_db, m_operator, CancelModule, QStringLiteral("安装取消单号：") + doc.inOutNo);
     // the order-bound rows go with their orders; follow-ups and pictures by
     // the order deletion's own routine
     return RunCached(m_db,
                      QStringLiteral("select count(P_FixRepInfoDel(FixNum)) from FixRepInfo "
-                                    "where FixType = 0 and DanjuCode = :no and WangongDate is null"),
-                     {{QStringLiteral(":no"), doc.inOutNo}}, &error)
+                                    "where FenpaiRecnum = :doc and WangongDate is null"),
+                     byDocument, &error)
            != nullptr;
 }
 

@@ -37,9 +37,11 @@ struct InstallStepResult
     QStringList shortages;    // the stock test's message of each document short of stock
     QStringList failed;       // the database refused; nothing of it written
     QStringList completed;    // an installation order was completed meanwhile: not cancelled
+    QStringList paid;         // the refusal of each whose order was paid on meanwhile: not cancelled
     bool allDone() const
     {
-        return refusal.isEmpty() && skipped.isEmpty() && shortages.isEmpty() && failed.isEmpty() && completed.isEmpty();
+        return refusal.isEmpty() && skipped.isEmpty() && shortages.isEmpty() && failed.isEmpty() && completed.isEmpty()
+               && paid.isEmpty();
     }
 };
 
@@ -80,31 +82,37 @@ public:
     // at all), refusing the step with the first message; then each document
     // in its own transaction: its row locked and its readiness tested again,
     // the stock test again under the balance locks, the department, the
-    // orders (P_FixRepInfoSave_Fenpai), the installers of every order and
-    // the dispatch stamp, the log row.  departId < 0: none chosen.
+    // orders (P_FixRepInfoSave_Fenpai, which marks them with the document's
+    // key), the installers of every order so marked and the dispatch stamp,
+    // the log row.  departId < 0: none chosen.
     InstallStepResult dispatch(const QList<InstallDocumentRef>& documents, int departId,
                                const QStringList& installers);
     // "派工成功！" when every document was dispatched, else what was not.
     static QString dispatchMessage(const InstallStepResult& result);
 
-    // 安装取消: refused as a whole, nothing written, when a document has a
-    // completed installation order (the first named) or none is given; then
-    // each document in its own transaction: its row and its installation
-    // orders locked, completion tested again under the lock, the dispatch
-    // undone (approval, department and installers cleared, the cancellation
-    // stamped, bit 128 cleared), the log row, and the orders deleted with
-    // their dependants as P_FixRepInfoDel deletes them.  Journal rows and
-    // material issues of the orders stay.
+    // 安装取消 acts on the orders the dispatch made (marked with the
+    // document's key), never on a hand-made order naming the document:
+    // refused as a whole, nothing written, when a document has such an order
+    // completed or paid on (ServiceOrderPaid; the first document named) or
+    // none is given; then each document in its own transaction: its row and
+    // its orders locked, completion and payment tested again under the lock,
+    // the dispatch undone (approval, department and installers cleared, the
+    // cancellation stamped, bit 128 cleared), the log row, and the orders
+    // deleted with their dependants as P_FixRepInfoDel deletes them.
+    // Material issues of the orders stay.
     InstallStepResult cancel(const QList<InstallDocumentRef>& documents);
     // "取消成功！" when every document was cancelled, else what was not.
     static QString cancelMessage(const InstallStepResult& result);
 
 private:
-    // The document's row, locked, when it is still ready for dispatch.
-    bool lockReady(const InstallDocumentRef& doc, bool& ready, QSqlError& error);
+    // The document's row, locked, when it is still ready for dispatch, and
+    // its key (`record`), which marks the orders the dispatch makes.
+    bool lockReady(const InstallDocumentRef& doc, bool& ready, int& record, QSqlError& error);
     // False without an error: the document is no longer dispatched
-    // (`stillDispatched` false) or has a completed order (`completed`).
-    bool cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed, QSqlError& error);
+    // (`stillDispatched` false), has a completed order (`completed`) or an
+    // order the customer paid on (its code in `paidOrder`).
+    bool cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed, QString& paidOrder,
+                   QSqlError& error);
     bool dispatchOne(const InstallDocumentRef& doc, int departId, const QStringList& installers, bool& ready,
                      QString& shortage, QSqlError& error);
 

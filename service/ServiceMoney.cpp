@@ -5,6 +5,7 @@
 #include "core/ServiceOrderStates.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "masterdata/Journal.h"
 
 #include <QSqlQuery>
 
@@ -35,6 +36,19 @@ QString ServiceMoneyDue(const ServiceMoneyColumns& c)
 {
     return ServiceMoneyDueCondition(QStringLiteral("a.") + c.nextDate, QStringLiteral("a.") + c.charged,
                                     QStringLiteral("a.") + c.received);
+}
+
+QString ServiceOrderPaid(const QString& alias)
+{
+    return QStringLiteral("(coalesce(%1.SKMoneys, 0) <> 0 or exists (select 1 from FinSyInfo j "
+                          "where j.FixNum = %1.FixNum and j.SyType = %2))")
+        .arg(alias)
+        .arg(int(stServiceReceipt));
+}
+
+QString ServiceOrderPaidRefusal(const QString& what, const QString& operation)
+{
+    return what + QStringLiteral("已有付款记录,不能") + operation + QStringLiteral("!");
 }
 
 bool LockServiceMoney(QSqlDatabase db, const ServiceMoneyColumns& c, const MoneyVoucherInput& in,

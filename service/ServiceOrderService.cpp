@@ -9,6 +9,7 @@
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/decimal/ExactDecimal.h"
+#include "service/ServiceMoney.h"
 #include "warehouse/StockDocument.h"
 
 #include <QSqlQuery>
@@ -434,19 +435,45 @@ StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant v
     return out;
 }
 
+bool ServiceOrderService::lockOrder(int fixNum, bool deleting, QString& code, StepOutcome& o, QSqlError& error)
+{
+    const QVariantMap key{{QStringLiteral(":key"), fixNum}};
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key for update"), key,
+                             &error);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        // deleted meanwhile
+        o = StepOutcome::refused(RecordChangedText);
+        return false;
+    }
+    code = q->value(0).toString().trimmed();
+    q->finish();
+    if (!deleting)
+        return true;
+    // read once the lock is ours: a receipt written meanwhile counts
+    q = RunCached(m_db, QStringLiteral("select ") + ServiceOrderPaid() + QStringLiteral(" from FixRepInfo a where a.FixNum = :key"),
+                  key, &error);
+    if (!q || !q->next())
+        return false;
+    const bool paid = q->value(0).toBool();
+    q->finish();
+    if (paid)
+        o = StepOutcome::refused(ServiceOrderPaidRefusal(QStringLiteral("服务单") + code, QStringLiteral("删除")));
+    return !paid;
+}
+
 StepOutcome ServiceOrderService::remove(int fixNum)
 {
     return RunStep(m_db, QStringLiteral("删除出错！"), [&](StepOutcome& o, QSqlError& error) {
+        QString code;
+        if (!lockOrder(fixNum, true, code, o, error))
+            return false;
         QSqlQuery* q = RunCached(m_db, QStringLiteral("select P_FixRepInfoDel(:key)"), {{QStringLiteral(":key"), fixNum}},
                                  &error);
         if (!q || !q->next())
             return false;
-        const int deleted = q->value(0).toInt();
         q->finish();
-        if (deleted == 0) {
-            o = StepOutcome::refused(RecordChangedText);
-            return false;
-        }
         o.key = fixNum;
         return true;
     });
@@ -655,17 +682,10 @@ StepOutcome ServiceOrderService::runBatch(ServiceBatchMode mode, const QList<int
         }
         for (const int fixNum : fixNums) {
             const QVariantMap key{{QStringLiteral(":key"), fixNum}};
-            QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key for update"),
-                                     key, &error);
-            if (!q)
+            // one deleted meanwhile: the batch is not what the operator marked
+            QString code;
+            if (!lockOrder(fixNum, mode == ServiceBatchMode::Delete, code, o, error))
                 return false;
-            if (!q->next()) {
-                // deleted meanwhile: the batch is not what the operator marked
-                o = StepOutcome::refused(RecordChangedText);
-                return false;
-            }
-            const QString code = q->value(0).toString().trimmed();
-            q->finish();
             if (!statement.isEmpty()) {
                 QVariantMap values = key;
                 if (statement.contains(QLatin1String(":man")))

@@ -167,7 +167,8 @@ public:
     // carries its key, code and new version.
     StepOutcome save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded);
 
-    // Deletes the order with its dependants (P_FixRepInfoDel).
+    // Deletes the order with its dependants (P_FixRepInfoDel); an order the
+    // customer paid on is refused, naming it (ServiceOrderPaid).
     StepOutcome remove(int fixNum);
 
     // `count` new after-sales orders alike from the columns of `order` (no
@@ -213,7 +214,8 @@ public:
     // an order only in the state they name), then, for every mode but
     // deletion, its change-log row (SFlag 0, the note, operator, terminal)
     // and in the end one log row; a deletion logs each order instead.  An
-    // order that no longer exists or any failure rolls the whole batch back.
+    // order that no longer exists, a deletion of an order the customer paid
+    // on (refused naming it) or any failure rolls the whole batch back.
     StepOutcome runBatch(ServiceBatchMode mode, const QList<int>& fixNums, const ServiceBatchLog& log);
 
     // A tracking note (FixRepInfo_Change, SFlag 1): a new one (rowId 0) or
@@ -287,6 +289,9 @@ public:
     static SqlCondition materialRequestSummary(const SqlCondition& filter);
 
 private:
+    // Locks the order and reads its code; false with `o` refused when it is
+    // gone, or, `deleting`, when the customer paid on it.
+    bool lockOrder(int fixNum, bool deleting, QString& code, StepOutcome& o, QSqlError& error);
     // The save procedure's positions bound from the order's columns: a new
     // order (fixNum < 1) asks for its key and code; the staff gives
     // positions 51 and 52.

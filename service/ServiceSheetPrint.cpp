@@ -75,7 +75,7 @@ void addSalesDocument(ReportData& data, const QSqlDatabase& db, int inOutRecnum)
             QStringLiteral("select a.InOutNo, a.UserName, a.UserTele, a.UserAddress, a.DJMoneys, a.SYmoneys, a.Invoice, "
                            "a.Note, a.InOutDate, "
                            "(select fn_GetFuwuListName(x.FixNum) from FixRepInfo x "
-                           "where x.FixType = 0 and x.DanjuCode = a.InOutNo order by x.FixNum limit 1) as FuwuListMan, "
+                           "where x.FenpaiRecnum = a.InOutRecnum order by x.FixNum limit 1) as FuwuListMan, "
                            "s.TypeName as StoreName, z.C_name as ZDManName, p.C_name as SellManName, "
                            "p2.C_name as SellManName2, c.ClientName, d.DepartName, f.DepartName as FenpDepName "
                            "from StoreGoodsInOut a "

@@ -28,7 +28,8 @@ namespace {
 // as a selected integer: a road's wish is held while the row is on its way
 // out by it, or while its job of that road is open whatever its approval (a
 // delivery job neither settled nor cancelled; an installation dispatch not
-// cancelled with an order not completed), so the job stays in its lists.
+// cancelled with an order it made not completed), so the job stays in its
+// lists.
 QString HeldWishesValue()
 {
     // qualified: the jobs' sub-selects have columns of the same names
@@ -40,7 +41,7 @@ QString HeldWishesValue()
             .arg(OnItsWayValue(a.chopped(1)), a);
     const QString installation =
         QStringLiteral("(%1 or %2InOutFlags & 16 = 0 and coalesce(%2YewuFlag, 0) & %3 <> 0 and exists (select 1 "
-                       "from FixRepInfo o where o.FixType = 0 and o.DanjuCode = %2InOutNo and o.WangongDate is null))")
+                       "from FixRepInfo o where o.FenpaiRecnum = %2InOutRecnum and o.WangongDate is null))")
             .arg(InstallationDispatchOpenValue(a.chopped(1)), a)
             .arg(int(yfInstallDispatched));
     return QStringLiteral("((case when %1 then %2 else 0 end) | (case when %3 then %4 else 0 end))")

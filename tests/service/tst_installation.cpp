@@ -4,13 +4,21 @@
 // printing after the dispatch, concurrent dispatchers and a failing document
 // among others; what a cancellation removes and keeps, and one racing a
 // completion; the appointments' due window; the forms driven headless, with
-// their filter captions and column order.
+// their filter captions and column order.  An order made by hand naming a
+// dispatched document, of the same store or another, is never staffed,
+// stamped, blocked on or deleted by that dispatch; an order the customer
+// paid on is deleted neither by a cancellation nor by a delete; an older
+// company's stored dispatches are marked on upgrade.
 
 #include "core/Dashboard.h"
 #include "core/FollowOn.h"
 #include "sales/SalesKinds.h"
+#include "sales/SalesPrivilegedEdit.h"
 #include "service/InstallationWorkflow.h"
 #include "service/Registrations.h"
+#include "service/ServiceOrderService.h"
+#include "service/ServiceSheetPrint.h"
+#include "service/UntShoukuanFix.h"
 #include "service/UntFixDataCheck.h"
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixDataQuxiao.h"
@@ -21,11 +29,14 @@
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/VoucherDriver.h"
 #include "tests/support/Workstations.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Openers.h"
+#include "warehouse/StockDocument.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
@@ -38,6 +49,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using Lines = QList<QPair<int, int>>;  // goods and quantity
@@ -139,6 +151,121 @@ private:
         return InstallationWorkflow(c, QStringLiteral("ADMIN"), QStringLiteral("T1"), rules()).cancel(docs);
     }
 
+    // An installation order a clerk saves by hand through the order form,
+    // naming the document as its 销售单号, with a staff member, a service
+    // follow-up and a picture; its key.
+    int handMadeOrder(const QString& number, int depart, const QString& clerk, bool completed)
+    {
+        ServiceOrder o;
+        o.setValue(QStringLiteral("FixType"), 0);
+        o.setValue(QStringLiteral("ServiceType"), 1);
+        o.setValue(QStringLiteral("UserName"), QStringLiteral("林晓"));
+        o.setValue(QStringLiteral("MobilePhone"), QStringLiteral("13800000000"));
+        o.setValue(QStringLiteral("SPModel"), QStringLiteral("A1"));
+        o.setValue(QStringLiteral("SPnumber"), 1);
+        o.setValue(QStringLiteral("GoodCode"), QStringLiteral("G1"));
+        o.setValue(QStringLiteral("DanjuCode"), number);
+        o.setValue(QStringLiteral("DepartID"), depart);
+        o.setValue(QStringLiteral("ZDMan"), clerk);
+        if (completed)
+            o.setValue(QStringLiteral("WangongDate"), QDateTime(QDate(2026, 12, 10), QTime(16, 0)));
+        o.staff = {{QStringLiteral("AZ3"), QStringLiteral("丙"), QStringLiteral("1"), 0}};
+        const StepOutcome out =
+            ServiceOrderService(db(), clerk, QStringLiteral("PC2")).save(o, ServiceOrderVariant::Installation, ServiceOrder());
+        if (!out.done()) {
+            qWarning("%s", qPrintable(out.message));
+            return 0;
+        }
+        const bool bound = exec(QStringLiteral("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum) values (2, ?)"), {o.fixNum})
+                           && exec(QStringLiteral("insert into ImgDataInfo (FixNum, Flag) values (?, 6)"), {o.fixNum});
+        return bound ? o.fixNum : 0;
+    }
+
+    // An order as stored, with its staff, service follow-ups and pictures.
+    QString orderRows(int fixNum)
+    {
+        return session->text(
+            QStringLiteral("select concat_ws('|', (select row_to_json(f)::text from FixRepInfo f where f.FixNum = ?), "
+                           "(select json_agg(p order by p.FwNum)::text from FixRepInfo_Penson p where p.FixNum = ?), "
+                           "(select count(*) from CustomInfo_Hf where HuifangFlag = 2 and ZhuRecNum = ?), "
+                           "(select count(*) from ImgDataInfo where Flag = 6 and FixNum = ?))"),
+            {fixNum, fixNum, fixNum, fixNum});
+    }
+
+    // A document with its orders (and their staff) and every receipt of
+    // them, as stored.
+    QString documentRows(const QString& number)
+    {
+        return session->text(
+            QStringLiteral("select concat_ws('|', (select row_to_json(a)::text from StoreGoodsInOut a "
+                           "where a.InOutNo = ?), (select json_agg(f order by f.FixNum)::text from FixRepInfo f "
+                           "where f.DanjuCode = ?), (select json_agg(p order by p.FixNum, p.FwNum)::text "
+                           "from FixRepInfo_Penson p join FixRepInfo f on f.FixNum = p.FixNum where f.DanjuCode = ?), "
+                           "(select json_agg(j order by j.SyRecnum)::text from FinSyInfo j "
+                           "join FixRepInfo f on f.FixNum = j.FixNum where f.DanjuCode = ?))"),
+            {number, number, number, number});
+    }
+
+    // A 服务收款 in cash of `total` on the order, as its dialog writes it
+    // (on `c`, inside a transaction the caller holds when `inOpen`).
+    MoneyVoucherResult receipt(QSqlDatabase c, int fixNum, const QString& total, bool inOpen = false)
+    {
+        MoneyVoucherInput in;
+        in.kind = 20;
+        in.sourceId = fixNum;
+        in.sourceCode = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {fixNum});
+        in.userName = QStringLiteral("林晓");
+        in.departId = 41;
+        in.dateText = QStringLiteral("2026-12-12 10:30");
+        in.comeNote = QStringLiteral("服务收款");
+        in.totalText = total;
+        in.accounts[0] = {cashAccount, total};
+        return inOpen ? TFrmShoukuanFix::write(c, in) : WriteVoucherInTransaction(c, in, &TFrmShoukuanFix::write);
+    }
+    int cashAccount = 0;
+
+    // The cancellation of `numbers` at a workstation of its own while
+    // another one (`holder`) holds in an open transaction what `hold` wrote:
+    // the cancellation waits for its locks, the holder commits, and the
+    // cancellation goes on.  A step of the staging that fails is the result's
+    // refusal.
+    InstallStepResult cancelBehind(const QString& holder, const std::function<bool(QSqlDatabase)>& hold,
+                                   const QStringList& numbers)
+    {
+        InstallStepResult result;
+        {
+            QSqlDatabase other = session->database().openConnection(holder);
+            if (!other.transaction() || !hold(other)) {
+                result.refusal = QStringLiteral("the holder wrote nothing");
+            } else {
+                QThread* canceller = QThread::create([&] {
+                    {
+                        QSqlDatabase c = session->database().openConnection(QStringLiteral("canceller"));
+                        result = cancel(c, numbers);
+                        c.close();
+                    }
+                    QSqlDatabase::removeDatabase(QStringLiteral("canceller"));
+                });
+                canceller->start();
+                const bool waited = QTest::qWaitFor(
+                    [&] {
+                        return count(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = "
+                                                    "'Lock' and datname = current_database()"))
+                               > 0;
+                    },
+                    Wide);
+                const bool committed = other.commit();
+                const bool ended = canceller->wait(60000);
+                delete canceller;
+                if (!waited || !committed || !ended)
+                    result.refusal = QStringLiteral("the cancellation did not wait for the holder");
+            }
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(holder);
+        return result;
+    }
+
     template <class Form>
     static std::unique_ptr<Form> open(const QString& numbers)
     {
@@ -172,6 +299,8 @@ private slots:
         QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass) values "
                                     "('AZ1', '甲', 41, 128), ('AZ2', '乙', 41, 128), ('AZ3', '丙', 42, 128), "
                                     "('XS1', '丁', 43, 1)")));
+        QVERIFY(exec(QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('XJ', '现金', 2)")));
+        cashAccount = count(QStringLiteral("select KemuID from CanshuInit where KemuCode = 'XJ'"));
         // the sales issue's kind takes its goods out of stock (the stock test)
         RegisterSalesKinds();
         RegisterShellTargets();
@@ -714,7 +843,8 @@ private slots:
 
     // A cancelled document: its orders and every row bound to them gone
     // (tracking notes, staff, requests, service follow-ups, pictures), its
-    // receipts and its customer's other follow-ups kept; approval and
+    // customer's other follow-ups kept (an order paid on is never deleted:
+    // paidOrderKept); approval and
     // dispatch cleared, the cancellation stamped, bit 128 clear and its
     // other bits kept; the list re-run without it.
     void cancelRemovesOrders()
@@ -733,8 +863,6 @@ private slots:
             QVERIFY(exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number) values (?, 1, 1)"), {n}));
             QVERIFY(exec(QStringLiteral("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum) values (2, ?), (0, ?)"), {n, n}));
             QVERIFY(exec(QStringLiteral("insert into ImgDataInfo (FixNum, Flag) values (?, 6)"), {n}));
-            QVERIFY(exec(QStringLiteral("insert into FinSyInfo (SyType, FixNum, SumMoneys, CashMoney) values (20, ?, 50, 50)"),
-                         {n}));
         }
         MessageRecorder messages;
         auto form = open<TFrmFixDataQuxiao>(QStringLiteral("QR-"));
@@ -751,7 +879,6 @@ private slots:
                                 "select count(*) from CustomInfo_Hf where HuifangFlag = 2 and ZhuRecNum in (?, ?)",
                                 "select count(*) from ImgDataInfo where Flag = 6 and FixNum in (?, ?)"})
             QCOMPARE(count(QString::fromUtf8(sql), byKeys), 0);
-        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where FixNum in (?, ?)"), byKeys), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf where HuifangFlag = 0 and ZhuRecNum in (?, ?)"),
                        byKeys),
                  2);
@@ -777,34 +904,15 @@ private slots:
     {
         QVERIFY(addDispatched(QStringLiteral("QK-1")));
         QVERIFY(addDispatched(QStringLiteral("QK-2")));
-        QSqlDatabase other = session->database().openConnection(QStringLiteral("completer"));
-        QVERIFY(other.transaction());
-        QSqlQuery complete(other);
-        QVERIFY(complete.exec(QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where DanjuCode = 'QK-1'")));
-
-        InstallStepResult result;
-        QThread* canceller = QThread::create([&] {
-            {
-                QSqlDatabase c = session->database().openConnection(QStringLiteral("canceller"));
-                result = cancel(c, {QStringLiteral("QK-1"), QStringLiteral("QK-2")});
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("canceller"));
-        });
-        canceller->start();
         // the cancellation waits for the completing workstation's lock
-        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity "
-                                                      "where wait_event_type = 'Lock' and datname = current_database()"))
-                                     > 0,
-                                 Wide);
-        QVERIFY(other.commit());
-        QVERIFY(canceller->wait(60000));
-        delete canceller;
-        complete = QSqlQuery();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("completer"));
-
+        InstallStepResult result = cancelBehind(
+            QStringLiteral("completer"),
+            [](QSqlDatabase other) {
+                return QSqlQuery(other).exec(
+                    QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where DanjuCode = 'QK-1'"));
+            },
+            {QStringLiteral("QK-1"), QStringLiteral("QK-2")});
+        QCOMPARE(result.refusal, QString());
         QCOMPARE(result.completed, QStringList{QStringLiteral("QK-1")});
         QCOMPARE(result.done, QStringList{QStringLiteral("QK-2")});
         QVERIFY(InstallationWorkflow::cancelMessage(result).contains(QStringLiteral("QK-1")));
@@ -816,6 +924,257 @@ private slots:
         // a second cancellation of the cancelled document changes nothing
         result = cancel(db(), {QStringLiteral("QK-2")});
         QCOMPARE(result.skipped, QStringList{QStringLiteral("QK-2")});
+    }
+
+    // An order a clerk made by hand naming a dispatched document, of another
+    // store or of the dispatching one, open or completed: the dispatch's
+    // installers and stamp and the dispatch sheet's staff leave it, its
+    // completion does not stop the cancellation, and the cancellation
+    // deletes only the orders the dispatch made; the hand-made order stays
+    // as it was, row for row, and in the service lists by its number.
+    void handMadeOrderBesideDispatch_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("depart");
+        QTest::addColumn<QString>("clerk");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("other store, open") << "HM-1" << 42 << "AZ3" << false;
+        QTest::newRow("other store, completed") << "HM-2" << 42 << "AZ3" << true;
+        QTest::newRow("same store, open") << "HM-3" << 41 << "ADMIN" << false;
+        QTest::newRow("same store, completed") << "HM-4" << 41 << "ADMIN" << true;
+    }
+    void handMadeOrderBesideDispatch()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, depart);
+        QFETCH(QString, clerk);
+        QFETCH(bool, completed);
+        const int key = add(number);
+        QVERIFY(key);
+        const int handMade = handMadeOrder(number, depart, clerk, completed);
+        QVERIFY(handMade > 0);
+        const QString before = orderRows(handMade);
+
+        QVERIFY(dispatch({{number, 16, key}}, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ2")}, rules(0, 2)).allDone());
+        QCOMPARE(orderRows(handMade), before);
+        QCOMPARE(session->text(QStringLiteral("select string_agg(PaidanMan || ':' || fn_GetFuwuListName(FixNum), ',') "
+                                              "from FixRepInfo where DanjuCode = ? and FixNum <> ?"),
+                               {number, handMade}),
+                 QStringLiteral("ADMIN:甲 乙"));
+        const ReportData sheet = ServiceSheets::data(db(), key, ServiceSheets::SalesDocumentMode, QStringLiteral("管理员"));
+        QCOMPARE(sheet.master.value(QStringLiteral("fuwulistman")).toString(), QStringLiteral("甲 乙"));
+
+        const InstallStepResult result = cancel(db(), {number});
+        QCOMPARE(InstallationWorkflow::cancelMessage(result), QStringLiteral("取消成功！"));
+        QVERIFY(!dispatched(number));
+        QCOMPARE(session->text(QStringLiteral("select string_agg(FixNum::text, ',') from FixRepInfo where DanjuCode = ?"),
+                               {number}),
+                 QString::number(handMade));
+        QCOMPARE(orderRows(handMade), before);
+    }
+
+    // 特权修改 takes the installation wish away from an approved, dispatched
+    // document once the orders its dispatch made are completed, whatever a
+    // hand-made order naming the document still waits for; while an order
+    // of the dispatch is open it is refused.
+    void privilegedEditReadsDispatchOrders_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("dispatchOrderOpen");
+        QTest::newRow("dispatch's order open") << "PE-1" << true;
+        QTest::newRow("only a hand-made order open") << "PE-2" << false;
+    }
+    void privilegedEditReadsDispatchOrders()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, dispatchOrderOpen);
+        const int key = add(number, {{1, 1}}, 16, QStringLiteral("InOutFlags = 7, CheckDate = localtimestamp"));
+        QVERIFY(key);
+        const int handMade = handMadeOrder(number, 42, QStringLiteral("AZ3"), false);
+        QVERIFY(handMade > 0);
+        QVERIFY(dispatch({{number, 16, key}}, 41, {}, rules(0, 3)).allDone());
+        if (!dispatchOrderOpen)
+            QVERIFY(exec(QStringLiteral("update FixRepInfo set WangongDate = localtimestamp "
+                                        "where DanjuCode = ? and FixNum <> ?"),
+                         {number, handMade}));
+        SalesCorrection c;
+        c.key = key;
+        c.clientId = 1;
+        c.sellMan = QStringLiteral("XS1");
+        c.note = QStringLiteral("改");
+        const StepOutcome out = SalesPrivilegedEdit::save(db(), c, QStringLiteral("ADMIN"));
+        if (dispatchOrderOpen) {
+            QCOMPARE(out.message, OnItsWayRefusal(QStringLiteral("修改")));
+            QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ? and YewuFlag & 2 = 2 "
+                                          "and Note is null"),
+                           {key}),
+                     1);
+        } else {
+            QVERIFY2(out.done(), qPrintable(out.message));
+            QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ? and YewuFlag & 2 = 0 "
+                                          "and Note = '改'"),
+                           {key}),
+                     1);
+        }
+    }
+
+    // An order of a dispatch the customer paid on (a 服务收款): the
+    // cancellation of the document, the order's own delete and a batch
+    // delete are refused naming the order, and the document, its orders
+    // and the receipt stay as they were.
+    void paidOrderKept_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("cancellation") << "PD-1" << "cancel";
+        QTest::newRow("delete") << "PD-2" << "delete";
+        QTest::newRow("batch delete") << "PD-3" << "batch";
+    }
+    void paidOrderKept()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, step);
+        QVERIFY(setOrderMode(1));
+        QVERIFY(addDispatched(number, {{1, 1}, {2, 1}}));
+        const int first = count(QStringLiteral("select min(FixNum) from FixRepInfo where DanjuCode = ?"), {number});
+        const int paid = count(QStringLiteral("select max(FixNum) from FixRepInfo where DanjuCode = ?"), {number});
+        QVERIFY(first > 0 && paid > first);
+        QVERIFY(exec(QStringLiteral("update FixRepInfo set DJMoneys = 80 where FixNum = ?"), {paid}));
+        const MoneyVoucherResult r = receipt(db(), paid, QStringLiteral("30"));
+        QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
+        const QString code = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {paid});
+        const QString before = documentRows(number);
+
+        QString refusal;
+        ServiceOrderService service(db(), QStringLiteral("ADMIN"), QStringLiteral("T1"));
+        if (step == QLatin1String("cancel"))
+            refusal = InstallationWorkflow::cancelMessage(cancel(db(), {number}));
+        else if (step == QLatin1String("delete"))
+            refusal = service.remove(paid).message;
+        else
+            refusal = service.runBatch(ServiceBatchMode::Delete, {first, paid},
+                                       {QStringLiteral("删除"), QStringLiteral("安装单"), QStringLiteral("删除安装单号：")})
+                          .message;
+        QCOMPARE(refusal, step == QLatin1String("cancel")
+                              ? QStringLiteral("单据号：%1的安装单%2已有付款记录,不能取消!").arg(number, code)
+                              : QStringLiteral("服务单%1已有付款记录,不能删除!").arg(code));
+        QCOMPARE(documentRows(number), before);
+        QVERIFY(dispatched(number));
+    }
+
+    // A receipt written at another workstation after the cancellation's
+    // check: the document is refused under the lock, naming the order, and
+    // keeps its dispatch and orders; the other document of the run is
+    // cancelled.
+    void cancelRacingReceipt()
+    {
+        QVERIFY(addDispatched(QStringLiteral("QP-1")));
+        QVERIFY(addDispatched(QStringLiteral("QP-2")));
+        const int order = count(QStringLiteral("select FixNum from FixRepInfo where DanjuCode = 'QP-1'"));
+        const QString code = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {order});
+        QVERIFY(exec(QStringLiteral("update FixRepInfo set DJMoneys = 80 where FixNum = ?"), {order}));
+        // the cancellation waits for the cashier's lock on the order
+        const InstallStepResult result = cancelBehind(
+            QStringLiteral("cashier"),
+            [&](QSqlDatabase other) { return receipt(other, order, QStringLiteral("30"), true).saved(); },
+            {QStringLiteral("QP-1"), QStringLiteral("QP-2")});
+        QCOMPARE(result.refusal, QString());
+        QCOMPARE(result.done, QStringList{QStringLiteral("QP-2")});
+        QVERIFY(InstallationWorkflow::cancelMessage(result).contains(
+            QStringLiteral("单据号：QP-1的安装单%1已有付款记录,不能取消!").arg(code)));
+        QVERIFY(dispatched(QStringLiteral("QP-1")));
+        QCOMPARE(orders(QStringLiteral("QP-1")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where FixNum = ? and SyType = 20"), {order}), 1);
+        QVERIFY(!dispatched(QStringLiteral("QP-2")));
+        QCOMPARE(orders(QStringLiteral("QP-2")), 0);
+    }
+
+    // An older company's stored dispatches, upgraded: an order is its
+    // dispatch's where the document is dispatched and the dispatcher made
+    // the order in the dispatch's minute (the department stamp, the
+    // installers stamp or the log row tell it; an order saved through the
+    // form since keeps its minute); a hand-made order naming the document,
+    // one naming an undispatched document and a dispatch's order nothing
+    // tells stay as made by hand.  The cancellation then deletes only the
+    // marked orders.
+    void upgradeMarksDispatchOrders()
+    {
+        OlderDatabase old(session->database().name() + QStringLiteral("_install"),
+                          QStringLiteral("service/0039_installation_order_dispatch_mark.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        const auto document = [](const char* number) {
+            return QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                  "InOutDate, YewuFlag, UserName, PrintDate) values ('%1', 16, 3, 1, localtimestamp, 2, "
+                                  "'林晓', localtimestamp) returning InOutRecnum) "
+                                  "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                  "select InOutRecnum, g, 1 from d, (values (1), (2)) v (g)")
+                .arg(QLatin1String(number));
+        };
+        // each dispatch as the program ran it: one transaction
+        const auto dispatchBy = [](const char* number, const QString& stamps, bool logged) {
+            const QString n = QLatin1String(number);
+            return QStringLiteral("do $$ begin %1 perform P_FixRepInfoSave_Fenpai('%2', 'T1', 'D1'); %3 end $$")
+                .arg(QString(stamps).replace(QStringLiteral("{no}"), n),
+                     n,
+                     logged ? QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks) "
+                                             "values ('D1', '安装派工', '安装派工单号：%1');")
+                                  .arg(n)
+                            : QString());
+        };
+        // a hand-made order as the form saved it
+        const auto handMade = [](const char* number, const char* clerk, const char* at) {
+            return QStringLiteral("insert into FixRepInfo (FixCode, FixDate, ZDMan, FixType, UserName, InitGuzhang, "
+                                  "DanjuCode) values (fn_NewFixCode(), timestamp '%3', '%2', 0, '林晓', '安装', '%1')")
+                .arg(QLatin1String(number), QLatin1String(clerk), QLatin1String(at));
+        };
+        const QString department = QStringLiteral(
+            "update StoreGoodsInOut set FenpDepID = 41, FenpDepMan = 'D1', FenpDepDate = localtimestamp "
+            "where InOutNo = '{no}';");
+        const QString installers = QStringLiteral(
+            "update StoreGoodsInOut set FenpFixMan = 'D1', FenpFixDate = localtimestamp where InOutNo = '{no}';");
+        for (const QString& sql :
+             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) overriding system value "
+                             "values (1, 'G1', '铜像', 'A1'), (2, 'G2', '石雕', 'B2')"),
+              QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
+                             "overriding system value values (41, 'S1', '安装一部', 4)"),
+              QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, 1) "
+                             "on conflict (SysID) do update set ValueInt = 1"),
+              document("OA-1"), document("OB-1"), document("OC-1"), document("OD-1"), document("OE-1"),
+              handMade("OA-1", "MD2", "2026-12-01 10:00"),
+              dispatchBy("OA-1", department, true),
+              dispatchBy("OB-1", installers, false),
+              dispatchBy("OC-1", {}, true),
+              dispatchBy("OD-1", {}, false),
+              handMade("OE-1", "D1", "2026-12-01 10:00"),
+              // OC-1's orders saved through the form since: their time to the minute
+              QStringLiteral("update FixRepInfo set FixDate = date_trunc('minute', FixDate) where DanjuCode = 'OC-1'")})
+            QVERIFY2(old.exec(sql, &error), qPrintable(sql + QLatin1Char('\n') + error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+
+        QCOMPARE(old.text(QStringLiteral(
+                     "select string_agg(DanjuCode || ':' || count::text || ':' || marked::text, ' ' order by DanjuCode, marked) "
+                     "from (select f.DanjuCode, f.FenpaiRecnum is not null and f.FenpaiRecnum = "
+                     "(select a.InOutRecnum from StoreGoodsInOut a where a.InOutNo = f.DanjuCode) as marked, "
+                     "count(*) from FixRepInfo f group by 1, 2) o")),
+                 QStringLiteral("OA-1:1:false OA-1:2:true OB-1:2:true OC-1:2:true OD-1:2:false OE-1:1:false"));
+
+        InstallStepResult result = InstallationWorkflow(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules())
+                                       .cancel({{QStringLiteral("OA-1"), 16, 0}});
+        QCOMPARE(InstallationWorkflow::cancelMessage(result), QStringLiteral("取消成功！"));
+        QCOMPARE(old.text(QStringLiteral("select string_agg(ZDMan, ',') from FixRepInfo where DanjuCode = 'OA-1'")),
+                 QStringLiteral("MD2"));
+        QCOMPARE(old.text(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'OA-1' "
+                                         "and YewuFlag & 128 = 0")),
+                 QStringLiteral("1"));
+        // a new dispatch marks its orders
+        result = InstallationWorkflow(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules())
+                     .dispatch({{QStringLiteral("OA-1"), 16, 0}}, -1, {});
+        QVERIFY(result.allDone());
+        QCOMPARE(old.text(QStringLiteral("select count(*) from FixRepInfo f join StoreGoodsInOut a "
+                                         "on a.InOutRecnum = f.FenpaiRecnum where a.InOutNo = 'OA-1'")),
+                 QStringLiteral("2"));
     }
 
     // Parameter 53 = 3: the appointments due within three days, past ones

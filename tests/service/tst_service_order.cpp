@@ -473,7 +473,8 @@ private slots:
 
     // The delete takes the order's notes, staff, requests, service follow-ups
     // and pictures; a sales follow-up of the same number, the journal rows
-    // and the call stay.
+    // (a payment to a subcontractor; a customer's receipt refuses the
+    // delete) and the call stay.
     void removeWithDependants()
     {
         ServiceOrder o = sample();
@@ -485,7 +486,7 @@ private slots:
         QVERIFY(session->exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number) values (?, 500, 1)"), {n}));
         QVERIFY(session->exec(QStringLiteral("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum) values (2, ?), (0, ?)"), {n, n}));
         QVERIFY(session->exec(QStringLiteral("insert into ImgDataInfo (FixNum, Flag) values (?, 6), (?, 5)"), {n, n}));
-        QVERIFY(session->exec(QStringLiteral("insert into FinSyInfo (SyType, FixNum, SumMoneys, CashMoney) values (20, ?, 50, 50)"), {n}));
+        QVERIFY(session->exec(QStringLiteral("insert into FinSyInfo (SyType, FixNum, SumMoneys, CashMoney) values (21, ?, 50, 50)"), {n}));
 
         // a goods item a request names cannot be deleted
         QVERIFY(!session->exec(QStringLiteral("delete from GoodsInfoList where GoodsCode = 500")));

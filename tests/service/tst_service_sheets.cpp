@@ -81,8 +81,10 @@ private slots:
         QVERIFY(session->exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice) "
                                              "values (?, 5, 1, 12800)"),
                               {salesDocument}));
-        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set FixType = 0, DanjuCode = 'XS00000321' where FixNum = ?"),
-                              {order}));
+        // the order the document's installation dispatch made
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set FixType = 0, DanjuCode = 'XS00000321', FenpaiRecnum = ? "
+                                             "where FixNum = ?"),
+                              {salesDocument, order}));
         QVERIFY(session->loginAs(QStringLiteral("U1"), QStringLiteral("操作员一")));
     }
 
