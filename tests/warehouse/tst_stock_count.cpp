@@ -591,15 +591,19 @@ private slots:
         QTest::addColumn<QString>("again");     // 实际数量 typed again; blank: not
         QTest::addColumn<double>("posted");     // what the posting books (gain +, loss −)
         QTest::addColumn<double>("left");       // the balance once every sale is approved
-        QTest::newRow("one missing, then a car left") << "2" << "car" << 2.0 << 1.0 << 1.0 << 1 << "1" << -1.0 << 1.0;
+        QTest::addColumn<int>("goodsFlag");     // 2: the goods may go below zero
+        QTest::newRow("one missing, then a car left") << "2" << "car" << 2.0 << 1.0 << 1.0 << 1 << "1" << -1.0 << 1.0
+                                                      << 0;
         QTest::newRow("one missing, then a handed-over sale approved")
-            << "2" << "approve" << 2.0 << 0.0 << 1.0 << 1 << "1" << -1.0 << 1.0;
+            << "2" << "approve" << 2.0 << 0.0 << 1.0 << 1 << "1" << -1.0 << 1.0 << 0;
         QTest::newRow("one missing, then a receipt of two") << "2" << "receipt" << 5.0 << 0.0 << 4.0 << 1 << "4" << -1.0
-                                                            << 4.0;
+                                                            << 4.0 << 0;
         QTest::newRow("two missing, then two sold: counted again")
-            << "1" << "approve approve" << 1.0 << 0.0 << 1.0 << 0 << "" << 0.0 << 1.0;
+            << "1" << "approve approve" << 1.0 << 0.0 << 1.0 << 0 << "" << 0.0 << 1.0 << 0;
+        QTest::newRow("two missing, then two sold, goods that may go below zero")
+            << "1" << "approve approve" << 1.0 << 0.0 << 1.0 << 0 << "" << 0.0 << 1.0 << 2;
         QTest::newRow("two found, then two sold: the gain kept")
-            << "5" << "approve approve" << 1.0 << 0.0 << 3.0 << 1 << "" << 2.0 << 3.0;
+            << "5" << "approve approve" << 1.0 << 0.0 << 3.0 << 1 << "" << 2.0 << 3.0 << 0;
     }
     void typedLineFollowsTheStore()
     {
@@ -612,6 +616,8 @@ private slots:
         QFETCH(QString, again);
         QFETCH(double, posted);
         QFETCH(double, left);
+        QFETCH(int, goodsFlag);
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = ? where GoodsCode = 4"), {goodsFlag}));
         QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
         QList<int> sales;
         for (const QString& m : movement.split(QLatin1Char(' ')))
@@ -654,6 +660,7 @@ private slots:
             if (value(QStringLiteral("select InOutFlags & 4 from StoreGoodsInOut where InOutRecnum = ?"), {sale}).toInt()
                 == 0)
                 QVERIFY(approve(sale));
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = 0 where GoodsCode = 4")));
         QCOMPARE(stock(1, 4), left);
     }
 
