@@ -440,6 +440,30 @@ private:
                    ? doc
                    : 0;
     }
+    // A stock document of store 1 in an older company: its lines "(goods,
+    // pieces), …" at one price, approved (flags bit 4) or on a car.
+    static QString olderDocument(const QString& number, int type, int flags, const QString& lines, int price,
+                                 bool onACar = false)
+    {
+        return QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, YewuFlag, "
+                              "CheckDate, SongHuoPdDate) values ('%1', %2, %3, 1, 0, %4, %5) returning InOutRecnum) "
+                              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                              "select InOutRecnum, g, '成品', n, %6 from d, (values %7) v (g, n)")
+            .arg(number)
+            .arg(type)
+            .arg(flags)
+            .arg(flags & 4 ? QStringLiteral("localtimestamp") : QStringLiteral("null"),
+                 onACar ? QStringLiteral("localtimestamp") : QStringLiteral("null"))
+            .arg(price)
+            .arg(lines);
+    }
+    // The balances of goods 1 to `goods` in store 1 of an older company.
+    static QString olderStock(const OlderDatabase& old, int goods)
+    {
+        return old.text(QStringLiteral("select string_agg(fn_StoreNumber_DQ(1, g, '成品')::float8::text, ',' order by g) "
+                                       "from generate_series(1, %1) g")
+                            .arg(goods));
+    }
     bool approve(int doc)
     {
         return exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckDate = localtimestamp "
@@ -717,44 +741,31 @@ private slots:
                           QStringLiteral("warehouse/0023_count_knows_goods_on_their_way.sql"));
         QVERIFY2(old.isValid(), qPrintable(old.error()));
         QString error;
-        for (const char* sql :
-             {"insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)",
-              "insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
-              "values (1, 'S1', '铜像'), (2, 'S2', '石雕'), (3, 'S3', '木雕')",
-              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, CheckDate) "
-              "values ('RK1', 0, 4, 1, localtimestamp) returning InOutRecnum) "
-              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
-              "select InOutRecnum, g, '成品', n, 5 from d, (values (1, 10), (2, 5), (3, 4)) v (g, n)",
+        for (const QString& sql :
+             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
+                             "values (1, 'S1', '铜像'), (2, 'S2', '石雕'), (3, 'S3', '木雕')"),
+              olderDocument(QStringLiteral("RK1"), 0, 4, QStringLiteral("(1, 10), (2, 5), (3, 4)"), 5),
               // two pieces of goods 1 on a car, one of goods 3 sold over the counter
-              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, YewuFlag, "
-              "SongHuoPdDate) values ('XS1', 16, 3, 1, 0, localtimestamp) returning InOutRecnum) "
-              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
-              "select InOutRecnum, 1, '成品', 2, 100 from d",
-              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, YewuFlag) "
-              "values ('XS2', 16, 3, 1, 0) returning InOutRecnum) "
-              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
-              "select InOutRecnum, 3, '成品', 1, 100 from d",
-              "with p as (insert into StorePD (PDType, StoreID, PDDate, CZY, PDFlags) "
-              "values ('盘点', 1, current_date, 'ADMIN', 0) returning PDID) "
-              "insert into StorePDDetail (PDID, GoodsCode, GoodsState, ZMNumber, SRNumber, AvePrice, OldAvePrice) "
-              "select PDID, g, '成品', n, null, 5, 5 from p, (values (1, 10), (2, 5), (3, 4)) v (g, n)",
-              "update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckDate = localtimestamp "
-              "where InOutNo in ('XS1', 'XS2')",
-              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, CheckDate) "
-              "values ('RK2', 0, 4, 1, localtimestamp) returning InOutRecnum) "
-              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
-              "select InOutRecnum, 2, '成品', 3, 5 from d",
+              olderDocument(QStringLiteral("XS1"), 16, 3, QStringLiteral("(1, 2)"), 100, true),
+              olderDocument(QStringLiteral("XS2"), 16, 3, QStringLiteral("(3, 1)"), 100),
+              QStringLiteral("with p as (insert into StorePD (PDType, StoreID, PDDate, CZY, PDFlags) "
+                             "values ('盘点', 1, current_date, 'ADMIN', 0) returning PDID) "
+                             "insert into StorePDDetail (PDID, GoodsCode, GoodsState, ZMNumber, SRNumber, AvePrice, "
+                             "OldAvePrice) select PDID, g, '成品', n, null, 5, 5 from p, (values (1, 10), (2, 5), (3, 4)) "
+                             "v (g, n)"),
+              QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckDate = localtimestamp "
+                             "where InOutNo in ('XS1', 'XS2')"),
+              olderDocument(QStringLiteral("RK2"), 0, 4, QStringLiteral("(2, 3)"), 5),
               // the shelf typed
-              "update StorePDDetail d set SRNumber = v.n from (values (1, 8), (2, 8), (3, 3)) v (g, n) "
-              "where d.GoodsCode = v.g"})
-            QVERIFY2(old.exec(QString::fromUtf8(sql), &error), qPrintable(error));
+              QStringLiteral("update StorePDDetail d set SRNumber = v.n from (values (1, 8), (2, 8), (3, 3)) v (g, n) "
+                             "where d.GoodsCode = v.g")})
+            QVERIFY2(old.exec(sql, &error), qPrintable(error));
         QVERIFY2(old.upgrade(&error), qPrintable(error));
         QCOMPARE(old.text(QStringLiteral("select storepd_post(PDID, 'ADMIN') from StorePD")), QStringLiteral("0"));
         QCOMPARE(old.text(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")),
                  QStringLiteral("0"));
-        QCOMPARE(old.text(QStringLiteral("select string_agg(fn_StoreNumber_DQ(1, g, '成品')::float8::text, ',' "
-                                         "order by g) from (values (1), (2), (3)) v (g)")),
-                 QStringLiteral("8,8,3"));
+        QCOMPARE(olderStock(old, 3), QStringLiteral("8,8,3"));
     }
 
     // A count made under the goods on their way keeps the difference it was
@@ -770,23 +781,17 @@ private slots:
         QVERIFY2(old.exec(QStringLiteral("set time zone 'Etc/GMT-14'"), &error), qPrintable(error));
         QVERIFY2(old.upgradeBefore(QStringLiteral("warehouse/0025_count_lines_as_queried.sql"), &error),
                  qPrintable(error));
-        for (const char* sql :
-             {"insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)",
-              "insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
-              "values (1, 'S1', '铜像'), (2, 'S2', '石雕')",
-              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, CheckDate) "
-              "values ('RK1', 0, 4, 1, localtimestamp) returning InOutRecnum) "
-              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
-              "select InOutRecnum, g, '成品', n, 5 from d, (values (1, 10), (2, 5)) v (g, n)",
-              "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, YewuFlag, "
-              "SongHuoPdDate) values ('XS1', 16, 3, 1, 0, localtimestamp) returning InOutRecnum) "
-              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
-              "select InOutRecnum, g, '成品', n, 100 from d, (values (1, 2), (2, 1)) v (g, n)",
-              "select P_StoreNumber_Pandian('ADMIN', 1, current_date)",
+        for (const QString& sql :
+             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
+                             "values (1, 'S1', '铜像'), (2, 'S2', '石雕')"),
+              olderDocument(QStringLiteral("RK1"), 0, 4, QStringLiteral("(1, 10), (2, 5)"), 5),
+              olderDocument(QStringLiteral("XS1"), 16, 3, QStringLiteral("(1, 2), (2, 1)"), 100, true),
+              QStringLiteral("select P_StoreNumber_Pandian('ADMIN', 1, current_date)"),
               // the shelf: one of goods 1 missing, one of goods 2 found
-              "update StorePDDetail d set SRNumber = v.n from (values (1, 7), (2, 5)) v (g, n) "
-              "where d.GoodsCode = v.g"})
-            QVERIFY2(old.exec(QString::fromUtf8(sql), &error), qPrintable(error));
+              QStringLiteral("update StorePDDetail d set SRNumber = v.n from (values (1, 7), (2, 5)) v (g, n) "
+                             "where d.GoodsCode = v.g")})
+            QVERIFY2(old.exec(sql, &error), qPrintable(error));
         QVERIFY2(old.exec(QStringLiteral("set time zone 'Etc/GMT+12'"), &error), qPrintable(error));
         QVERIFY2(old.upgrade(&error), qPrintable(error));
         QCOMPARE(old.text(QStringLiteral("select storepd_post(PDID, 'ADMIN') from StorePD")), QStringLiteral("0"));
@@ -797,9 +802,7 @@ private slots:
                  QStringLiteral("1:-1,2:1"));
         QVERIFY(old.exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, "
                                         "CheckDate = localtimestamp where InOutNo = 'XS1'")));
-        QCOMPARE(old.text(QStringLiteral("select string_agg(fn_StoreNumber_DQ(1, g, '成品')::float8::text, ',' "
-                                         "order by g) from (values (1), (2)) v (g)")),
-                 QStringLiteral("7,5"));
+        QCOMPARE(olderStock(old, 2), QStringLiteral("7,5"));
     }
 
     // Only a store's latest count posts: two counts that found the same
