@@ -25,12 +25,13 @@ struct CountStep
     bool done() const { return status == Done; }
 };
 
-// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql, 0023, 0025):
+// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql, 0023, 0025, 0028):
 // made by the server, edited in their counted quantities and prices, and
 // posted as approved kind-3 documents numbered "PD-" + PDID.  A line's book
-// quantity leaves out the pieces on their way out (shown beside it) as its
-// grid showed them when it was typed, and the posting books what was found
-// against it.  Every step is one transaction; nothing here shows a message.
+// quantity leaves out the pieces on their way out (shown beside it); a typed
+// line keeps the difference found against the book its grid showed, and
+// the posting books that difference.  Every step is one transaction;
+// nothing here shows a message.
 namespace StockCounts {
 
 // The count of a store and day: its key (0 when there is none) and flags.
@@ -52,9 +53,10 @@ CountStep create(QSqlDatabase db, const QString& operatorId, int store, const QD
 // asked.
 SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changedOnly);
 
-// Takes the lines of an open count not yet typed to the store as it stands
-// (each query of the count): book quantity, pieces on their way out and the
-// counted quantity again.  A typed line keeps what its grid showed.
+// Takes every line of an open count to the store as it stands (each query
+// of the count): book quantity and pieces on their way out again, the
+// counted quantity the book plus the difference a typed line found (a typed
+// loss the store no longer holds is a line not yet typed again).
 CountStep refresh(QSqlDatabase db, int pdid);
 
 // Writes edited counted quantities and prices of an open count; a line
@@ -63,9 +65,9 @@ CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes)
 
 // Writes the waiting edits and posts the count's profit and loss, all in one
 // transaction; refused for a posted count, for one older than another count
-// of its store ("该库房有更晚的盘点（日期）…") and when a loss would take goods
-// that may not go below zero there ("…库存不足，请重新查询后再盘点！"), nothing
-// written.
+// of its store ("该库房有更晚的盘点（日期）…") and when a loss would leave goods
+// that may not go below zero there with fewer pieces than are on their way
+// out ("…库存不足，请重新查询后再盘点！"), nothing written.
 CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId);
 
 // The count history, newest first; store 0 lists every store.

@@ -48,18 +48,24 @@ private slots:
 
     // Two seeds, so that the test command gives the same verdict on every
     // run (bench_walk explores others), each with the kinds of two stations
-    // at once it must have run.  CTest runs each row as a test of its own.
+    // at once and the roads it must have run.  CTest runs each row as a test
+    // of its own.
     void walk_data()
     {
         QTest::addColumn<quint64>("seed");
         QTest::addColumn<QStringList>("kinds");
-        QTest::newRow("first") << quint64(20261215) << BusinessWalk::PairKinds();
-        QTest::newRow("second") << quint64(2) << BusinessWalk::PairKinds();
+        QTest::addColumn<QStringList>("roads");
+        QTest::newRow("first") << quint64(20261215) << BusinessWalk::PairKinds() << QStringList();
+        // a count line typed again after its store moved; a count's loss of
+        // goods that may not go below zero
+        QTest::newRow("second") << quint64(2) << BusinessWalk::PairKinds()
+                                << QStringList{QStringLiteral("盘点 移动后再录入"), QStringLiteral("盘亏 不可负库商品")};
     }
     void walk()
     {
         QFETCH(quint64, seed);
         QFETCH(QStringList, kinds);
+        QFETCH(QStringList, roads);
         // VELMORA_WALK_SEED walks another seed (or repeats one bench_walk
         // reported); the kinds are then not known
         bool given = false;
@@ -67,6 +73,7 @@ private slots:
         if (given) {
             seed = s;
             kinds.clear();
+            roads.clear();
         }
         const QString made = BusinessWalk::setUpCompany(session->dm().db());
         QVERIFY2(made.isEmpty(), qPrintable(made));
@@ -92,6 +99,11 @@ private slots:
             if (result.pairs.value(kind) == 0)
                 never << kind;
         QVERIFY2(never.isEmpty(), qPrintable(QStringLiteral("seed %1 never ran two stations on: ").arg(seed)
+                                             + never.join(QStringLiteral(", "))));
+        for (const QString& road : roads)
+            if (result.done.value(road) + result.done.value(road + QStringLiteral(" (并发)")) == 0)
+                never << road;
+        QVERIFY2(never.isEmpty(), qPrintable(QStringLiteral("seed %1 never ran: ").arg(seed)
                                              + never.join(QStringLiteral(", "))));
     }
 };

@@ -558,6 +558,7 @@ private:
     QString m_memberBase;
     int m_station = 0;
     bool m_paired = false;  // the steps of two stations at once
+    unsigned m_pairActed = 0;  // the stations (bits) that ran a step of the pair
     // What the walk itself chose, for the books the documents cannot give:
     // the order (or plan) line each line it filled from one ships on, by the
     // line's key; and each count it made, by its key.
@@ -570,6 +571,7 @@ private:
         QHash<int, QString> bookQuantity;  // line → balance less the pieces on their way out, at its last query
         QHash<int, int> found;             // typed line → pieces found above (below) that
         QHash<int, quint64> typedAt;       // typed line → when (the walk's clock)
+        QHash<int, QString> typedBook;     // typed line → the book quantity it was typed against
     };
     QMap<int, Count> m_counts;
     QDate m_countDay{2026, 3, 1};
@@ -616,6 +618,8 @@ private:
         // a step of two stations at once is counted apart
         const QString counted = m_paired ? road + QStringLiteral(" (并发)") : road;
         const QString name = counted + QStringLiteral(" @") + QString::number(m_station + 1);
+        if (m_paired)
+            m_pairActed |= 1u << m_station;
         QString broken;
         if (status == 2) {
             broken = QStringLiteral("the step failed: ") + message;
@@ -1724,14 +1728,13 @@ private:
     static bool mayGoBelowZero(int goods) { return goods >= 3; }
 
     // A piece of goods goes missing from a store's shelf, or one turns up.
-    // Only goods that may go below zero go missing: a piece of the others
-    // gone would leave what the documents hold short of the shelf, which no
-    // road can know.
+    // Goods that may not go below zero go missing less often: a count that
+    // finds them short is refused while the store owes them.
     bool shelfChange() { return shelfChangeIn(1 + pick(2)); }
     bool shelfChangeIn(int store)
     {
         const int goods = 1 + pick(4);
-        const int pieces = mayGoBelowZero(goods) && chance(60) ? -1 : 1;
+        const int pieces = chance(mayGoBelowZero(goods) ? 60 : 30) ? -1 : 1;
         Shelf& shelf = m_shelf[{store, goods}];
         if (pieces < 0 && figures(store, goods).book.units() + qint64(shelf.off) * Decimal4::Scale < Decimal4::Scale)
             return false;
@@ -1762,9 +1765,9 @@ private:
             return outcome(c);
         });
     }
-    // A count's lines not yet typed follow the store; a typed line whose
-    // loss the store can no longer give (goods that may not go below zero)
-    // is taken back to one not yet typed.
+    // A count's lines follow the store, a typed one keeping the pieces found
+    // above (below) its book; a typed loss the store no longer holds (the
+    // found quantity below none) is taken back to a line not yet typed.
     void followStore(int pdid)
     {
         Count& count = m_counts[pdid];
@@ -1773,13 +1776,12 @@ private:
             const int line = r.value(0).toInt(), goods = r.value(1).toInt();
             const Figures f = figures(count.store, goods);
             count.goods.insert(line, goods);
-            if (count.found.value(line) < 0 && !mayGoBelowZero(goods)
-                && f.balance.units() + qint64(count.found.value(line)) * Decimal4::Scale < 0) {
+            if (count.found.value(line) < 0 && f.book.units() + qint64(count.found.value(line)) * Decimal4::Scale < 0) {
                 count.found.remove(line);
                 count.typedAt.remove(line);
+                count.typedBook.remove(line);
             }
-            if (!count.found.contains(line))
-                count.bookQuantity.insert(line, f.book.toString());
+            count.bookQuantity.insert(line, f.book.toString());
         }
     }
     // The storekeeper's query of an open count (its form's 查询).
@@ -1793,17 +1795,18 @@ private:
         });
     }
 
-    // What the storekeeper types on lines not yet typed after his query:
-    // what is on the shelf, the book quantity plus the pieces missing or
-    // found there.
-    QList<CellChange> countTyping(int pdid, QHash<int, int>& found)
+    // What the storekeeper types after his query, on lines not yet typed or
+    // again on typed ones: what is on the shelf, the book quantity plus the
+    // pieces missing or found there.  `again`: a typed line typed again
+    // after its store moved.
+    QList<CellChange> countTyping(int pdid, QHash<int, int>& found, bool* again = nullptr)
     {
         QList<CellChange> changes;
         const Count& count = m_counts[pdid];
         for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
                  "select PDRecNum, xmin::text from StorePDDetail where PDID = ? order by PDRecNum"), {pdid})) {
             const int line = r.value(0).toInt();
-            if (count.found.contains(line) || !chance(40))
+            if (!chance(count.found.contains(line) ? 30 : 40))
                 continue;
             const int off = m_shelf.value({count.store, count.goods.value(line)}).off;
             const Decimal4 typed = Decimal4::fromUnits(money(count.bookQuantity.value(line)).units()
@@ -1812,19 +1815,20 @@ private:
                 continue;
             changes.append({{line, pdid}, QStringLiteral("SRNumber"), typed.toString(), r.value(1).toString()});
             found.insert(line, off);
+            if (again && count.typedBook.contains(line) && count.typedBook.value(line) != count.bookQuantity.value(line))
+                *again = true;
         }
         return changes;
     }
-    // The lines typed: one typed as its grid showed it is still one not yet
-    // typed (it would post nothing either way) and goes on following the store.
+    // The lines typed, each against the book its grid showed (one typed as
+    // the grid showed it posts nothing).
     void typed(int pdid, const QHash<int, int>& found)
     {
         Count& count = m_counts[pdid];
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            if (it.value() == 0)
-                continue;
             count.found.insert(it.key(), it.value());
             count.typedAt.insert(it.key(), ++m_clock);
+            count.typedBook.insert(it.key(), count.bookQuantity.value(it.key()));
         }
     }
     // An open count the walk made, of a store when one is given.
@@ -1849,10 +1853,11 @@ private:
         if (!countQueryStep(db, pdid) || !m_result.passed())
             return false;
         QHash<int, int> found;
-        const QList<CellChange> changes = countTyping(pdid, found);
+        bool again = false;
+        const QList<CellChange> changes = countTyping(pdid, found, &again);
         if (changes.isEmpty())
             return true;
-        return step(QStringLiteral("盘点 录入"), [&] {
+        return step(again ? QStringLiteral("盘点 移动后再录入") : QStringLiteral("盘点 录入"), [&] {
             const CountStep c = StockCounts::saveLines(db, pdid, changes);
             if (c.done())
                 typed(pdid, found);
@@ -1892,6 +1897,11 @@ private:
                 return {2, QStringLiteral("a count older than another of its store posted")};
             typed(pdid, found);
             posted(pdid);
+            if (value(QStringLiteral("select count(*) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                     "on b.InOutRecnum = a.InOutRecnum join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
+                                     "where a.InOutNo = 'PD-' || ? and a.InOutFlags & 1 = 1 "
+                                     "and coalesce(g.GoodsFlag, 0) & 2 = 0"), {pdid}).toInt() > 0)
+                ++m_result.done[QStringLiteral("盘亏 不可负库商品")];
             return {0, {}};
         });
     }
@@ -1939,8 +1949,8 @@ private:
             "where not exists (select 1 from dl where dl.OrderRecnum = d.OrderRecnum and dl.ol is null) "
             "and coalesce(d.FHAmount, 0) <> coalesce(s.q, 0)")
                                  .arg(lines.join(QLatin1Char(',')), orderLines.join(QLatin1Char(','))));
-        // each count's book quantities are what the walk summed when it was
-        // made, and its posting the pieces found above or below them
+        // each count's book quantities are what the walk summed at its last
+        // query, and its posting the pieces found above or below them
         for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
             for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
                      "select PDRecNum, trim_scale(ZMNumber)::text, GoodsCode from StorePDDetail where PDID = ?"),
@@ -2042,9 +2052,11 @@ private:
                 if (m_result.pairs.value(kinds.at(k)) < m_result.pairs.value(kinds.at(kind)))
                     kind = k;
         m_paired = true;
+        m_pairActed = 0;
         const bool found = pairOnce(kind);
         m_paired = false;
-        if (found)
+        // a kind has run when both of its stations acted
+        if (found && m_pairActed == 3)
             ++m_result.pairs[PairKinds().at(kind)];
         return found;
     }

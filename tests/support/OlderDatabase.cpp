@@ -52,6 +52,18 @@ bool OlderDatabase::upgrade(QString* error)
     return tool.createOrUpgrade(error);
 }
 
+bool OlderDatabase::upgradeBefore(const QString& step, QString* error)
+{
+    const int before = SchemaTool::stepIndex(step);
+    if (before <= 0) {
+        if (error)
+            *error = QStringLiteral("no step before ") + step;
+        return false;
+    }
+    SchemaTool tool(db());
+    return tool.apply(error, before);
+}
+
 int OlderDatabase::appliedSteps() const
 {
     return int(SchemaTool(db()).appliedSteps().size());

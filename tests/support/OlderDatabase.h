@@ -22,6 +22,9 @@ public:
     // Applies the remaining steps and the seed rows, as the program's
     // upgrade does; also when nothing is left.  False with the error.
     bool upgrade(QString* error);
+    // Applies the remaining steps before `step` only, as an older program's
+    // upgrade did.  False with the error.
+    bool upgradeBefore(const QString& step, QString* error);
     // How many steps the database has applied.
     int appliedSteps() const;
     // Runs a statement; false with its error.

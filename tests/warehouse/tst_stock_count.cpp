@@ -3,6 +3,7 @@
 // history and the opening-stock form.
 
 #include "core/DataModule.h"
+#include "core/RecordVersion.h"
 #include "shell/MainShell.h"
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
@@ -417,18 +418,18 @@ private slots:
     }
 
 private:
-    // An open sale of one piece of goods 4 from store 1, sent on its way out
-    // by a car or to an installer, or kept on the shelf.
+    // An open sale of pieces (one unless told) of goods 4 from store 1, sent
+    // on its way out by a car or to an installer, or kept on the shelf.
     enum class Road { Shelf, Car, Installer };
-    int openSale(const QString& number, Road road)
+    int openSale(const QString& number, Road road, int pieces = 1)
     {
         const int doc = value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
                                              "YewuFlag) values (?, 16, 3, 1, ?) returning InOutRecnum"),
                               {number, road == Road::Installer ? 2 | 128 : 0})
                             .toInt();
         if (doc <= 0 || !exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, "
-                                             "Amount, SalePrice) values (?, 4, '成品', 1, 100)"),
-                              {doc}))
+                                             "Amount, SalePrice) values (?, 4, '成品', ?, 100)"),
+                              {doc, pieces}))
             return 0;
         return road == Road::Car ? dispatchByCar(doc) : doc;
     }
@@ -438,6 +439,30 @@ private:
                     {doc})
                    ? doc
                    : 0;
+    }
+    // A stock document of store 1 in an older company: its lines "(goods,
+    // pieces), …" at one price, approved (flags bit 4) or on a car.
+    static QString olderDocument(const QString& number, int type, int flags, const QString& lines, int price,
+                                 bool onACar = false)
+    {
+        return QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, YewuFlag, "
+                              "CheckDate, SongHuoPdDate) values ('%1', %2, %3, 1, 0, %4, %5) returning InOutRecnum) "
+                              "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                              "select InOutRecnum, g, '成品', n, %6 from d, (values %7) v (g, n)")
+            .arg(number)
+            .arg(type)
+            .arg(flags)
+            .arg(flags & 4 ? QStringLiteral("localtimestamp") : QStringLiteral("null"),
+                 onACar ? QStringLiteral("localtimestamp") : QStringLiteral("null"))
+            .arg(price)
+            .arg(lines);
+    }
+    // The balances of goods 1 to `goods` in store 1 of an older company.
+    static QString olderStock(const OlderDatabase& old, int goods)
+    {
+        return old.text(QStringLiteral("select string_agg(fn_StoreNumber_DQ(1, g, '成品')::float8::text, ',' order by g) "
+                                       "from generate_series(1, %1) g")
+                            .arg(goods));
     }
     bool approve(int doc)
     {
@@ -517,20 +542,22 @@ private slots:
         QCOMPARE(balances(), kept);
     }
 
-    // Each line is counted against what its grid showed: a query shows the
-    // lines not yet typed as the store stands, and a typed line keeps the
-    // book and pieces on their way it was typed against.  A car that left
-    // between the count's making and the counting is no loss.
+    // Each line is counted against what its grid showed: a query shows every
+    // line as the store stands, and a typed line keeps the difference found
+    // against the book it was typed against (its 实际数量 moves with the
+    // book).  A car that left between the count's making and the counting
+    // is no loss.
     void countedAgainstWhatItsGridShowed_data()
     {
         QTest::addColumn<bool>("typedFirst");  // 实际数量 typed before the car left, else after a query
         QTest::addColumn<QString>("found");    // 实际数量 typed
         QTest::addColumn<double>("book");      // 账面数量 the grid shows at the posting
         QTest::addColumn<double>("onWay");     // 在途数量 beside it
+        QTest::addColumn<double>("shown");     // 实际数量 beside them
         QTest::addColumn<double>("posted");    // what the posting books (gain +, loss −)
         QTest::addColumn<double>("left");      // the balance once the sale is approved
-        QTest::newRow("car left, queried again, two found") << false << "2" << 2.0 << 1.0 << 0.0 << 2.0;
-        QTest::newRow("four found, then the car left") << true << "4" << 3.0 << 0.0 << 1.0 << 3.0;
+        QTest::newRow("car left, queried again, two found") << false << "2" << 2.0 << 1.0 << 2.0 << 0.0 << 2.0;
+        QTest::newRow("four found, then the car left") << true << "4" << 2.0 << 1.0 << 3.0 << 1.0 << 3.0;
     }
     void countedAgainstWhatItsGridShowed()
     {
@@ -538,6 +565,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(double, book);
         QFETCH(double, onWay);
+        QFETCH(double, shown);
         QFETCH(double, posted);
         QFETCH(double, left);
         QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
@@ -561,12 +589,102 @@ private slots:
         }
         QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "ZMNumber").toDouble(), book);
         QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "OnWayNumber").toDouble(), onWay);
-        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), found.toDouble());
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), shown);
         QVERIFY(FormDriver::click(form.get(), "BtnPost"));
         QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
         QCOMPARE(postedBy(pdid),
                  posted);
         QVERIFY(approve(sale));
+        QCOMPARE(stock(1, 4), left);
+    }
+
+    // A typed line keeps the difference found, whatever moves after it: a
+    // query shows it at the store as it stands (实际数量 = the new 账面数量 +
+    // that difference) and typed again it is counted against that, so the
+    // movement is booked once.  A loss the store no longer holds is a line
+    // not yet typed again; a gain is kept.  A grid read before the query is
+    // refused at save.
+    void typedLineFollowsTheStore_data()
+    {
+        QTest::addColumn<QString>("found");     // 实际数量 typed first
+        QTest::addColumn<QString>("movement");  // what moves the store after the typing
+        QTest::addColumn<double>("book");       // 账面数量 after the query
+        QTest::addColumn<double>("onWay");      // 在途数量 beside it
+        QTest::addColumn<double>("shown");      // 实际数量 beside them
+        QTest::addColumn<int>("typed");         // the line still typed
+        QTest::addColumn<QString>("again");     // 实际数量 typed again; blank: not
+        QTest::addColumn<double>("posted");     // what the posting books (gain +, loss −)
+        QTest::addColumn<double>("left");       // the balance once every sale is approved
+        QTest::addColumn<int>("goodsFlag");     // 2: the goods may go below zero
+        QTest::newRow("one missing, then a car left") << "2" << "car" << 2.0 << 1.0 << 1.0 << 1 << "1" << -1.0 << 1.0
+                                                      << 0;
+        QTest::newRow("one missing, then a handed-over sale approved")
+            << "2" << "approve" << 2.0 << 0.0 << 1.0 << 1 << "1" << -1.0 << 1.0 << 0;
+        QTest::newRow("one missing, then a receipt of two") << "2" << "receipt" << 5.0 << 0.0 << 4.0 << 1 << "4" << -1.0
+                                                            << 4.0 << 0;
+        QTest::newRow("two missing, then two sold: counted again")
+            << "1" << "approve approve" << 1.0 << 0.0 << 1.0 << 0 << "" << 0.0 << 1.0 << 0;
+        QTest::newRow("two missing, then two sold, goods that may go below zero")
+            << "1" << "approve approve" << 1.0 << 0.0 << 1.0 << 0 << "" << 0.0 << 1.0 << 2;
+        QTest::newRow("two found, then two sold: the gain kept")
+            << "5" << "approve approve" << 1.0 << 0.0 << 3.0 << 1 << "" << 2.0 << 3.0 << 0;
+    }
+    void typedLineFollowsTheStore()
+    {
+        QFETCH(QString, found);
+        QFETCH(QString, movement);
+        QFETCH(double, book);
+        QFETCH(double, onWay);
+        QFETCH(double, shown);
+        QFETCH(int, typed);
+        QFETCH(QString, again);
+        QFETCH(double, posted);
+        QFETCH(double, left);
+        QFETCH(int, goodsFlag);
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = ? where GoodsCode = 4"), {goodsFlag}));
+        QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
+        QList<int> sales;
+        for (const QString& m : movement.split(QLatin1Char(' ')))
+            if (m != QLatin1String("receipt"))
+                sales << openSale(QStringLiteral("XS%1").arg(sales.size() + 1), Road::Shelf);
+        QVERIFY(!sales.contains(0));
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        const int pdid = form->countId();
+        QVERIFY(edit(form->DBGrid1, "B'1", "成品", "SRNumber", found));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        const QString line = QStringLiteral("select %1 from StorePDDetail where GoodsCode = 4 and PDID = ?");
+        const QVariant key = value(line.arg(QStringLiteral("PDRecNum")), {pdid});
+        const QString readBefore = value(line.arg(QStringLiteral("xmin::text")), {pdid}).toString();
+        for (int i = 0; i < sales.size(); ++i)
+            QVERIFY(movement == QLatin1String("car") ? dispatchByCar(sales[i]) : approve(sales[i]));
+        if (movement == QLatin1String("receipt"))
+            QVERIFY(move(1, 4, QStringLiteral("成品"), 2, 5));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "ZMNumber").toDouble(), book);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "OnWayNumber").toDouble(), onWay);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), shown);
+        QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "PDMXFlag").toInt(), typed);
+        // another workstation's grid read before the query
+        const CountStep stale =
+            StockCounts::saveLines(db(), pdid, {{{key, pdid}, QStringLiteral("SRNumber"), found, readBefore}});
+        QCOMPARE(stale.status, CountStep::Refused);
+        QCOMPARE(stale.message, RecordChangedText);
+        if (!again.isEmpty()) {
+            QVERIFY(edit(form->DBGrid1, "B'1", "成品", "SRNumber", again));
+            QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+            QCOMPARE(cell(form->DBGrid1, "B'1", "成品", "SRNumber").toDouble(), again.toDouble());
+        }
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnPost"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
+        QCOMPARE(postedBy(pdid), posted);
+        for (int sale : sales)
+            if (value(QStringLiteral("select InOutFlags & 4 from StoreGoodsInOut where InOutRecnum = ?"), {sale}).toInt()
+                == 0)
+                QVERIFY(approve(sale));
+        QVERIFY(exec(QStringLiteral("update GoodsInfoList set GoodsFlag = 0 where GoodsCode = 4")));
         QCOMPARE(stock(1, 4), left);
     }
 
@@ -610,6 +728,81 @@ private slots:
         QCOMPARE(old.text(QStringLiteral("select string_agg(fn_StoreNumber_DQ(1, g, '成品')::float8::text, ',' "
                                          "order by g) from (values (1), (2)) v (g)")),
                  QStringLiteral("2,2"));
+    }
+
+    // A count left open by a version before the goods on their way posts as
+    // that version would have: its typed lines against the balance at the
+    // upgrade less what is on its way.  The store moved after the count (a
+    // car's sale approved, a receipt, a sale handed over and approved), then
+    // the shelf was typed: nothing is booked and the balance is the shelf.
+    void olderCountTypedAfterMovementsPostsAsTyped()
+    {
+        OlderDatabase old(session->database().name() + "_moved",
+                          QStringLiteral("warehouse/0023_count_knows_goods_on_their_way.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        for (const QString& sql :
+             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
+                             "values (1, 'S1', '铜像'), (2, 'S2', '石雕'), (3, 'S3', '木雕')"),
+              olderDocument(QStringLiteral("RK1"), 0, 4, QStringLiteral("(1, 10), (2, 5), (3, 4)"), 5),
+              // two pieces of goods 1 on a car, one of goods 3 sold over the counter
+              olderDocument(QStringLiteral("XS1"), 16, 3, QStringLiteral("(1, 2)"), 100, true),
+              olderDocument(QStringLiteral("XS2"), 16, 3, QStringLiteral("(3, 1)"), 100),
+              QStringLiteral("with p as (insert into StorePD (PDType, StoreID, PDDate, CZY, PDFlags) "
+                             "values ('盘点', 1, current_date, 'ADMIN', 0) returning PDID) "
+                             "insert into StorePDDetail (PDID, GoodsCode, GoodsState, ZMNumber, SRNumber, AvePrice, "
+                             "OldAvePrice) select PDID, g, '成品', n, null, 5, 5 from p, (values (1, 10), (2, 5), (3, 4)) "
+                             "v (g, n)"),
+              QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckDate = localtimestamp "
+                             "where InOutNo in ('XS1', 'XS2')"),
+              olderDocument(QStringLiteral("RK2"), 0, 4, QStringLiteral("(2, 3)"), 5),
+              // the shelf typed
+              QStringLiteral("update StorePDDetail d set SRNumber = v.n from (values (1, 8), (2, 8), (3, 3)) v (g, n) "
+                             "where d.GoodsCode = v.g")})
+            QVERIFY2(old.exec(sql, &error), qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text(QStringLiteral("select storepd_post(PDID, 'ADMIN') from StorePD")), QStringLiteral("0"));
+        QCOMPARE(old.text(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")),
+                 QStringLiteral("0"));
+        QCOMPARE(olderStock(old, 3), QStringLiteral("8,8,3"));
+    }
+
+    // A count made under the goods on their way keeps the difference it was
+    // typed with when a later upgrade comes from a session whose clock reads
+    // earlier than the one that brought them (a zone behind): which steps
+    // came with an upgrade is told by its transaction.
+    void countKeepsItsDifferenceAcrossZones()
+    {
+        OlderDatabase old(session->database().name() + "_zones",
+                          QStringLiteral("warehouse/0023_count_knows_goods_on_their_way.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec(QStringLiteral("set time zone 'Etc/GMT-14'"), &error), qPrintable(error));
+        QVERIFY2(old.upgradeBefore(QStringLiteral("warehouse/0025_count_lines_as_queried.sql"), &error),
+                 qPrintable(error));
+        for (const QString& sql :
+             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
+                             "values (1, 'S1', '铜像'), (2, 'S2', '石雕')"),
+              olderDocument(QStringLiteral("RK1"), 0, 4, QStringLiteral("(1, 10), (2, 5)"), 5),
+              olderDocument(QStringLiteral("XS1"), 16, 3, QStringLiteral("(1, 2), (2, 1)"), 100, true),
+              QStringLiteral("select P_StoreNumber_Pandian('ADMIN', 1, current_date)"),
+              // the shelf: one of goods 1 missing, one of goods 2 found
+              QStringLiteral("update StorePDDetail d set SRNumber = v.n from (values (1, 7), (2, 5)) v (g, n) "
+                             "where d.GoodsCode = v.g")})
+            QVERIFY2(old.exec(sql, &error), qPrintable(error));
+        QVERIFY2(old.exec(QStringLiteral("set time zone 'Etc/GMT+12'"), &error), qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text(QStringLiteral("select storepd_post(PDID, 'ADMIN') from StorePD")), QStringLiteral("0"));
+        QCOMPARE(old.text(QStringLiteral("select string_agg(concat_ws(':', b.GoodsCode, "
+                                         "(case when a.InOutFlags & 1 = 1 then -b.Amount else b.Amount end)::float8), "
+                                         "',' order by b.GoodsCode) from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                         "on b.InOutRecnum = a.InOutRecnum where a.InOutType = 3")),
+                 QStringLiteral("1:-1,2:1"));
+        QVERIFY(old.exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, "
+                                        "CheckDate = localtimestamp where InOutNo = 'XS1'")));
+        QCOMPARE(olderStock(old, 2), QStringLiteral("7,5"));
     }
 
     // Only a store's latest count posts: two counts that found the same
@@ -709,6 +902,63 @@ private slots:
         } else {
             QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
         }
+        QCOMPARE(stock(1, 4), left);
+    }
+
+    // Nor does a posting leave goods that may not go below zero with fewer
+    // pieces than are on their way out: a loss that would is refused with
+    // the goods named, nothing written; the query after it shows the line
+    // as the store stands, and typed again it posts.  A gain or a line that
+    // posts nothing never refuses, whatever is on its way.
+    void postingKeepsWhatIsOnItsWay_data()
+    {
+        QTest::addColumn<QString>("found");  // 实际数量 typed before the car left; blank: left as counted
+        QTest::addColumn<int>("carried");    // pieces the car then takes
+        QTest::addColumn<QString>("again");  // refused: 实际数量 typed after the query
+        QTest::addColumn<double>("posted");  // what the posting books (gain +, loss −)
+        QTest::addColumn<double>("left");    // the balance after it
+        QTest::newRow("two missing, two on the car: refused") << "1" << 2 << "0" << -1.0 << 2.0;
+        QTest::newRow("one missing, two on the car") << "2" << 2 << "" << -1.0 << 2.0;
+        QTest::newRow("one found, more on the car than the balance") << "4" << 5 << "" << 1.0 << 4.0;
+        QTest::newRow("as counted, more on the car than the balance") << "" << 5 << "" << 0.0 << 3.0;
+    }
+    void postingKeepsWhatIsOnItsWay()
+    {
+        QFETCH(QString, found);
+        QFETCH(int, carried);
+        QFETCH(QString, again);
+        QFETCH(double, posted);
+        QFETCH(double, left);
+        QVERIFY(move(1, 4, QStringLiteral("成品"), 3, 5));
+        const int sale = openSale(QStringLiteral("XS1"), Road::Shelf, carried);
+        QVERIFY(sale > 0);
+        const CountStep made = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(0));
+        QVERIFY(made.done());
+        const QString line = QStringLiteral("select %1 from StorePDDetail where GoodsCode = 4 and PDID = ?");
+        if (!found.isEmpty())
+            QVERIFY(exec(QStringLiteral("update StorePDDetail set SRNumber = ? where GoodsCode = 4 and PDID = ?"),
+                         {found, made.pdid}));
+        QVERIFY(dispatchByCar(sale));
+        if (!again.isEmpty()) {
+            const QString before = balances();
+            const CountStep out = StockCounts::post(db(), made.pdid, {}, QStringLiteral("ADMIN"));
+            QCOMPARE(out.status, CountStep::Refused);
+            QCOMPARE(out.message, QStringLiteral("商品编号/名称:B'1/雕像丁库存不足，请重新查询后再盘点！"));
+            QCOMPARE(balances(), before);
+            QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")).toInt(), 0);
+            QCOMPARE(value(QStringLiteral("select PDFlags from StorePD where PDID = ?"), {made.pdid}).toInt(), 0);
+            QVERIFY(StockCounts::refresh(db(), made.pdid).done());
+            QCOMPARE(value(line.arg(QStringLiteral("concat_ws(':', ZMNumber::float8, OnWayNumber::float8, "
+                                                   "SRNumber::float8, PDMXFlag)")),
+                           {made.pdid})
+                         .toString(),
+                     QStringLiteral("1:%1:1:0").arg(carried));
+            QVERIFY(exec(QStringLiteral("update StorePDDetail set SRNumber = ? where GoodsCode = 4 and PDID = ?"),
+                         {again, made.pdid}));
+        }
+        const CountStep out = StockCounts::post(db(), made.pdid, {}, QStringLiteral("ADMIN"));
+        QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
+        QCOMPARE(postedBy(made.pdid), posted);
         QCOMPARE(stock(1, 4), left);
     }
 
