@@ -104,13 +104,14 @@ class TestStoredCombos : public QObject
             "and o.Paths like '%,' || o.DepartID || ','"));
     }
 
-    // Every row of every table but the log's, its stamps left out, by table.
+    // Every row of every table but the logs (a save logs itself), its
+    // stamps left out, by table.
     QHash<QString, QStringList> everyRow()
     {
         QHash<QString, QStringList> rows;
         QSqlQuery tables(session->dm().db());
         tables.exec(QStringLiteral("select tablename from pg_tables where schemaname = current_schema() "
-                                   "and tablename not like 'z\\_%'"));
+                                   "and tablename not like 'z\\_%' and tablename not like '%\\_log'"));
         const QString stamps = QStringLiteral("{%1}").arg(Stamps.join(QLatin1Char(',')));
         while (tables.next()) {
             const QString table = tables.value(0).toString();
