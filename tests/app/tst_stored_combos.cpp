@@ -6,11 +6,12 @@
 // an item to the later one that contains it.
 //
 // Every record family's dialog opens a stored record and saves it untouched:
-// its row stays as it was.  Every window the menu opens, and the dialog its
-// list's 新增 opens, is walked: a stored document a document form shows is
-// saved untouched by 修改 and 保存 and every table stays as it was; then each
-// editable combo box is given an item by the program and by a pick from its
-// drop-down, and must hold it.
+// no column of its row then names the twin of what it named.  Every window
+// the menu opens, and the dialog its list's 新增 opens, is walked: a stored
+// document a document form shows is saved by 修改 and 保存 with nothing
+// touched, naming no twin after, and saved so once more, every table then
+// as it was; each editable combo box is given an item by the program and by
+// a pick from its drop-down, and must hold it.
 
 #include "tests/app/OtherStoreWalk.h"
 #include "tests/app/RecordCases.h"
@@ -235,7 +236,7 @@ class TestStoredCombos : public QObject
     void checkCombos(QWidget* window)
     {
         for (const QPointer<QComboBox> box : window->findChildren<QComboBox*>()) {
-            if (!box->isEditable() || !box->isVisibleTo(window))
+            if (!box || !box->isEditable() || !box->isVisibleTo(window))
                 continue;
             int item = -1;
             for (int i = 0; i < box->count() && item < 0; ++i)
