@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSqlError>
@@ -53,6 +54,55 @@ QLabel* pane(const QString& objectName, int width, QWidget* parent)
     if (width > 0)
         label->setFixedWidth(width);
     return label;
+}
+
+// The incremental search follows what the user types into a combo box: an
+// edit of its line (keys, a paste, an input method's commit).  Not the text
+// the program sets, nor a pick from the drop-down: the search would move a
+// stored or chosen item to a later one whose name contains it.
+void SearchTypedText(QComboBox* combo)
+{
+    static const char* const wired = "velmoraSearchesTyping";
+    QLineEdit* edit = combo->lineEdit();
+    if (!edit || edit->property(wired).toBool())
+        return;
+    edit->setProperty(wired, true);
+    QObject::connect(edit, &QLineEdit::textEdited, combo, [combo] {
+        if (FrmMain)
+            FrmMain->MainComListChange(combo);
+    });
+}
+
+// A combo box made editable after its form was skinned gets its line edit
+// then; typing reaches the combo box first (the line edit's focus proxy).
+class TypingWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildPolished:
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+            SearchTypedText(static_cast<QComboBox*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void SearchOnTyping(QComboBox* combo)
+{
+    static const char* const watched = "velmoraSkinComboWired";
+    if (!combo->property(watched).toBool()) {
+        combo->setProperty(watched, true);
+        combo->installEventFilter(new TypingWatch(combo));
+    }
+    SearchTypedText(combo);
 }
 
 QTimer* timer(const QString& objectName, int interval, QObject* parent)
@@ -137,16 +187,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     });
 
     // Skinned forms hand their combo boxes to the window's change handler.
-    SetSkinComboHandler([](QComboBox* combo) {
-        static const char* const wired = "velmoraSkinComboWired";
-        if (combo->property(wired).toBool())
-            return;
-        combo->setProperty(wired, true);
-        QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
-            if (FrmMain)
-                FrmMain->MainComListChange(combo);
-        });
-    });
+    SetSkinComboHandler(SearchOnTyping);
 }
 
 TFrmMain::~TFrmMain()

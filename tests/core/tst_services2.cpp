@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -815,12 +816,22 @@ void TestServices2::autoLocate()
     ComboAutoLocate(&combo);
     QCOMPARE(combo.currentIndex(), 2);
 
-    // Run on every text change, the change it makes itself searches nothing.
+    // Run on what the user types (here a word an input method commits), the
+    // change it makes itself searches nothing.
     combo.setCurrentIndex(-1);
-    connect(&combo, &QComboBox::editTextChanged, &combo, [&combo] { ComboAutoLocate(&combo); });
-    combo.setEditText("乙");
+    combo.setEditText(QString());
+    connect(combo.lineEdit(), &QLineEdit::textEdited, &combo, [&combo] { ComboAutoLocate(&combo); });
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("乙"));
+    QApplication::sendEvent(&combo, &commit);
     QCOMPARE(combo.currentIndex(), 1);
     QCOMPARE(combo.currentText(), QStringLiteral("乙一"));
+    DM_data->SysParams[15] = 0;
+    combo.setCurrentIndex(-1);
+    combo.setEditText(QString());
+    QApplication::sendEvent(&combo, &commit);
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(combo.currentText(), QStringLiteral("乙"));
 }
 
 // The routines of master-data ids do not build for a dictionary combo: its

@@ -124,6 +124,7 @@ private slots:
     void announcementFailureIsQuiet();
     void hideNavigation();
     void announcementEditor();
+    void skinnedCombosSearchThroughTheWindow_data();
     void skinnedCombosSearchThroughTheWindow();
     void imageButton();
     void topBarMarksThePageShown();
@@ -609,19 +610,53 @@ void TestMainWindow::announcementEditor()
     }
 }
 
+// A skinned combo box searches what the user types (a word an input method
+// commits, or a key), through the window's handler, in a box editable from
+// the start or made so after the skin; an item or a text the program sets
+// and a pick from the drop-down stay as they are, though a later item's name
+// contains theirs.
+void TestMainWindow::skinnedCombosSearchThroughTheWindow_data()
+{
+    QTest::addColumn<bool>("editableLater");
+    QTest::newRow("editable before the skin") << false;
+    QTest::newRow("editable after the skin") << true;
+}
 void TestMainWindow::skinnedCombosSearchThroughTheWindow()
 {
+    QFETCH(bool, editableLater);
     newWindow();
     m_session->dm().SysParams[15] = 1;
     QWidget form;
     auto* combo = new QComboBox(&form);
-    combo->setEditable(true);
-    combo->addItems({QStringLiteral("甲一"), QStringLiteral("乙一")});
+    combo->setEditable(!editableLater);
+    combo->addItems({QStringLiteral("甲一"), QStringLiteral("乙一"), QStringLiteral("乙一二"), QStringLiteral("丙x")});
     combo->setCurrentIndex(-1);
     ApplyFormSkin(&form);
-    combo->setEditText(QStringLiteral("乙"));
+    combo->setEditable(true);
+    form.show();
+    combo->setEditText(QString());
+    FormDriver::commitTyped(combo, QStringLiteral("乙"));
     QCOMPARE(combo->currentIndex(), 1);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+    QTest::keyClick(combo, Qt::Key_X);
+    QCOMPARE(combo->currentIndex(), 3);
+
+    combo->setCurrentIndex(-1);
+    combo->setCurrentIndex(1);
+    QCOMPARE(combo->currentIndex(), 1);
+    combo->setEditText(QStringLiteral("乙一"));
+    QCOMPARE(combo->currentIndex(), 1);
+    combo->setCurrentIndex(0);
+    QVERIFY(FormDriver::pick(combo, 1));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("乙一"));
+
     m_session->dm().SysParams[15] = 0;
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+    FormDriver::commitTyped(combo, QStringLiteral("乙"));
+    QCOMPARE(combo->currentIndex(), -1);
 }
 
 void TestMainWindow::imageButton()

@@ -7,6 +7,9 @@
 #include "widgets/Openers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -106,6 +109,26 @@ QString text(QWidget* root, const QString& objectName)
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
     return {};
+}
+
+bool pick(QComboBox* combo, int row)
+{
+    if (row < 0 || row >= combo->count())
+        return false;
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    if (!view->isVisible())
+        return false;
+    view->setCurrentIndex(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
+    QTest::keyClick(view, Qt::Key_Return);
+    return !view->isVisible();
+}
+
+void commitTyped(QWidget* w, const QString& word)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(word);
+    QApplication::sendEvent(w, &commit);
 }
 
 bool pressEnter(QWidget* root, const QString& objectName)

@@ -11,6 +11,7 @@
 class DataGrid;
 class EditableDataGrid;
 class QAbstractButton;
+class QComboBox;
 
 // Drives a form headless by the objectName of its controls.
 namespace FormDriver {
@@ -42,6 +43,12 @@ QString text(QWidget* root, const QString& objectName);
 // Types Latin text at the end of a line edit, an editable combo box or a
 // memo, key by key.
 bool typeAtEnd(QWidget* root, const QString& objectName, const QString& latin);
+// Picks a combo box's item from its drop-down as a user does: the list
+// opened, the item made current in it and Enter pressed there.  False when
+// the list did not open or the row is not there.
+bool pick(QComboBox* combo, int row);
+// Commits a word into a control as an input method does.
+void commitTyped(QWidget* w, const QString& word);
 // Presses Enter in a control.
 bool pressEnter(QWidget* root, const QString& objectName);
 // Types into the cell of a row's field as its editor would; false when the
