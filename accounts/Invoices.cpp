@@ -1,5 +1,6 @@
 #include "accounts/Invoices.h"
 
+#include "core/ComboLists.h"
 #include "core/Common.h"
 #include "core/DecimalText.h"
 #include "core/DataScope.h"
@@ -378,45 +379,16 @@ QList<ImportField> importFields()
                              {"InputMan", "经办人", false},     {"Notes", "备注", false}});
 }
 
-namespace {
-// Keys by their texts, compared without letter case.
-bool readKeys(QSqlDatabase db, const QString& sql, QHash<QString, QVariant>* keys, QString* error)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        *error = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        for (int c = 1; c < q.record().count(); ++c) {
-            const QString text = q.value(c).toString().trimmed().toLower();
-            if (!text.isEmpty() && !keys->contains(text))
-                keys->insert(text, q.value(0));
-        }
-    return true;
-}
-} // namespace
-
 bool InvoiceImportSink::prepare(QSqlDatabase db, QString* error)
 {
-    return readKeys(db, QStringLiteral("select ClientID, ClientCode, ClientName from ClientInfo"), &m_partners, error)
+    // what the invoice dialog's boxes offer the operator
+    return m_partners.load(db, ComboLists::scopedStatement(ComboLists::ScopedList::Partners, {}), error)
            && m_departs.load(db, error)
-           && readKeys(db, QStringLiteral("select C_code, C_code, C_name from DepartPeson"), &m_persons, error);
+           && m_persons.loadOffered(db, error);
 }
 
 bool InvoiceImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
 {
-    const auto keyOf = [&](const QHash<QString, QVariant>& keys, const char* field, const QString& caption,
-                           QVariant* key) {
-        const QString text = row.text(QLatin1String(field));
-        if (text.isEmpty())
-            return true;
-        *key = keys.value(text.toLower());
-        if (key->isValid())
-            return true;
-        *reason = caption + QStringLiteral("不存在：") + text;
-        return false;
-    };
     const auto indexOf = [&](const QStringList& texts, const char* field, const QString& caption, int fallback,
                              int* index) {
         const QString text = row.text(QLatin1String(field));
@@ -447,10 +419,14 @@ bool InvoiceImportSink::convert(const ImportRow& row, QVariantMap* record, QStri
     int type = 0, direction = 1;
     if (!indexOf(InvoiceTypeTexts(), "InvoiceType", QStringLiteral("发票类型"), 0, &type)
         || !indexOf(InvoiceDirectionTexts(), "InvoiceInout", QStringLiteral("收开类型"), 1, &direction)
-        || !keyOf(m_partners, "ClientID", QStringLiteral("往来单位"), &partner)
-        || !m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason)
-        || !keyOf(m_persons, "InputMan", QStringLiteral("经办人"), &person))
+        || !m_partners.keyOf(row.text(QStringLiteral("ClientID")), &partner, reason)
+        || !m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason))
         return false;
+    if (const QString man = row.text(QStringLiteral("InputMan")); !man.isEmpty()) {
+        person = m_persons.codeOf(man, reason);
+        if (person.toString().isEmpty())
+            return false;
+    }
     record->insert(QStringLiteral("InvoiceCode"), code);
     record->insert(QStringLiteral("InvoiceDate"), date.isNull() ? QVariant(QDateTime::currentDateTime()) : date);
     record->insert(QStringLiteral("InvoiceType"), type);

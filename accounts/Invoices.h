@@ -107,8 +107,9 @@ SqlCondition listStatement(bool received, bool issued, const std::function<void(
 // code or name.
 QList<ImportField> importFields();
 
-// Invoices from a spreadsheet: a row naming an unknown partner, department
-// or person, or without number or amount, is skipped with its reason; so is
+// Invoices from a spreadsheet: a row naming a partner, department or person
+// the invoice dialog's boxes would not offer the operator (or a name two of
+// them bear), or without number or amount, is skipped with its reason; so is
 // a number that exists (also one imported earlier in the same run).
 class InvoiceImportSink : public ImportSink
 {
@@ -120,7 +121,8 @@ public:
 
 private:
     QString m_operator;
-    QHash<QString, QVariant> m_partners, m_persons;  // by lower-case text
+    ImportLookup m_partners{QStringLiteral("往来单位"), ImportLookup::Wording::Missing};
+    PersonLookup m_persons{QStringLiteral("经办人"), ImportLookup::Wording::Missing};
     DepartmentLookup m_departs;
 };
 

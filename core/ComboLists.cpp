@@ -128,35 +128,34 @@ bool keyTextRows(const QSqlDatabase& db, const QString& sql, const QString& keyF
     return true;
 }
 
-QList<ComboRow> scopedRows(const QSqlDatabase& db, ScopedList list, const QString& extraSql)
+QString scopedStatement(ScopedList list, const QString& extraSql)
 {
-    QString sql;
     switch (list) {
     case ScopedList::StorePartners:
-        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag = 1")
-              + PartnerScopeCondition(PartnerKinds::Stores) + QStringLiteral(" order by ClientName");
-        break;
+        return QStringLiteral("select ClientName, ClientID, ClientCode from ClientInfo where LeixingFlag = 1")
+               + PartnerScopeCondition(PartnerKinds::Stores) + QStringLiteral(" order by ClientName");
     case ScopedList::Partners:
-        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where 1 = 1 ") + extraSql
-              + PartnerScopeCondition(PartnerKinds::Any) + QStringLiteral(" order by ClientName");
-        break;
+        return QStringLiteral("select ClientName, ClientID, ClientCode from ClientInfo where 1 = 1 ") + extraSql
+               + PartnerScopeCondition(PartnerKinds::Any) + QStringLiteral(" order by ClientName");
     case ScopedList::Departments:
-        sql = QStringLiteral("select DepartName, DepartID from Department where 1 = 1 ") + extraSql
-              + DepartScopeCondition() + QStringLiteral(" order by DepartID");
-        break;
+        return QStringLiteral("select DepartName, DepartID, DepartCode from Department where 1 = 1 ") + extraSql
+               + DepartScopeCondition() + QStringLiteral(" order by DepartID");
     case ScopedList::Stores:
-        sql = QStringLiteral("select TypeName, StoreID from YansecimaKf where 1 = 1 ") + extraSql
-              + StoreScopeCondition() + QStringLiteral(" order by TypeName");
-        break;
+        return QStringLiteral("select TypeName, StoreID, TypeCode from YansecimaKf where 1 = 1 ") + extraSql
+               + StoreScopeCondition() + QStringLiteral(" order by TypeName");
     case ScopedList::SuppliersAndStores:
-        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag in (0,1)")
-              + PartnerScopeCondition(PartnerKinds::SuppliersAndStores) + QStringLiteral(" order by ClientName");
-        break;
+        return QStringLiteral("select ClientName, ClientID, ClientCode from ClientInfo where LeixingFlag in (0,1)")
+               + PartnerScopeCondition(PartnerKinds::SuppliersAndStores) + QStringLiteral(" order by ClientName");
     }
-    return idRows(db, sql);
+    return {};
 }
 
-QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QString& extraSql, bool includeInactive)
+QList<ComboRow> scopedRows(const QSqlDatabase& db, ScopedList list, const QString& extraSql)
+{
+    return idRows(db, scopedStatement(list, extraSql));
+}
+
+QString scopedPersonsStatement(int roleKind, const QString& extraSql, bool includeInactive)
 {
     QStringList lines{QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1") + DepartScopeCondition()};
     if (!includeInactive)
@@ -166,7 +165,12 @@ QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QStrin
     if (!extraSql.trimmed().isEmpty())
         lines << extraSql.trimmed();
     lines << QStringLiteral(" order by DepartID nulls first, C_name, C_code");
-    return personRows(db, lines.join(QLatin1Char('\n')));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QString& extraSql, bool includeInactive)
+{
+    return personRows(db, scopedPersonsStatement(roleKind, extraSql, includeInactive));
 }
 
 } // namespace ComboLists

@@ -33,10 +33,15 @@ QList<ComboRow> dictionaryEntries(const QSqlDatabase& db, int itemId);
 // suppliers and stores; throws QueryError.
 enum class ScopedList { StorePartners, Partners, Departments, Stores, SuppliersAndStores };
 QList<ComboRow> scopedRows(const QSqlDatabase& db, ScopedList list, const QString& extraSql);
+// The statement of a scoped list: text, id and the record's own code, so
+// that a sheet import finds by name or code what the list offers.
+QString scopedStatement(ScopedList list, const QString& extraSql);
 // The persons of the operator's departments, persons without a department
 // first: only those signed on unless `includeInactive`, of a role kind (0 to
 // 7; any other value: every role), narrowed by `extraSql`; throws QueryError.
 QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QString& extraSql, bool includeInactive);
+// Its statement: code, then name.
+QString scopedPersonsStatement(int roleKind, const QString& extraSql, bool includeInactive);
 // An entry's text, also of one removed from its list; empty when none.
 QString dictionaryEntryText(const QSqlDatabase& db, int itemId, int order);
 // The name the dictionary gives a list ("车辆类型"); empty when none.

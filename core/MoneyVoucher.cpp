@@ -121,17 +121,42 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
     return {};
 }
 
-std::optional<MoneyVoucherCustomer> FindMoneyVoucherCustomer(QSqlDatabase db, const QString& codeOrTel, QSqlError* error)
+namespace {
+// The member in use a typed text names: the one whose code it is, else the
+// oldest whose telephone it is; `columns` of that row, empty when none.
+QSqlQuery* findMember(QSqlDatabase db, const QString& codeOrTel, const QString& columns, QSqlError* error)
 {
     QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select CustomCode, CustomName, coalesce(DanMoneys, 0)::text "
-                                            "from CustomInfo where (CustomCode = :code or CustomTel = :code) "
-                                            "and CustomFlag & 1 = 0 order by CustomID limit 1"),
-                             {{QStringLiteral(":code"), codeOrTel}}, error);
-    if (!q || !q->next())
+                             QStringLiteral("select %1 from CustomInfo where (CustomCode = :text or CustomTel = :text) "
+                                            "and CustomFlag & 1 = 0 "
+                                            "order by (CustomCode = :text) desc, CustomID limit 1")
+                                 .arg(columns),
+                             {{QStringLiteral(":text"), codeOrTel.trimmed()}}, error);
+    if (q && q->next())
+        return q;
+    if (q)
+        q->finish();
+    return nullptr;
+}
+} // namespace
+
+std::optional<MoneyVoucherCustomer> FindMoneyVoucherCustomer(QSqlDatabase db, const QString& codeOrTel, QSqlError* error)
+{
+    QSqlQuery* q = findMember(db, codeOrTel, QStringLiteral("CustomCode, CustomName, coalesce(DanMoneys, 0)::text"), error);
+    if (!q)
         return std::nullopt;
     MoneyVoucherCustomer member{q->value(0).toString().trimmed(), q->value(1).toString().trimmed(),
                               Decimal4::parse(q->value(2).toString()).value_or(Decimal4())};
     q->finish();
     return member;
+}
+
+int FindMemberId(QSqlDatabase db, const QString& codeOrTel, QSqlError* error)
+{
+    QSqlQuery* q = findMember(db, codeOrTel, QStringLiteral("CustomID"), error);
+    if (!q)
+        return 0;
+    const int id = q->value(0).toInt();
+    q->finish();
+    return id;
 }

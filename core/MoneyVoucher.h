@@ -122,9 +122,12 @@ struct MoneyVoucherCustomer
     QString name;
     Decimal4 balance;
 };
-// Nothing when no member in use has that code or telephone, or the read
-// failed (`error` set).
+// A typed text finds the member in use whose code it is; only when none
+// has that code, the oldest whose telephone it is.  Nothing when none, or
+// the read failed (`error` set).
 std::optional<MoneyVoucherCustomer> FindMoneyVoucherCustomer(QSqlDatabase db, const QString& codeOrTel, QSqlError* error);
+// The same member's key; 0 when none.
+int FindMemberId(QSqlDatabase db, const QString& codeOrTel, QSqlError* error);
 
 // Whether any cash or bank account exists to split an amount over; true
 // when the look-up fails (the check then speaks for itself).

@@ -1,6 +1,6 @@
 #include "core/SheetImport.h"
 
-#include "core/DataScope.h"
+#include "core/ComboLists.h"
 #include "core/QueryServices.h"
 #include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTime>
 
 #include <algorithm>
@@ -171,67 +172,85 @@ bool ImportDateTime(const QVariant& cell, QVariant* dateTime)
     return true;
 }
 
-bool PersonLookup::load(QSqlDatabase db, QString* error, const QString& condition)
+bool ImportLookup::load(QSqlDatabase db, const QString& sql, QString* error, int textColumn, int keyColumn,
+                        int codeColumn)
 {
     m_byCode.clear();
     m_byName.clear();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1") + condition)) {
+    if (!q.exec(sql)) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
+    const bool coded = codeColumn >= 0 && codeColumn < q.record().count();
     while (q.next()) {
-        const QString code = q.value(0).toString().trimmed();
-        m_byCode.insert(code.toLower(), code);
-        const QString name = q.value(1).toString().trimmed();
-        if (!name.isEmpty())
-            m_byName[name].append(code);
+        const QVariant key = q.value(keyColumn);
+        if (coded)
+            if (const QString code = q.value(codeColumn).toString().trimmed(); !code.isEmpty())
+                m_byCode[code.toLower()].append(key);
+        if (const QString name = q.value(textColumn).toString().trimmed(); !name.isEmpty())
+            m_byName[name.toLower()].append(key);
     }
     return true;
+}
+
+bool ImportLookup::keyOf(const QString& text, QVariant* key, QString* reason) const
+{
+    *key = QVariant();
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return true;
+    QVariantList keys = m_byCode.value(typed.toLower());
+    if (keys.isEmpty())
+        keys = m_byName.value(typed.toLower());
+    if (keys.size() == 1) {
+        *key = keys.first();
+        return true;
+    }
+    if (reason) {
+        if (!keys.isEmpty())
+            *reason = QStringLiteral("%1“%2”重名，请填写%1编号").arg(m_noun, typed);
+        else if (m_wording == Wording::Missing)
+            *reason = QStringLiteral("%1不存在：%2").arg(m_noun, typed);
+        else
+            *reason = QStringLiteral("找不到%1“%2”").arg(m_noun, typed);
+    }
+    return false;
+}
+
+bool PersonLookup::load(QSqlDatabase db, QString* error, const QString& condition)
+{
+    return m_persons.load(db, QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1") + condition, error,
+                          1, 0, 0);
+}
+
+bool PersonLookup::loadOffered(QSqlDatabase db, QString* error)
+{
+    return m_persons.load(db, ComboLists::scopedPersonsStatement(-1, {}, false), error, 1, 0, 0);
 }
 
 QString PersonLookup::codeOf(const QString& codeOrName, QString* reason) const
 {
-    const QString typed = codeOrName.trimmed();
-    if (const auto code = m_byCode.constFind(typed.toLower()); code != m_byCode.cend())
-        return *code;
-    const QStringList codes = m_byName.value(typed);
-    if (codes.size() == 1)
-        return codes.first();
-    if (reason)
-        *reason = codes.isEmpty() ? QStringLiteral("找不到人员“%1”").arg(typed)
-                                  : QStringLiteral("人员“%1”重名，请填写人员编号").arg(typed);
-    return {};
+    QVariant code;
+    if (codeOrName.trimmed().isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("找不到人员“”");
+        return {};
+    }
+    return m_persons.keyOf(codeOrName, &code, reason) ? code.toString().trimmed() : QString();
 }
 
 bool DepartmentLookup::load(QSqlDatabase db, QString* error)
 {
-    m_byName.clear();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select DepartName, DepartID from Department where 1 = 1") + DepartScopeCondition())) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        m_byName.insert(q.value(0).toString().trimmed().toLower(), q.value(1).toInt());
-    return true;
+    return m_departs.load(db, ComboLists::scopedStatement(ComboLists::ScopedList::Departments, {}), error);
 }
 
 bool DepartmentLookup::idOf(const QString& name, QVariant* id, QString* reason) const
 {
-    *id = QVariant(QMetaType::fromType<int>());
-    const QString typed = name.trimmed();
-    if (typed.isEmpty())
-        return true;
-    const auto found = m_byName.constFind(typed.toLower());
-    if (found == m_byName.cend()) {
-        if (reason)
-            *reason = QStringLiteral("部门不存在：") + typed;
+    if (!m_departs.keyOf(name, id, reason))
         return false;
-    }
-    *id = *found;
+    *id = id->isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(id->toInt());
     return true;
 }
 

@@ -173,33 +173,68 @@ struct ImportTextColumn
 };
 bool ImportTexts(const ImportRow& row, const QList<ImportTextColumn>& columns, QVariantMap* record, QString* reason);
 
-// Finds persons by code or name (codes first, without letter case; a name
-// two persons share is ambiguous).
+// Finds a record of a list the clerk's box would offer him (the statement
+// of its fill) by what a sheet names: its code (without letter case) first,
+// then its name (without letter case).  A text no record of the list bears
+// is refused like an unknown one; a name two records bear is refused asking
+// for the code, never taken at random.  Every import reads its departments,
+// partners, stores and persons through it.
+class ImportLookup
+{
+public:
+    // How an unknown text is worded: "找不到部门“x”" or "部门不存在：x".
+    enum class Wording { NotFound, Missing };
+    explicit ImportLookup(QString noun, Wording wording = Wording::NotFound)
+        : m_noun(std::move(noun)), m_wording(wording)
+    {
+    }
+    // `sql`: the program's own statement selecting a text, a key and
+    // (optionally) a code, in the columns given.
+    bool load(QSqlDatabase db, const QString& sql, QString* error, int textColumn = 0, int keyColumn = 1,
+              int codeColumn = 2);
+    // The key the text names, a null key for an empty text; false with the
+    // reason ("<noun>“x”重名，请填写<noun>编号" for a shared name).
+    bool keyOf(const QString& text, QVariant* key, QString* reason) const;
+
+private:
+    QString m_noun;
+    Wording m_wording;
+    QHash<QString, QVariantList> m_byCode;  // lower-case code → keys
+    QHash<QString, QVariantList> m_byName;  // lower-case name → keys
+};
+
+// Persons by code or name.
 class PersonLookup
 {
 public:
+    explicit PersonLookup(QString noun = QStringLiteral("人员"),
+                          ImportLookup::Wording wording = ImportLookup::Wording::NotFound)
+        : m_persons(std::move(noun), wording)
+    {
+    }
     // `condition`: the program's own text beginning with " and " (a role,
     // a scope) that narrows the persons found.
     bool load(QSqlDatabase db, QString* error, const QString& condition = {});
+    // The persons a person box of every role offers the operator.
+    bool loadOffered(QSqlDatabase db, QString* error);
     // The person's code, or empty with a reason.
     QString codeOf(const QString& codeOrName, QString* reason) const;
 
 private:
-    QHash<QString, QString> m_byCode;      // lower-case code → code
-    QHash<QString, QStringList> m_byName;  // name → codes
+    ImportLookup m_persons;
 };
 
-// Finds departments by name (without letter case) among those of the
-// operator's data scope, the departments his pickers list: a row naming
-// another department is refused as the picker would not offer it.
+// Departments by name or code among those of the operator's data scope, the
+// departments his pickers list: a row naming another department is refused
+// as the picker would not offer it.
 class DepartmentLookup
 {
 public:
     bool load(QSqlDatabase db, QString* error);
     // The department's id, a null int for an empty name; false with the
-    // reason "部门不存在：<name>" for a name outside the scope.
+    // reason ("部门不存在：<name>" for a name outside the scope).
     bool idOf(const QString& name, QVariant* id, QString* reason) const;
 
 private:
-    QHash<QString, int> m_byName;  // lower-case name → id
+    ImportLookup m_departs{QStringLiteral("部门"), ImportLookup::Wording::Missing};
 };

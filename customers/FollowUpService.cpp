@@ -1,5 +1,6 @@
 #include "customers/FollowUpService.h"
 
+#include "core/ColumnLengths.h"
 #include "core/Common.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
@@ -133,6 +134,10 @@ SaveResult save(QSqlDatabase db, const Entry& e)
     const QString result = TypedText(e.result);
     if (result.isEmpty())
         return {false, QStringLiteral("请选择回访结果!")};
+    const QString notes = e.notes.trimmed();
+    if (const int width = ColumnMaxLength(db, QStringLiteral("CustomInfo_Hf"), QStringLiteral("Notes"));
+        width > 0 && CharacterCount(notes) > width)
+        return {false, TooLongText(QStringLiteral("回访说明"), width)};
     const bool sales = e.mode == fuSalesDocument;
     const QVariant nullId{QMetaType(QMetaType::Int)};
     const QVariant customer = sales ? (e.subject.customerId > 0 ? QVariant(e.subject.customerId) : nullId)
@@ -149,7 +154,7 @@ SaveResult save(QSqlDatabase db, const Entry& e)
         AddBindValue(q, sales ? int(fuSalesDocument) : int(fuCustomer));
         AddBindValue(q, sales ? QVariant(e.recordId) : nullId);
         AddBindValue(q, customer);
-        AddBindValue(q, e.notes.trimmed());
+        AddBindValue(q, notes);
         AddBindValue(q, e.operatorId);
         AddBindValue(q, result);
         for (const QStringList& ticked : e.ticked)

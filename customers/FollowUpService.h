@@ -67,7 +67,8 @@ struct Entry
 struct SaveResult
 {
     bool done = false;
-    QString message;             // "请选择回访结果!", "保存成功!" or "保存失败,请重新操作!"
+    QString message;             // "请选择回访结果!", a note longer than its column
+                                 // ("回访说明最多2000个字符！"), "保存成功!" or "保存失败,请重新操作!"
 };
 
 // Writes the row, for a sales follow-up the document's mark, and the log

@@ -1,6 +1,7 @@
 #include "customers/MemberTopUp.h"
 
 #include "core/DataModule.h"
+#include "core/MoneyVoucher.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
@@ -59,15 +60,7 @@ QString amountText(const QVariant& v)
 
 int findCustomer(QSqlDatabase db, const QString& text, QSqlError* error)
 {
-    QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select CustomID from CustomInfo where (CustomCode = :text or CustomTel = :text) "
-                                            "and CustomFlag & 1 = 0 order by CustomID limit 1"),
-                             {{QStringLiteral(":text"), text.trimmed()}}, error);
-    if (!q || !q->next())
-        return 0;
-    const int id = q->value(0).toInt();
-    q->finish();
-    return id;
+    return FindMemberId(db, text, error);
 }
 
 std::optional<Balances> readBalances(QSqlDatabase db, int customerId, QSqlError* error)
@@ -180,16 +173,10 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
         [&](QSqlError& failure) {
             out = Outcome();
             // the text shown must still find the customer the form holds
-            QSqlQuery* same = RunCached(
-                db,
-                QStringLiteral("select 1 from CustomInfo where CustomID = :id and (CustomCode = :text or CustomTel = :text) "
-                               "and CustomFlag & 1 = 0"),
-                {{QStringLiteral(":id"), r.customerId}, {QStringLiteral(":text"), r.customerText.trimmed()}}, &failure);
-            if (!same)
+            const int found = FindMemberId(db, r.customerText, &failure);
+            if (failure.isValid())
                 return false;
-            const bool found = same->next();
-            same->finish();
-            if (!found || r.customerId <= 0) {
+            if (found != r.customerId || r.customerId <= 0) {
                 out = refused(StaleCustomerText);
                 return false;
             }

@@ -61,7 +61,8 @@ inline const QString PointsShortText = QStringLiteral("当前积分余额不足�
 inline const QString MoneyBelowZeroText = QStringLiteral("当前金额不足，不能提现!");
 inline const QString PointsBelowZeroText = QStringLiteral("当前积分不足，不能扣减!");
 
-// The active customer a code or phone finds (the first by id); 0 when none.
+// The active customer a typed text finds: the one of that code, else the
+// first by id of that phone; 0 when none.
 int findCustomer(QSqlDatabase db, const QString& text, QSqlError* error);
 
 // The customer's balances now; nothing when the customer is gone.

@@ -473,18 +473,8 @@ QList<ImportField> importFields()
 
 bool VoucherImportSink::prepare(QSqlDatabase db, QString* error)
 {
-    if (!m_persons.load(db, error))
-        return false;
-    m_departments.clear();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select DepartName, DepartID from Department"))) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        m_departments.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
-    return true;
+    // what the issue dialog's boxes offer the operator
+    return m_persons.loadOffered(db, error) && m_departments.load(db, error);
 }
 
 bool VoucherImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
@@ -526,14 +516,11 @@ bool VoucherImportSink::convert(const ImportRow& row, QVariantMap* record, QStri
             return false;
         record->insert(QStringLiteral("JsrMan"), personCode);
     }
-    if (const QString depart = row.text(QStringLiteral("DepartID")); !depart.isEmpty()) {
-        const auto id = m_departments.constFind(depart);
-        if (id == m_departments.cend()) {
-            *reason = QStringLiteral("找不到部门“%1”").arg(depart);
-            return false;
-        }
-        record->insert(QStringLiteral("DepartID"), *id);
-    }
+    QVariant depart;
+    if (!m_departments.idOf(row.text(QStringLiteral("DepartID")), &depart, reason))
+        return false;
+    if (!depart.isNull())
+        record->insert(QStringLiteral("DepartID"), depart);
     const QString notes = row.text(QStringLiteral("Notes"));
     if (notes.size() > 500) {
         *reason = QStringLiteral("备注超过500个字");

@@ -102,7 +102,8 @@ SqlCondition listStatement(const FilterBuilder& filters);
 QStringList stateFragments();
 
 // The import's fields and its sink: a row with a code becomes a voucher as
-// the issue dialog makes one; existing codes are skipped and counted.
+// the issue dialog makes one, its person and department among those the
+// dialog's boxes offer; existing codes are skipped and counted.
 QList<ImportField> importFields();
 class VoucherImportSink : public ImportSink
 {
@@ -119,7 +120,7 @@ private:
     VoucherRecord m_defaults;
     QString m_operatorId;
     PersonLookup m_persons;
-    QHash<QString, int> m_departments;  // name → id
+    DepartmentLookup m_departments;
 };
 
 } // namespace Vouchers

@@ -143,29 +143,6 @@ QList<ImportField> lineFieldsOf(const QList<ImportField>& fields)
     return lines;
 }
 
-bool loadNames(QSqlDatabase db, const QString& sql, QHash<QString, QList<int>>* byCode,
-               QHash<QString, QList<int>>* byName, QString* error)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        if (byCode) {
-            const QString code = q.value(2).toString().trimmed().toLower();
-            if (!code.isEmpty())
-                (*byCode)[code].append(id);
-        }
-        const QString name = q.value(1).toString().trimmed();
-        if (!name.isEmpty())
-            (*byName)[name].append(id);
-    }
-    return true;
-}
-
 QString sourceText(const QString& source)
 {
     return source.isEmpty() ? QString() : QStringLiteral("原单号“%1”：").arg(source);
@@ -191,43 +168,28 @@ bool SalesImportSink::prepare(QSqlDatabase db, QString* error)
     m_docs.clear();
     m_docOfSource.clear();
     m_docOfRow.clear();
-    m_partnersByCode.clear();
-    m_partnersByName.clear();
-    m_departs.clear();
     m_lengths.clear();
     for (const HeaderText& text : HeaderTexts)
         m_lengths.insert(QLatin1String(text.column),
                          ColumnMaxLength(db, QStringLiteral("StoreGoodsInOut"), QLatin1String(text.column)));
     m_lengths.insert(QStringLiteral("Note"), ColumnMaxLength(db, QStringLiteral("StoreGoodsInOut"), QStringLiteral("Note")));
     return m_lines.prepare(db, error)
-           && loadNames(db,
-                        QStringLiteral("select ClientID, ClientName, ClientCode from ClientInfo where LeixingFlag = 1")
-                            + m_scope.partners,
-                        &m_partnersByCode, &m_partnersByName, error)
-           && loadNames(db, QStringLiteral("select DepartID, DepartName from Department where 1 = 1") + m_scope.departs,
-                        nullptr, &m_departs, error)
+           && m_partners.load(db,
+                              QStringLiteral("select ClientName, ClientID, ClientCode from ClientInfo "
+                                             "where LeixingFlag = 1")
+                                  + m_scope.partners,
+                              error)
+           && m_departs.load(db,
+                             QStringLiteral("select DepartName, DepartID, DepartCode from Department where 1 = 1")
+                                 + m_scope.departs,
+                             error)
            && m_sellMen.load(db, error, m_scope.sellMen);
 }
 
-int SalesImportSink::partnerOf(const QString& text, QString* reason) const
+int SalesImportSink::idOf(const ImportLookup& lookup, const QString& text, QString* reason)
 {
-    QList<int> ids = m_partnersByCode.value(text.toLower());
-    if (ids.isEmpty())
-        ids = m_partnersByName.value(text);
-    if (ids.size() == 1)
-        return ids.first();
-    *reason = ids.isEmpty() ? QStringLiteral("找不到门店“%1”").arg(text)
-                            : QStringLiteral("门店“%1”重名，请填写门店编号").arg(text);
-    return 0;
-}
-
-int SalesImportSink::departOf(const QString& text, QString* reason) const
-{
-    const QList<int> ids = m_departs.value(text);
-    if (ids.size() == 1)
-        return ids.first();
-    *reason = ids.isEmpty() ? QStringLiteral("找不到部门“%1”").arg(text) : QStringLiteral("部门“%1”重名").arg(text);
-    return 0;
+    QVariant id;
+    return lookup.keyOf(text, &id, reason) ? id.toInt() : 0;
 }
 
 bool SalesImportSink::header(const ImportRow& row, Pending& pending, QString* reason) const
@@ -254,11 +216,11 @@ bool SalesImportSink::header(const ImportRow& row, Pending& pending, QString* re
         *reason = QStringLiteral("门店为空");
         return false;
     }
-    doc.clientId = partnerOf(partner, reason);
+    doc.clientId = idOf(m_partners, partner, reason);
     if (doc.clientId == 0)
         return false;
     if (const QString depart = row.text(SalesImport::DepartKey); !depart.isEmpty()) {
-        doc.departId = departOf(depart, reason);
+        doc.departId = idOf(m_departs, depart, reason);
         if (doc.departId == 0)
             return false;
     }

@@ -102,8 +102,7 @@ private:
     };
     bool header(const ImportRow& row, Pending& doc, QString* reason) const;
     bool line(const ImportRow& row, Pending& doc, QString* reason);
-    int partnerOf(const QString& text, QString* reason) const;
-    int departOf(const QString& text, QString* reason) const;
+    static int idOf(const ImportLookup& lookup, const QString& text, QString* reason);
 
     SalesStepSettings m_settings;
     std::unique_ptr<SalesSteps> m_steps;  // on the run's connection, made in prepare
@@ -112,9 +111,8 @@ private:
     bool m_grouped;  // the source number is mapped
     DocumentLineImportSink m_lines;
     PersonLookup m_sellMen;
-    QHash<QString, QList<int>> m_partnersByCode;  // lower-case code → ids
-    QHash<QString, QList<int>> m_partnersByName;
-    QHash<QString, QList<int>> m_departs;  // name → ids
+    ImportLookup m_partners{QStringLiteral("门店")};
+    ImportLookup m_departs{QStringLiteral("部门")};
     QHash<QString, int> m_lengths;         // header column → its width
     QList<std::shared_ptr<Pending>> m_docs;
     QHash<QString, int> m_docOfSource;

@@ -88,6 +88,34 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf")), 0);
     }
 
+    // A note up to its column's width is kept whole (a character beyond the
+    // basic plane counts once); a longer one is refused with words, leaving
+    // neither the row nor the document's mark.
+    void noteBoundToItsWidth_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("at the width") << QString(1999, QChar(u'说')) + QStringLiteral("😀") << "保存成功!";
+        QTest::newRow("one past it") << QString(2001, QChar(u'说')) << "回访说明最多2000个字符！";
+    }
+    void noteBoundToItsWidth()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QString, message);
+        const int key = addSale(QStringLiteral("XS9"), 0);
+        FollowUp::Entry e = salesEntry(key, QStringLiteral("满意"));
+        e.notes = notes;
+        const FollowUp::SaveResult r = FollowUp::save(db(), e);
+        QCOMPARE(r.message, message);
+        const bool saved = r.done;
+        QCOMPARE(saved, message == QStringLiteral("保存成功!"));
+        QCOMPARE(text(QStringLiteral("select coalesce(string_agg(Notes, ''), '') from CustomInfo_Hf")),
+                 saved ? notes : QString());
+        QCOMPARE(count(QStringLiteral("select coalesce(InOutFlags, 0) & 32 from StoreGoodsInOut where InOutRecnum = ?"),
+                       {key}),
+                 saved ? 32 : 0);
+    }
+
     // Following up twice leaves two rows and the second result on the
     // document, which carries the follow-up bit and no other new bit.
     void salesFollowUpTwice()

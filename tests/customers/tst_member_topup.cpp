@@ -405,6 +405,35 @@ private slots:
         f->close();
     }
 
+    // A member whose code is another member's telephone is found by that
+    // code, by the look-up and by the save's check alike; the telephone's
+    // owner keeps his balance.
+    void codeWinsOverTelephone()
+    {
+        const int phoneOwner = addCustomer(QStringLiteral("M001"), QStringLiteral("300"), QStringLiteral("10"));
+        const int codeOwner = addCustomer(QStringLiteral("1380000M001"), QStringLiteral("0"), QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("select count(*) from CustomInfo where CustomTel = '1380000M001'")),
+                 QStringLiteral("2"));
+        MessageRecorder messages;
+        QPointer<TFrmChongzhiDuihuan> f = openForm(0);
+        f->CustomCode->setText(QStringLiteral("1380000M001"));
+        f->BtnCXClick();
+        QCOMPARE(f->customerId(), codeOwner);
+        QCOMPARE(f->CustomName->text(), QStringLiteral("客户1380000M001"));
+        f->CzMoneys->setText(QStringLiteral("50"));
+        f->btnSave->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(balances(codeOwner), QStringLiteral("50.0000/0.0000"));
+        QCOMPARE(balances(phoneOwner), QStringLiteral("300.0000/10.0000"));
+
+        // a request holding the telephone's owner under the code is stale
+        MemberTopUp::Request r = request(phoneOwner, QStringLiteral("1380000M001"));
+        r.amountText = QStringLiteral("20");
+        const MemberTopUp::Outcome o = MemberTopUp::save(db(), r);
+        QCOMPARE(o.message, MemberTopUp::StaleCustomerText);
+        QCOMPARE(balances(phoneOwner), QStringLiteral("300.0000/10.0000"));
+    }
+
     void smsByParameter_data()
     {
         QTest::addColumn<int>("parameter");

@@ -245,21 +245,26 @@ private slots:
     }
 
     // The member a voucher names: by code or telephone, members in use only,
-    // the first by CustomID when a telephone is shared, the balance exact.
+    // the first by CustomID when a telephone is shared, the balance exact; a
+    // code wins over an older member's telephone.
     void customerLookup_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("coded");  // a member added last with this code (and its own telephone)
         QTest::addColumn<QString>("found");  // code|name|balance; empty: none
-        QTest::newRow("code") << "M0001" << "M0001|客户M0001|12.3456";
-        QTest::newRow("shared telephone: the first member") << "13800000001" << "M0001|客户M0001|12.3456";
-        QTest::newRow("no balance") << "M0003" << "M0003|客户M0003|0.0000";
-        QTest::newRow("member not in use") << "M0002" << "";
-        QTest::newRow("telephone of a member not in use") << "13800000002" << "";
-        QTest::newRow("unknown") << "M9999" << "";
+        QTest::newRow("code") << "M0001" << "" << "M0001|客户M0001|12.3456";
+        QTest::newRow("shared telephone: the first member") << "13800000001" << "" << "M0001|客户M0001|12.3456";
+        QTest::newRow("no balance") << "M0003" << "" << "M0003|客户M0003|0.0000";
+        QTest::newRow("member not in use") << "M0002" << "" << "";
+        QTest::newRow("telephone of a member not in use") << "13800000002" << "" << "";
+        QTest::newRow("unknown") << "M9999" << "" << "";
+        QTest::newRow("code equal to older members' telephone")
+            << "13800000001" << "13800000001" << "13800000001|客户13800000001|0.0000";
     }
     void customerLookup()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, coded);
         QFETCH(QString, found);
         QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("M0001"), QStringLiteral("12.3456")) > 0);
         QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("X0001"), QStringLiteral("5")) > 0);
@@ -267,6 +272,8 @@ private slots:
                                              QStringLiteral("null"), 1)
                 > 0);
         QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("M0003")) > 0);
+        if (!coded.isEmpty())
+            QVERIFY(CustomerFixture::addCustomer(*session, coded, QStringLiteral("0")) > 0);
         QSqlError error;
         const std::optional<MoneyVoucherCustomer> customer = FindMoneyVoucherCustomer(db(), typed, &error);
         QVERIFY2(!error.isValid(), qPrintable(error.text()));
