@@ -235,8 +235,8 @@ private slots:
         auto d = dialog(key);
         DM_data->PartnerScopeAll = scope;
         QVERIFY(session->exec("update DepartPeson set I_signed = 1 where C_code = 'P6'"));
-        QCOMPARE(d->ClientID->currentText(), QStringLiteral("石材加工厂"));
-        QCOMPARE(d->InputMan->currentText(), QStringLiteral("张师傅"));
+        QCOMPARE(d->ClientID->currentText() + QLatin1Char('|') + d->InputMan->currentText(),
+                 QStringLiteral("石材加工厂|张师傅"));
         d->Notes->setPlainText(QStringLiteral("改个备注"));
         d->BtnSaveClose->click();
         QCOMPARE(messages->texts().value(0), QStringLiteral("保存成功!"));
