@@ -21,17 +21,6 @@ private:
     std::unique_ptr<TestSession> session;
     std::unique_ptr<RecordCaseBook> book;
 
-    QString differences(const QString& before, const QString& after)
-    {
-        return session
-            ->value(QStringLiteral("select coalesce(string_agg(b.key || ': ' || b.value || ' -> ' || "
-                                   "coalesce(a.value::text, '(none)'), '; ' order by b.key), '') "
-                                   "from jsonb_each(cast(? as jsonb)) b left join jsonb_each(cast(? as jsonb)) a "
-                                   "on a.key = b.key where a.value is distinct from b.value"),
-                    {before, after})
-            .toString();
-    }
-
     // Customers and suppliers swap kinds; every person but the operator
     // leaves, or all come back.
     bool turnAway(bool away)
@@ -77,7 +66,7 @@ private slots:
         const QString after = book->snapshot(family, key);
         QVERIFY(turnAway(false));
         QVERIFY2(messages.texts().contains(c.saved), qPrintable(messages.texts().join(QLatin1Char('|'))));
-        const QString changed = differences(before, after);
+        const QString changed = book->differences(before, after);
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
     }
 };
