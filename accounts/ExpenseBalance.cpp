@@ -37,14 +37,17 @@ SqlCondition ExpenseBalanceStatement(const ExpenseBalanceQuery& query)
     }
     sql += QStringLiteral(
         " group by x.SellMan::citext)\n"
-        "select a.C_code, a.C_name, a.C_addtel, a.DepartID, dp.DepartName, s.InitMoney, s.YwMoney, s.SkMoney,\n"
+        "select coalesce(a.C_code, s.SellMan) as C_code, a.C_name, a.C_addtel, a.DepartID, dp.DepartName,\n"
+        " s.InitMoney, s.YwMoney, s.SkMoney,\n"
         " coalesce(s.InitMoney, 0) + coalesce(s.YwMoney, 0) - coalesce(s.SkMoney, 0) as Yue,\n"
         " s.InitBxMoney, s.InitSjbxMoneys, s.BxMoney, s.SjbxMoneys,\n"
         " coalesce(s.InitBxMoney, 0) + coalesce(s.BxMoney, 0) as LJBxMoney,\n"
         " coalesce(s.InitSjbxMoneys, 0) + coalesce(s.SjbxMoneys, 0) as LJSjbxMoneys\n"
-        "from DepartPeson a join s on s.SellMan = a.C_code\n"
+        // a person gone from the list keeps his row, by his stored code
+        "from s left join DepartPeson a on a.C_code = s.SellMan\n"
         " left join Department dp on dp.DepartID = a.DepartID\n"
-        "where (coalesce(s.InitMoney, 0) <> 0 or coalesce(s.YwMoney, 0) <> 0 or coalesce(s.SkMoney, 0) <> 0\n"
+        "where nullif(trim(s.SellMan), '') is not null\n"
+        " and (coalesce(s.InitMoney, 0) <> 0 or coalesce(s.YwMoney, 0) <> 0 or coalesce(s.SkMoney, 0) <> 0\n"
         " or coalesce(s.InitBxMoney, 0) <> 0 or coalesce(s.InitSjbxMoneys, 0) <> 0\n"
         " or coalesce(s.BxMoney, 0) <> 0 or coalesce(s.SjbxMoneys, 0) <> 0)");
     if (query.departId > 0) {
@@ -52,10 +55,10 @@ SqlCondition ExpenseBalanceStatement(const ExpenseBalanceQuery& query)
         values << query.departId;
     }
     if (!person.isEmpty()) {
-        sql += QStringLiteral(" and a.C_code = ?");
+        sql += QStringLiteral(" and s.SellMan = ?");
         values << person;
     }
     // persons without a department first, as the lists order them
-    sql += QStringLiteral("\norder by a.DepartID nulls first, a.C_code, a.C_name");
+    sql += QStringLiteral("\norder by a.DepartID nulls first, 1, a.C_name");
     return {sql, values};
 }

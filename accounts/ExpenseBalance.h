@@ -21,7 +21,8 @@ struct ExpenseBalanceQuery
     QString person;           // C_code; empty: any
 };
 
-// One row per person (DepartPeson, whether active or not) who is the
+// One row per person (DepartPeson, whether active or not; one no longer in
+// the list by his stored code, without name or department) who is the
 // SellMan of expense applications or reimbursements, every document
 // counting whatever its state (a reversal and its copy cancel): C_code,
 // C_name, C_addtel, DepartID, DepartName; before the period InitMoney

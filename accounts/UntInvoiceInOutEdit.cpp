@@ -148,18 +148,12 @@ void TFrmInvoiceEdit::LoadInvoice(int recnum)
     InvoiceType->setCurrentIndex(in.type);
     InvoiceInout->setCurrentIndex(in.direction);
     Summary->setText(in.summary);
-    if (in.clientId > 0)
-        ComboSelectID(ClientID, in.clientId);
-    else
-        ClientID->setCurrentIndex(-1);
+    ComboShowStoredID(ClientID, in.clientId, {});
     YewuCode->setText(in.yewuCode);
     UserName->setText(in.userName);
     SumMoneys->setText(in.amountText);
-    ComboSelectCode(InputMan, in.inputMan);
-    if (in.departId > 0)
-        ComboSelectID(CMBDepartID, in.departId);
-    else
-        CMBDepartID->setCurrentIndex(-1);
+    ComboShowStoredCode(InputMan, in.inputMan, {});
+    ComboShowStoredID(CMBDepartID, in.departId, {});
     Notes->setPlainText(in.notes);
     setRecordVersion(in.version);
     markUnmodified();

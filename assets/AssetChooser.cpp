@@ -219,9 +219,7 @@ bool TAssetChooser::fillInfo(int id, QString* code, QString* version)
     ComboShowText(ShiyongType, r.value(QStringLiteral("ShiyongType")));
     ZheOldType->setCurrentIndex(
         std::max(0, ZheOldType->findText(r.value(QStringLiteral("ZheOldType")).toString().trimmed())));
-    DepartID->setCurrentIndex(-1);
-    if (!r.value(QStringLiteral("DepartID")).isNull())
-        ComboSelectID(DepartID, r.value(QStringLiteral("DepartID")).toInt());
+    ComboShowStoredID(DepartID, r.value(QStringLiteral("DepartID")), {});
     Note->setPlainText(r.value(QStringLiteral("Note")).toString());
     m_net = r.value(QStringLiteral("SyuMoneys"));
     m_monthly = r.value(QStringLiteral("MonthDepMoneys"));

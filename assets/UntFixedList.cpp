@@ -492,9 +492,7 @@ void TFrmFixListEdit::load(int id)
     ComboShowText(AddType, r.value(QStringLiteral("AddType")));
     ComboShowText(ShiyongType, r.value(QStringLiteral("ShiyongType")));
     ZheOldType->setCurrentIndex(std::max(0, ZheOldType->findText(r.value(QStringLiteral("ZheOldType")).toString().trimmed())));
-    DepartID->setCurrentIndex(-1);
-    if (!r.value(QStringLiteral("DepartID")).isNull())
-        ComboSelectID(DepartID, r.value(QStringLiteral("DepartID")).toInt());
+    ComboShowStoredID(DepartID, r.value(QStringLiteral("DepartID")), {});
     for (auto [box, column] : {std::pair{BuyDate, "BuyDate"}, std::pair{InputDate, "InPutDate"}}) {
         const QVariant v = r.value(QLatin1String(column));
         box->setDate(isNoDate(v) ? QDate::currentDate() : v.toDate());

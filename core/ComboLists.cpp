@@ -5,6 +5,7 @@
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -79,6 +80,25 @@ QString dictionaryEntryText(const QSqlDatabase& db, int itemId, int order)
     AddBindValue(q, itemId);
     AddBindValue(q, order);
     if (!openComboList(q, QStringLiteral("ComboShowDictValue")) || !q.next())
+        return {};
+    return q.value(0).toString().trimmed();
+}
+
+QString storedName(const QSqlDatabase& db, const QString& table, const QVariant& key)
+{
+    static const QHash<QString, QString> statements{
+        {QStringLiteral("clientinfo"), QStringLiteral("select ClientName from ClientInfo where ClientID = ?")},
+        {QStringLiteral("department"), QStringLiteral("select DepartName from Department where DepartID = ?")},
+        {QStringLiteral("yansecimakf"), QStringLiteral("select TypeName from YansecimaKf where StoreID = ?")},
+        {QStringLiteral("departpeson"), QStringLiteral("select C_name from DepartPeson where C_code = ?")},
+    };
+    const QString sql = statements.value(table.toLower());
+    if (sql.isEmpty())
+        return {};
+    QSqlQuery q(db);
+    q.prepare(sql);
+    AddBindValue(q, key);
+    if (!openComboList(q, QStringLiteral("ComboShowStored")) || !q.next())
         return {};
     return q.value(0).toString().trimmed();
 }

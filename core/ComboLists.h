@@ -44,6 +44,10 @@ QList<ComboRow> scopedPersons(const QSqlDatabase& db, int roleKind, const QStrin
 QString scopedPersonsStatement(int roleKind, const QString& extraSql, bool includeInactive);
 // An entry's text, also of one removed from its list; empty when none.
 QString dictionaryEntryText(const QSqlDatabase& db, int itemId, int order);
+// The name of a stored row of a combo's table (partners, departments, stores
+// by id; persons by code), also of one no list offers; empty when none (or
+// another table).
+QString storedName(const QSqlDatabase& db, const QString& table, const QVariant& key);
 // The name the dictionary gives a list ("车辆类型"); empty when none.
 QString dictionaryName(const QSqlDatabase& db, int itemId);
 

@@ -266,11 +266,8 @@ void TFrmCashCouponInfoEdit::loadVoucher()
     DtBegin->setDateTime(r.beginDate);
     DtEnd->setDateTime(r.endDate);
     EdtMoneys->setText(r.amount);
-    if (r.departId > 0)
-        ComboSelectID(CmbDepart, r.departId);
-    else
-        CmbDepart->setCurrentIndex(-1);
-    ComboSelectCode(CmbPerson, r.jsrMan);
+    ComboShowStoredID(CmbDepart, r.departId, {});
+    ComboShowStoredCode(CmbPerson, r.jsrMan, {});
     EdtNotes->setText(r.notes);
     tickDeparts(ListDeparts, r.departs);
 }

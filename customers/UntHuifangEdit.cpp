@@ -226,10 +226,7 @@ void TFrmHuifangEdit::showSubject()
     EdtAddress->setText(s.address);
     CmbType->setCurrentIndex(s.customType > 0 ? ComboIndexOfID(CmbType, s.customType) : -1);
     CmbSex->setCurrentIndex(std::max(0, CmbSex->findText(s.sex)));
-    if (s.departId > 0)
-        ComboSelectID(CmbDepart, s.departId);
-    else
-        CmbDepart->setCurrentIndex(-1);
+    ComboShowStoredID(CmbDepart, s.departId, {});
     EdtBirthday->setText(s.birthday.isValid() ? s.birthday.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     EdtPoints->setText(MoneyText(s.points));
     EdtBalance->setText(MoneyText(s.balance));

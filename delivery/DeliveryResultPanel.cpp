@@ -314,7 +314,7 @@ void DeliveryResultPanel::loadCarAndPorters(int delId, const QString& plate, con
     m_version = version;
     Porters->setAdding(delId != 0);
     CarCPH->setCurrentIndex(CarCPH->findText(plate));
-    ComboSelectCode(SongLaMan, driver);
+    ComboShowStoredCode(SongLaMan, driver, {});
     Porters->load(delId);
 }
 

@@ -121,9 +121,7 @@ bool TVehicleChooser::fillInfo(int id, QString* code, QString* version)
     ComboShowDictValue(CmbType, v.type);
     ComboShowText(CmbColour, v.colour);
     ComboShowDictValue(CmbFuel, v.fuel);
-    CmbDepart->setCurrentIndex(-1);
-    if (!v.depart.isNull())
-        ComboSelectID(CmbDepart, v.depart.toInt());
+    ComboShowStoredID(CmbDepart, v.depart, {});
     EdtDisplacement->setText(v.displacement.toString());
     EdtMileage->setText(v.mileage.toString());
     EdtMaker->setText(v.maker.toString());

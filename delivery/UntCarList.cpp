@@ -469,9 +469,7 @@ void TFrmCarListEdit::load(int recnum)
     ComboShowDictValue(CmbType, r.type);
     ComboShowText(CmbColour, r.colour);
     ComboShowDictValue(CmbFuel, r.fuel);
-    CmbDepart->setCurrentIndex(-1);
-    if (!r.depart.isNull())
-        ComboSelectID(CmbDepart, r.depart.toInt());
+    ComboShowStoredID(CmbDepart, r.depart, {});
     EdtDisplacement->setText(r.displacement.toString());
     EdtSeats->setText(r.seats.toString());
     EdtLicence->setText(r.licence.toString());
@@ -490,7 +488,7 @@ void TFrmCarListEdit::load(int recnum)
     EdtYearCheck->setText(dueText(r.yearCheck));
     EdtInsuranceDue->setText(dueText(r.insuranceDue));
     CmbDriver->setCurrentIndex(-1);
-    ComboSelectCode(CmbDriver, r.driver.toString());
+    ComboShowStoredCode(CmbDriver, r.driver.toString(), {});
     MemoNotes->setPlainText(r.notes.toString());
     QByteArray picture;
     Vehicles::loadPhoto(DM_data->db(), recnum, &picture);

@@ -256,12 +256,10 @@ void TDisposalEditDialog::showDisposal(int id)
     const ItemDisposal::Record& d = m_record;
     ComboShowDictValue(CmbMethod, d.method);
     // an item without a handling department drops the preselected one
-    CmbChuliDepart->setCurrentIndex(-1);
-    if (!d.depart.isNull())
-        ComboSelectID(CmbChuliDepart, d.depart.toInt());
+    ComboShowStoredID(CmbChuliDepart, d.depart, {});
     if (!d.method.isNull()) {
         CmbChuliMan->setCurrentIndex(-1);
-        ComboSelectCode(CmbChuliMan, d.person.toString());
+        ComboShowStoredCode(CmbChuliMan, d.person.toString(), {});
         const QDate date = d.date.toDate();
         EdtChuliDate->setText(d.date.isNull() || date < QDate(1901, 1, 2) ? QString() : dayText(date));
     }

@@ -42,13 +42,97 @@ const QList<QPair<int, const char*>>& roleNames()
 const char* kThisYearBirthday =
     "(a.DT_birthday + make_interval(years => (extract(year from current_date) - extract(year from a.DT_birthday))::int))::date";
 
-// The columns stock documents name persons by.
-const QStringList& documentPersonColumns()
+// Every column a record names a person by (his code), with the words the
+// delete's refusal names the record by.  The operator's own account rows
+// (z_sys_user, UserPower, DataGuanxia) go with him; the log keeps the code.
+struct PersonColumns
 {
-    static const QStringList columns = {QStringLiteral("SellMan"), QStringLiteral("SellMan2"),
-                                        QStringLiteral("ShiyongMan"), QStringLiteral("ZDMan"),
-                                        QStringLiteral("CheckMan")};
+    const char* table;
+    QStringList columns;
+    const char* words;
+};
+const QList<PersonColumns>& personColumns()
+{
+    static const QList<PersonColumns> columns = {
+        {"StoreGoodsInOut", {"SellMan", "SellMan2", "ShiyongMan", "ZDMan", "CheckMan", "PrintMan", "ChangePriceMan",
+                             "EndHuifangMan", "FenpDepMan", "FenpFixMan", "FenpQXMan", "FixCheckMan", "QueRenMan",
+                             "QuxiaoMan", "SongHuoCheckMan", "SongHuoPdMan"}, "库房单据"},
+        {"StorePD", {"CZY"}, "库房盘点"},
+        {"OrderInOut", {"SellMan", "ZDMan", "CheckMan", "PrintMan", "ReslutMan"}, "订单"},
+        {"SellTypeSet", {"SellMan", "InputMan"}, "销售目标"},
+        {"ClientYewu", {"SellMan", "ZDMan"}, "往来帐"},
+        {"FinSyInfo", {"SyMan", "InputMan", "PrintMan", "DuizhangMan"}, "收付款记录"},
+        {"qtsk", {"SellMan", "ZDMan", "CheckMan", "PrintMan"}, "费用单据"},
+        {"FinInvoiceInOut", {"InputMan", "PrintMan", "DuizhangMan", "ZuofeiMan"}, "发票"},
+        {"CarDelivery", {"SongLaMan", "InputMan", "PrintMan", "ResultMan", "UpdateMan"}, "送货安装任务"},
+        {"CarDelivery_Detail", {"TruckMan"}, "送货安装任务"},
+        {"CarListInfo", {"JsyMan", "ChuliMan", "HFMan", "InputMan", "PrintMan"}, "车辆档案"},
+        {"CarFuzhuInfo", {"JsMan", "CheckMan", "InputMan", "PrintMan"}, "车辆维护记录"},
+        {"MadeInfoMaster", {"SellMan", "MassMan", "SafeMan", "CBHSMan", "CheckMan", "InputMan", "PrintMan",
+                            "SuccEndMan"}, "生产单"},
+        {"MadeInfo_Stuff", {"LYMan", "SYMan", "TJMan", "ZBMan"}, "生产单"},
+        {"MadeInfo_Log", {"InputMan"}, "生产单"},
+        {"MadeChangeStuff", {"InputMan"}, "生产单"},
+        {"MadeManListGs", {"SellMan", "InputMan", "CheckMan", "PrintMan"}, "计件工资"},
+        {"MadeBaoPrice", {"SellMan", "InputMan", "CheckMan", "PrintMan"}, "生产报价"},
+        {"MadeDesignInfo", {"SellMan", "InputMan"}, "设计单"},
+        {"MadeTypeSet", {"SellMan", "InputMan"}, "生产工序"},
+        {"MadeType_Detail", {"SellMan", "UpdateMan"}, "生产工序"},
+        {"Made_FuzhuInfo", {"JsMan", "CheckMan", "ChuliMan", "InputMan", "PrintMan"}, "生产维护记录"},
+        {"FixRepInfo", {"ZDMan", "CheckMan", "PrintMan", "PaidanMan", "WtMan", "WtSYMan", "SYMan", "InWangongMan",
+                        "EndFuwuMan", "HuifangMan", "ZhiliangMan"}, "服务单"},
+        {"FixRepInfo_Penson", {"C_code"}, "服务单"},
+        {"FixRepInfo_Change", {"ZDman"}, "服务单"},
+        {"FixRepInfo_WaitPJ", {"ZDman"}, "服务单"},
+        {"RepInfo_TelReced", {"ZdMan"}, "来电记录"},
+        {"FixRepGs", {"C_code", "InputMan"}, "工资提成"},
+        {"FixRepGs_Detail", {"C_code", "InputMan"}, "工资提成"},
+        {"CashCouponInfo", {"JsrMan", "SyJsrMan", "InputMan"}, "代金券"},
+        {"CustomInfo", {"InputMan"}, "会员资料"},
+        {"CustomInfo_Xf", {"JsrMan", "InputMan", "PrintMan"}, "会员消费记录"},
+        {"CustomInfo_Hf", {"HuifangMan"}, "客户回访"},
+        {"CustomInfo_Hmd", {"InputMan"}, "黑名单"},
+        {"TSCL", {"BToushuMan", "ChuliMan", "ZDMan", "PrintMan"}, "客户投诉"},
+        {"DX", {"czy"}, "短信"},
+        {"Department", {"PersonFZR"}, "部门负责人"},
+        {"FixedListInfo", {"ChangeMan", "ChuliMan", "HFMan", "InputMan", "PrintMan"}, "固定资产"},
+        {"Fixed_FuzhuInfo", {"JsMan", "CheckMan", "ChuliMan", "InputMan", "PrintMan"}, "资产维护记录"},
+        {"Fixed_DepValue", {"InputMan"}, "资产折旧"},
+        {"Fixed_WorkValue", {"InputMan"}, "资产折旧"},
+        {"Workplan", {"ZherenMan", "InputMan", "CheckMan", "PrintMan"}, "工作计划"},
+        {"WorkKaohe", {"C_code", "InputMan", "CheckMan", "PrintMan"}, "考勤记录"},
+        {"WorkZhaoP", {"ZpMan", "KaoheMan", "InputMan", "CheckMan", "PrintMan"}, "招聘记录"},
+        {"WorkZhaoP_Values", {"MsMan", "MsMan2", "MsMan3", "InputMan"}, "招聘记录"},
+        {"WorkPeiXun", {"PxMan", "InputMan", "CheckMan", "PrintMan"}, "培训记录"},
+        {"WorkKaoshi", {"KsMan", "KaoheMan", "InputMan", "CheckMan", "PrintMan"}, "考试记录"},
+        {"WorkGongw", {"GwMan", "InputMan", "CheckMan", "PrintMan"}, "公文"},
+        {"WorkKaihui", {"KhMan", "InputMan", "CheckMan", "PrintMan"}, "会议记录"},
+        {"WorkZlList", {"BgyMan", "InputMan", "PrintMan"}, "资料登记"},
+        {"WorkZlChange_Values", {"ChangeMan", "GhMan", "InputMan", "PrintMan"}, "资料借阅"},
+        {"WorkPapersList", {"BgyMan", "InputMan", "PrintMan"}, "证件登记"},
+        {"WorkPapersCh_Values", {"ChangeMan", "GhMan", "InputMan", "PrintMan"}, "证件借阅"},
+    };
     return columns;
+}
+
+// One statement naming the kinds of record that name the person (bound as
+// often as it has columns), in the order of the list, each once.
+QString personUsesStatement(QVariantList& values, const QString& code)
+{
+    QStringList parts;
+    int place = 0;
+    for (const PersonColumns& t : personColumns()) {
+        QStringList tests;
+        for (const QString& column : t.columns) {
+            tests << QStringLiteral("lower(%1) = lower(?)").arg(column);
+            values << code;
+        }
+        parts << QStringLiteral("select %1 as place, '%2'::text as words where exists (select 1 from %3 where %4)")
+                     .arg(place++)
+                     .arg(QString::fromUtf8(t.words), QString::fromLatin1(t.table), tests.join(QStringLiteral(" or ")));
+    }
+    return QStringLiteral("select words from (%1) u group by words order by min(place)")
+        .arg(parts.join(QStringLiteral("\nunion all\n")));
 }
 } // namespace
 
@@ -152,7 +236,7 @@ bool moveToDepartment(QSqlDatabase db, const QString& code, int departId)
     return done;
 }
 
-RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser)
+RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser, QString* uses)
 {
     const QString key = code.trimmed();
     switch (accountMustStay(key, loginUser)) {
@@ -164,25 +248,23 @@ RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginU
         break;
     }
     bool inUse = false;
+    QStringList usedBy;
     QSqlError failure;
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         inUse = false;
+        usedBy.clear();
         if (!personListRun(q, QStringLiteral("select 1 from DepartPeson where C_code = ? for update"), {key}, &err))
             return false;
         if (!q.next())
             return false;
-        QStringList tests;
         QVariantList values;
-        for (const QString& column : documentPersonColumns()) {
-            tests << QStringLiteral("lower(%1) = lower(?)").arg(column);
-            values << key;
-        }
-        if (!personListRun(q, QStringLiteral("select 1 from StoreGoodsInOut where %1 limit 1")
-                                  .arg(tests.join(QStringLiteral(" or "))),
-                           values, &err))
+        const QString uses = personUsesStatement(values, key);
+        if (!personListRun(q, uses, values, &err))
             return false;
-        if (q.next()) {
+        while (q.next())
+            usedBy << q.value(0).toString();
+        if (!usedBy.isEmpty()) {
             inUse = true;
             return false;
         }
@@ -196,8 +278,11 @@ RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginU
         return RemoveOutcome::Deleted;
     }
     // a table that names the person by key (a service order) refuses the delete
-    if (inUse || IsForeignKeyViolation(failure))
+    if (inUse || IsForeignKeyViolation(failure)) {
+        if (uses)
+            *uses = usedBy.join(QStringLiteral("、"));
         return RemoveOutcome::InUse;
+    }
     if (failure.isValid())
         LogIgnoredError(failure, QStringLiteral("PersonList.remove"), {});
     return RemoveOutcome::Failed;

@@ -44,8 +44,10 @@ bool moveToDepartment(QSqlDatabase db, const QString& code, int departId);
 enum class RemoveOutcome { Deleted, OwnPerson, MasterOperator, InUse, Failed };
 // Deletes a person with its operator account, the account's rights and its
 // data scope in one transaction.  Refused for the logged-in operator's own
-// person, for the master operator and for a person named by stock documents.
-RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser);
+// person, for the master operator and for a person any record names (a
+// document, an order, a wage, a target, a job ...): InUse, with `uses` the
+// kinds of record that name him ("库房单据、费用单据"); nothing is deleted.
+RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser, QString* uses = nullptr);
 
 // The properties a batch change writes; unset ones stay as they are.
 struct BatchChange

@@ -250,7 +250,8 @@ void TFrmperson::deleteRecord()
     const QString name = m->value(row, m->fieldIndex(QStringLiteral("C_name"))).toString().trimmed();
     if (AskYesNo(QStringLiteral("您是否确定要删除人员 %1 %2？").arg(code, name)) != IDYES)
         return;
-    switch (PersonList::remove(DM_data->db(), code, DM_data->LoginUserID)) {
+    QString uses;
+    switch (PersonList::remove(DM_data->db(), code, DM_data->LoginUserID, &uses)) {
     case PersonList::RemoveOutcome::Deleted:
         reopen();
         return;
@@ -261,8 +262,9 @@ void TFrmperson::deleteRecord()
         ShowMessage(QStringLiteral("不能删除系统管理员！"), QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     case PersonList::RemoveOutcome::InUse:
-        ShowMessage(QStringLiteral("该人员已有库房单据，不能删除！可取消其\"在岗\"。"), QStringLiteral("系统提示"),
-                    MsgIcon::Warning);
+        ShowMessage(QStringLiteral("该人员已有%1，不能删除！可取消其\"在岗\"。")
+                        .arg(uses.isEmpty() ? QStringLiteral("业务记录") : uses),
+                    QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     case PersonList::RemoveOutcome::Failed:
         ShowMessage(QStringLiteral("删除失败！"), QStringLiteral("系统提示"), MsgIcon::Error);

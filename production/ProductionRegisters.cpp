@@ -110,16 +110,18 @@ QString PieceWageListSql()
 QString PieceWageSummarySql()
 {
     return QStringLiteral(
-        "select b.C_code, b.C_name, b.C_addtel, b.DepartID, wd.DepartName, "
+        "select coalesce(b.C_code, a.SellMan::citext) as C_code, b.C_name, b.C_addtel, b.DepartID, wd.DepartName, "
         "sum(a.WorkValue) as WorkValue, sum(a.WorkMoneys) as WorkMoneys "
-        "from MadeManListGs a join DepartPeson b on b.C_code = a.SellMan "
-        "left join Department wd on wd.DepartID = b.DepartID where a.TypeFlag = 1");
+        "from MadeManListGs a left join DepartPeson b on b.C_code = a.SellMan "
+        "left join Department wd on wd.DepartID = b.DepartID "
+        "where a.TypeFlag = 1 and nullif(trim(a.SellMan), '') is not null");
 }
 
 QString PieceWageSummaryTail()
 {
-    return QStringLiteral(" group by b.DepartID, b.C_code, b.C_name, b.C_addtel, wd.DepartName "
-                          "order by b.DepartID, b.C_code, b.C_name, b.C_addtel");
+    // a worker gone from the list keeps his row, by his stored code
+    return QStringLiteral(" group by b.DepartID, 1, b.C_name, b.C_addtel, wd.DepartName "
+                          "order by b.DepartID, 1, b.C_name, b.C_addtel");
 }
 
 namespace {

@@ -32,7 +32,8 @@ RegisterTraits PieceWageTraits();
 // people and department.
 QString PieceWageListSql();
 // One row per piece-worker, under the worker's own department (not the
-// records'), over the list's conditions: the select, then the conditions,
-// then the tail.
+// records'; a worker no longer in the list by his stored code, without
+// one), over the list's conditions: the select, then the conditions, then
+// the tail.
 QString PieceWageSummarySql();
 QString PieceWageSummaryTail();

@@ -142,14 +142,9 @@ void TFrmMadeTypeSetEdit::load()
     EdtNote->setText(r.note);
     EdtPrice->setText(FormatDecimal(r.price, -1));
     EdtMixOf->setText(FormatDecimal(r.weight, -1));
-    const int depart = r.departId.toInt();
-    CmbDepart->setCurrentIndex(-1);
-    if (depart > 0)
-        ComboSelectID(CmbDepart, depart);
+    ComboShowStoredID(CmbDepart, r.departId, {});
     CmbSellMan->setCurrentIndex(-1);
-    const QString person = r.sellMan.toString().trimmed();
-    if (!person.isEmpty())
-        ComboSelectCode(CmbSellMan, person);
+    ComboShowStoredCode(CmbSellMan, r.sellMan.toString(), {});
     MemoNotes->setPlainText(r.notes);
 }
 

@@ -84,14 +84,15 @@ SqlCondition SalesTargetStatement(const FilterBuilder& filters)
     // Per target, its person's documents within its days (the whole end day
     // counts), each once, with the person's share.
     const QString design = QStringLiteral(
-        "select a.SetID, dp.DepartName, b.C_code, b.C_name, to_char(a.BeginDate, 'YYYY-MM-DD') as BeginDate,\n"
+        "select a.SetID, dp.DepartName, coalesce(b.C_code, a.SellMan::citext) as C_code, b.C_name, to_char(a.BeginDate, 'YYYY-MM-DD') as BeginDate,\n"
         "to_char(a.EndDate, 'YYYY-MM-DD') as EndDate, a.SetNumber, a.SetValue, a.Notes, s.SellNumber, s.SellMoney,\n"
         "case when coalesce(a.SetNumber, 0) <> 0 then round(coalesce(s.SellNumber, 0) * 100.0 / a.SetNumber, 2) end"
         " as NumberLv,\n"
         "case when coalesce(a.SetValue, 0) <> 0 then round(coalesce(s.SellMoney, 0) * 100.0 / a.SetValue, 2) end"
         " as MoneysLv\n"
         "from SellTypeSet a\n"
-        "join DepartPeson b on b.C_code = a.SellMan::citext\n"
+        // a person gone from the list keeps his targets, by his stored code
+        "left join DepartPeson b on b.C_code = a.SellMan::citext\n"
         "left join Department dp on dp.DepartID = b.DepartID\n"
         "left join lateral (\n"
         "  select sum(d.share * coalesce(q.Amount, 0)) as SellNumber, sum(d.share * coalesce(d.DJMoneys, 0)) as SellMoney\n"
@@ -104,8 +105,8 @@ SqlCondition SalesTargetStatement(const FilterBuilder& filters)
         "      and (trim(x.SellMan) = trim(a.SellMan) or trim(x.SellMan2) = trim(a.SellMan))) d\n"
         "  left join lateral (select sum(l.Amount) as Amount from StoreGoodsInOutDetail l\n"
         "    where l.InOutRecnum = d.InOutRecnum) q on true) s on true\n"
-        "where a.SetClassID = 3 %s\n"
-        "order by dp.DepartName, b.C_code, b.C_name, a.SetID").arg(StockKindList(skSalesGoods));
+        "where a.SetClassID = 3 and nullif(trim(a.SellMan), '') is not null %s\n"
+        "order by dp.DepartName, 3, b.C_name, a.SetID").arg(StockKindList(skSalesGoods));
     return filters.placeholder(design, {});
 }
 

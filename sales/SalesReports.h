@@ -31,7 +31,8 @@ std::optional<bool> CommissionKeyShown(CommissionReport report, const QString& c
 // dated from the begin date up to the end of the end date (split pieces
 // out).  A document with two different salespersons gives each half of its
 // line quantities (`SellNumber`) and of its amount (`SellMoney`); the rates
-// are NULL for a target of NULL or 0.  Without a window: the benchmark reads
+// are NULL for a target of NULL or 0; a person no longer in the list keeps
+// his targets by his stored code.  Without a window: the benchmark reads
 // the same statement.
 SqlCondition SalesTargetStatement(const FilterBuilder& filters);
 

@@ -99,10 +99,7 @@ void TFrmSellFenPi::showHeader(const QSqlRecord* row)
 {
     TFrmDocumentCheck<TFrmSalesDocumentEntry>::showHeader(row);
     const int flags = row ? row->value(QStringLiteral("YewuFlag")).toInt() : 0;
-    if (row)
-        ComboSelectID(CMBStore2, row->value(QStringLiteral("StoreID")).toInt());
-    else
-        CMBStore2->setCurrentIndex(-1);
+    ComboShowStoredID(CMBStore2, row ? row->value(QStringLiteral("StoreID")) : QVariant(), {});
     Delivery2->show((flags & yfDelivery) != 0, row ? row->value(QStringLiteral("SonghuoDate")) : QVariant());
     Installation2->show((flags & yfInstallation) != 0, row ? row->value(QStringLiteral("FixOrderDate")) : QVariant());
     Note2->setText(row ? row->value(QStringLiteral("Note")).toString() : QString());

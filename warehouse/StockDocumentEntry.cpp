@@ -268,7 +268,7 @@ void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
         m_inKey = in.key;
         inStore = in.storeId;
     }
-    selectId(CMBInStore, inStore);
+    showStoredId(CMBInStore, inStore);
 }
 
 bool TFrmTwoRowStockEntry::checkLineStores(int)

@@ -161,10 +161,10 @@ void TFrmGoodscodeInoutInfo::readDocument(int inOutRecnum)
     auto v = [&row](const char* field) { return row.value(QString::fromLatin1(field)); };
     EdtInOutNo->setText(v("InOutNo").toString());
     EdtInOutDate->setText(v("InOutDate").toDateTime().toString(QStringLiteral("yyyy-MM-dd")));
-    CmbStore->setCurrentIndex(ComboIndexOfID(CmbStore, v("StoreID").toInt()));
-    CmbClient->setCurrentIndex(v("ClientID").toInt() > 0 ? ComboIndexOfID(CmbClient, v("ClientID").toInt()) : -1);
-    CmbDepart->setCurrentIndex(v("DepartID").toInt() > 0 ? ComboIndexOfID(CmbDepart, v("DepartID").toInt()) : -1);
-    ComboSelectCode(CmbSellMan, v("SellMan").toString().trimmed());
+    ComboShowStoredID(CmbStore, v("StoreID"), {});
+    ComboShowStoredID(CmbClient, v("ClientID"), {});
+    ComboShowStoredID(CmbDepart, v("DepartID"), {});
+    ComboShowStoredCode(CmbSellMan, v("SellMan").toString(), {});
     EdtUserName->setText(v("UserName").toString());
     EdtUserTele->setText(v("UserTele").toString());
     EdtUserAddress->setText(v("UserAddress").toString());

@@ -655,9 +655,9 @@ void TFrmDocumentEntry::showHeader(const QSqlRecord* row)
         const QVariant v = row ? row->value(b.field) : QVariant();
         if (auto* combo = qobject_cast<ScopedComboBox*>(b.control)) {
             if (b.kind == HeaderBinding::Id)
-                selectId(combo, v.toInt());
+                showStoredId(combo, v.toInt());
             else
-                selectCode(combo, v.toString());
+                showStoredCode(combo, v.toString());
         } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
             edit->setText(v.toString().trimmed());
         }
@@ -776,6 +776,22 @@ void TFrmDocumentEntry::selectId(ScopedComboBox* combo, int id)
 void TFrmDocumentEntry::selectCode(ScopedComboBox* combo, const QString& code)
 {
     ComboSelectCode(combo, code.trimmed());
+    if (combo->currentIndex() < 0)
+        combo->setEditText(QString());
+}
+
+// What a document names shows, and saves back, even when the list no longer
+// offers it (a partner of another kind now, a person who left).
+void TFrmDocumentEntry::showStoredId(ScopedComboBox* combo, int id)
+{
+    ComboShowStoredID(combo, id, {});
+    if (combo->currentIndex() < 0)
+        combo->setEditText(QString());
+}
+
+void TFrmDocumentEntry::showStoredCode(ScopedComboBox* combo, const QString& code)
+{
+    ComboShowStoredCode(combo, code, {});
     if (combo->currentIndex() < 0)
         combo->setEditText(QString());
 }

@@ -375,6 +375,10 @@ protected:
     // list again); nothing selected shows no text.
     static void selectId(ScopedComboBox* combo, int id);
     static void selectCode(ScopedComboBox* combo, const QString& code);
+    // Shows a stored document's id or code: one the list no longer offers
+    // gets an item of its own (named as its row is), read back as stored.
+    static void showStoredId(ScopedComboBox* combo, int id);
+    static void showStoredCode(ScopedComboBox* combo, const QString& code);
 
     // A header combo a save needs an entry of and the list its entries come
     // from; an editable form names every such list that offers no entry

@@ -59,6 +59,8 @@ void addComboRows(QComboBox* combo, const QList<ComboRow>& rows)
 }
 
 int indexOfCode(const QComboBox* combo, const QString& code);
+void dropStoredItems(QComboBox* combo);
+int addStoredItem(QComboBox* combo, const QString& text, const QVariant& object);
 
 // How a combo's list was read, kept as a child of the combo: its fill and the
 // table its rows come from.  The list is read again, keeping the chosen item,
@@ -82,6 +84,7 @@ public:
         m_fill = std::move(fill);
         m_soughtSinceRead.clear();
     }
+    const QString& table() const { return m_table; }
     bool reread();
     // Reads the list again for a row it lacks (`key`), once: a row still
     // missing afterwards (outside the list's role or scope) is not sought
@@ -137,6 +140,7 @@ bool ComboSource::reread()
     const QVariant object = chosen >= 0 ? combo->itemData(chosen, ComboObjectRole) : QVariant();
     const QString chosenText = chosen >= 0 ? combo->itemText(chosen) : QString();
     const QString typed = combo->currentText();
+    const bool storedOnly = chosen >= 0 && combo->itemData(chosen, StoredOnlyRole).toBool();
     m_soughtSinceRead.clear();
     try {
         m_fill();
@@ -146,7 +150,10 @@ bool ComboSource::reread()
     }
     // the same choice is no change: nothing is signalled
     const QSignalBlocker blocker(combo);
-    const int again = chosen >= 0 ? comboIndexOfObject(combo, object, chosenText) : -1;
+    int again = chosen >= 0 ? comboIndexOfObject(combo, object, chosenText) : -1;
+    // a record's stored value the list does not offer stays shown
+    if (again < 0 && storedOnly)
+        again = addStoredItem(combo, chosenText, object);
     combo->setCurrentIndex(again);
     // typed text stays; a chosen row that is gone leaves the combo blank
     if (combo->isEditable())
@@ -352,8 +359,23 @@ void ComboSelectID(QComboBox* combo, int id)
     combo->setCurrentIndex(index);
 }
 
+namespace {
+// The name a stored value's row has in the table the combo's list comes from
+// (the value itself when none).
+QString storedText(const QComboBox* combo, const QVariant& key, const QString& text)
+{
+    if (!text.trimmed().isEmpty())
+        return text;
+    QString name;
+    if (const ComboSource* source = comboSourceOf(combo))
+        name = ComboLists::storedName(DM_data->db(), source->table(), key);
+    return name.isEmpty() ? key.toString() : name;
+}
+} // namespace
+
 void ComboShowStoredID(QComboBox* combo, const QVariant& id, const QString& text)
 {
+    dropStoredItems(combo);
     if (id.isNull() || id.toInt() == 0) {
         combo->setCurrentIndex(-1);
         return;
@@ -361,18 +383,17 @@ void ComboShowStoredID(QComboBox* combo, const QVariant& id, const QString& text
     ComboSelectID(combo, id.toInt());
     if (combo->currentIndex() >= 0)
         return;
-    AddComboItem(combo, text.trimmed().isEmpty() ? id.toString() : text, id.toInt());
-    combo->setCurrentIndex(combo->count() - 1);
+    combo->setCurrentIndex(addStoredItem(combo, storedText(combo, id.toInt(), text), id.toInt()));
 }
 
 void ComboShowStoredCode(QComboBox* combo, const QString& code, const QString& text)
 {
+    dropStoredItems(combo);
     const QString c = code.trimmed();
     ComboSelectCode(combo, c);
     if (c.isEmpty() || combo->currentIndex() >= 0)
         return;
-    AddComboItem(combo, text.trimmed().isEmpty() ? c : text, c);
-    combo->setCurrentIndex(combo->count() - 1);
+    combo->setCurrentIndex(addStoredItem(combo, storedText(combo, c, text), c));
 }
 
 namespace {

@@ -469,8 +469,7 @@ private slots:
         addDocument(2, QStringLiteral("P7"), QStringLiteral("2024-03-26 10:00"), QStringLiteral("1000"), {}, {}, 0);
         addDocument(3, QStringLiteral("P8"), QStringLiteral("2024-03-01 00:00"), QStringLiteral("80"),
                     QStringLiteral("50"), QStringLiteral("30"));
-        // a person only the unknown code names is not listed
-        addDocument(2, QStringLiteral("NOBODY"), QStringLiteral("2024-03-05 10:00"), QStringLiteral("5"));
+        // (a person gone from the list keeps his row by his code: tst_named_persons.cpp)
 
         TFrmFyYuE form;
         form.show();

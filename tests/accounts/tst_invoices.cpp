@@ -218,6 +218,32 @@ private slots:
         }
     }
 
+    // An invoice of a partner the clerk's scope no longer covers, entered by
+    // a person who left: opened, its note changed and saved, it still names
+    // them (the required 经办人 is not asked for again), every other column
+    // as before.
+    void storedNamesSaveAsStored()
+    {
+        const int key = invoice(QStringLiteral("FP-S"));
+        QVERIFY(session->exec("update FinInvoiceInOut set ClientID = 2, InputMan = 'P6' where Recnum = ?", {key}));
+        const QString row = QStringLiteral("select (to_jsonb(t) - 'notes'::text)::text from FinInvoiceInOut t "
+                                           "where Recnum = ?");
+        const QString before = text(row, {key});
+        QVERIFY(session->exec("update DepartPeson set I_signed = 0 where C_code = 'P6'"));
+        const QString scope = DM_data->PartnerScopeAll;
+        DM_data->PartnerScopeAll = QStringLiteral("ClientID IN (0)");
+        auto d = dialog(key);
+        DM_data->PartnerScopeAll = scope;
+        QVERIFY(session->exec("update DepartPeson set I_signed = 1 where C_code = 'P6'"));
+        QCOMPARE(d->ClientID->currentText() + QLatin1Char('|') + d->InputMan->currentText(),
+                 QStringLiteral("石材加工厂|张师傅"));
+        d->Notes->setPlainText(QStringLiteral("改个备注"));
+        d->BtnSaveClose->click();
+        QCOMPARE(messages->texts().value(0), QStringLiteral("保存成功!"));
+        QCOMPARE(text("select Notes from FinInvoiceInOut where Recnum = ?", {key}), QStringLiteral("改个备注"));
+        QCOMPARE(text(row, {key}), before);
+    }
+
     // An invoice voided at another workstation after the dialog read it is
     // not modified: the save says so and keeps the dialog with its input.
     void voidInvoiceIsNotModified()

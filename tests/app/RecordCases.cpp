@@ -108,3 +108,13 @@ QString RecordCaseBook::snapshot(const QString& family, const RecordKey& key)
                  {QStringLiteral("{%1}").arg(stamps.join(QLatin1Char(','))), key.value.toString()})
         .toString();
 }
+
+QString RecordCaseBook::differences(const QString& before, const QString& after)
+{
+    return value(QStringLiteral("select coalesce(string_agg(b.key || ': ' || b.value || ' -> ' || "
+                                "coalesce(a.value::text, '(none)'), '; ' order by b.key), '') "
+                                "from jsonb_each(cast(? as jsonb)) b left join jsonb_each(cast(? as jsonb)) a "
+                                "on a.key = b.key where a.value is distinct from b.value"),
+                 {before, after})
+        .toString();
+}

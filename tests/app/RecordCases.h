@@ -73,6 +73,10 @@ public:
     // (jsonb text), the case's stamps left out.
     QString snapshot(const QString& family, const RecordKey& key);
 
+    // "column: before -> after" for each column of two snapshots that
+    // differs, compared by the server as the values they are; empty when none.
+    QString differences(const QString& before, const QString& after);
+
     // What happens between a dialog's read and its save (another
     // workstation's save of the same record); cases call it right before
     // their save.

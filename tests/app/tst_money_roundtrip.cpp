@@ -19,19 +19,6 @@ private:
     std::unique_ptr<TestSession> session;
     std::unique_ptr<RecordCaseBook> book;
 
-    // "column: before -> after" for each column the save changed, compared
-    // by the server as the values they are.
-    QString differences(const QString& before, const QString& after)
-    {
-        return session
-            ->value(QStringLiteral("select coalesce(string_agg(b.key || ': ' || b.value || ' -> ' || "
-                                   "coalesce(a.value::text, '(none)'), '; ' order by b.key), '') "
-                                   "from jsonb_each(cast(? as jsonb)) b left join jsonb_each(cast(? as jsonb)) a "
-                                   "on a.key = b.key where a.value is distinct from b.value"),
-                    {before, after})
-            .toString();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -65,7 +52,7 @@ private slots:
         MessageRecorder messages;
         c.saveUntouched(key);
         QVERIFY2(messages.texts().contains(c.saved), qPrintable(messages.texts().join(QLatin1Char('|'))));
-        const QString changed = differences(before, book->snapshot(family, key));
+        const QString changed = book->differences(before, book->snapshot(family, key));
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
     }
 };

@@ -543,6 +543,44 @@ private slots:
         QVERIFY(!byKey->isEditing());
     }
 
+    // A sale whose store partner became a supplier and whose salesperson
+    // (and the receiving person it carries unseen) left: opened, its note
+    // changed and saved, it still names them, every other column as before.
+    void storedNamesSaveAsStored()
+    {
+        int key = 0;
+        {
+            auto form = openForm();
+            fillHeader(*form);
+            form->lines().appendLine(line(4, QStringLiteral("100"), QStringLiteral("2")));
+            form->BtnSaveClick();
+            key = form->currentKey();
+        }
+        QVERIFY(key > 0);
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set ShiyongMan = 'P02' where InOutRecnum = %1").arg(key)));
+        const QString row = QStringLiteral("select (to_jsonb(t) - '{note,rowversion}'::text[])::text "
+                                           "from StoreGoodsInOut t where InOutRecnum = ?");
+        const QString before = session->text(row, {key});
+        QVERIFY(exec(db(), QStringLiteral("update ClientInfo set LeixingFlag = 0 where ClientID = 1")));
+        QVERIFY(exec(db(), QStringLiteral("update DepartPeson set I_signed = 0")));
+
+        std::unique_ptr<TFrmSellOut> form(CreateSalesDocument(key, -1));
+        form->show();
+        const QString shown = form->CmbClient->currentText() + QLatin1Char('|') + form->CmbSellMan->currentText();
+        form->BtnEditClick();
+        form->EdtNote->setText(QStringLiteral("改个备注"));
+        form->BtnSaveClick();
+        const QString after = session->text(row, {key});
+        // the company as the other tests know it, whatever this one finds
+        QVERIFY(exec(db(), QStringLiteral("update ClientInfo set LeixingFlag = 1 where ClientID = 1")));
+        QVERIFY(exec(db(), QStringLiteral("update DepartPeson set I_signed = 1")));
+        QCOMPARE(shown, QStringLiteral("一号门店|王销售"));
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(session->text(QStringLiteral("select Note from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("改个备注"));
+        QCOMPARE(after, before);
+    }
+
     void savesTheSalesColumns()
     {
         auto form = openForm();

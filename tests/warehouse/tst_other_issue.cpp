@@ -293,6 +293,43 @@ private slots:
                 && !byKey->BtnDelete->isEnabled());
     }
 
+    // A document whose partner became a supplier and whose responsible and
+    // receiving persons left: opened, its note changed and saved, it still
+    // names them (the required responsible person is not asked for again),
+    // every other column as before.
+    void storedNamesSaveAsStored()
+    {
+        auto form = openForm();
+        const int key = saveNew(*form, 5);
+        QVERIFY(key > 0);
+        form.reset();
+        QVERIFY2(session->exec(QStringLiteral("update StoreGoodsInOut set ShiyongMan = 'P02', DepartID = 7 "
+                                              "where InOutRecnum = ?"), {key}), "receiving person");
+        const QString row = QStringLiteral("select (to_jsonb(t) - 'note'::text)::text from StoreGoodsInOut t "
+                                           "where InOutRecnum = ?");
+        const QString before = value(row, {key}).toString();
+        exec("update ClientInfo set LeixingFlag = 0 where ClientID = 5");
+        exec("update DepartPeson set I_signed = 0");
+
+        form = openForm();
+        form->BtnCancelClick();
+        const QString shown = form->CmbClient->currentText() + QLatin1Char('|') + form->CmbSellMan->currentText()
+                              + QLatin1Char('|') + form->CmbShiyongMan->currentText();
+        form->BtnEditClick();
+        form->EdtNote->setText(QStringLiteral("改个备注"));
+        messages->clear();
+        form->BtnSaveClick();
+        const QString after = value(row, {key}).toString();
+        // the company as the other tests know it, whatever this one finds
+        exec("update ClientInfo set LeixingFlag = 1 where ClientID = 5");
+        exec("update DepartPeson set I_signed = 1");
+        QCOMPARE(shown, QStringLiteral("城市园林|王库管|李业务"));
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("数据保存成功！")});
+        QCOMPARE(value("select Note from StoreGoodsInOut where InOutRecnum = ?", {key}).toString(),
+                 QStringLiteral("改个备注"));
+        QCOMPARE(after, before);
+    }
+
     void postingByParameters_data()
     {
         QTest::addColumn<int>("p27");
