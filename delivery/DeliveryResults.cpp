@@ -211,11 +211,10 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
     if (!resetDocument)
         return true;
     // back to approval and dispatch, but not while another car is still on
-    // the road for it
+    // the road for it or has delivered its share
     return RunCached(m_db, QStringLiteral(
         "update StoreGoodsInOut set SongHuoCheckMan = null, SongHuoCheckDate = null, SongHuoPdMan = null, "
-        "SongHuoPdDate = null where InOutNo = :no and not exists (select 1 from CarDelivery b "
-        "where b.InOutNo = StoreGoodsInOut.InOutNo") + openJob() + QStringLiteral(")"),
+        "SongHuoPdDate = null where InOutNo = :no") + nothingKeepsDispatched(QStringLiteral("StoreGoodsInOut")),
         {{QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
 }
 
@@ -397,52 +396,53 @@ DeliveryStepResult DeliveryWorkflow::cancel(const QList<CancelRow>& rows, bool b
     for (const CancelRow& row : rows)
         labels << (byDocument ? row.inOutNo : row.delCode);
     const QString module = QStringLiteral("配送取消");
-    const QString cancelDocument = QStringLiteral(
-        "update StoreGoodsInOut set QuxiaoDate = localtimestamp, QuxiaoMan = :man, SongHuoCheckMan = null, "
-        "SongHuoCheckDate = null, SongHuoPdMan = null, SongHuoPdDate = null where InOutNo = :no");
     return RunEachInTransaction(m_db, labels, QStringLiteral("DeliveryWorkflow"), [&](int i, bool& changed, QSqlError& error) {
         const CancelRow& row = rows.at(i);
         const QString number = row.inOutNo.trimmed();
-        QSqlQuery* q = nullptr;
-        if (byDocument) {
-            // the open jobs, locked: one settled meanwhile is no longer open
-            // and stays
-            q = RunCached(m_db, QStringLiteral("delete from CarDelivery b where InOutNo = :no") + openJob()
-                                    + QStringLiteral(" returning DelID"),
-                          {{QStringLiteral(":no"), number}}, &error);
-            if (!q)
-                return false;
-            changed = q->next();
-            q->finish();
-            if (!changed)
-                return true;
-            if (!LockDocument(m_db, number, error))
-                return false;
-            write_sys_log(m_db, m_operator, module, QStringLiteral("业务单号：") + number);
-            return RunCached(m_db, cancelDocument, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number}},
-                             &error) != nullptr;
-        }
-        q = RunCached(m_db, QStringLiteral("delete from CarDelivery b where DelID = :id") + openJob()
-                                + QStringLiteral(" returning DelID"),
-                      {{QStringLiteral(":id"), row.delId}}, &error);
+        // by document its open jobs, by job the row's while still open: one
+        // settled meanwhile is no longer open and stays
+        QSqlQuery* q = byDocument ? RunCached(m_db, QStringLiteral("delete from CarDelivery b where InOutNo = :no")
+                                                        + openJob() + QStringLiteral(" returning DelID"),
+                                              {{QStringLiteral(":no"), number}}, &error)
+                                  : RunCached(m_db, QStringLiteral("delete from CarDelivery b where DelID = :id")
+                                                        + openJob() + QStringLiteral(" returning DelID"),
+                                              {{QStringLiteral(":id"), row.delId}}, &error);
         if (!q)
             return false;
         changed = q->next();
         q->finish();
         if (!changed)
             return true;
-        write_sys_log(m_db, m_operator, module, QStringLiteral("配送单号：") + row.delCode);
+        write_sys_log(m_db, m_operator, module,
+                      byDocument ? QStringLiteral("业务单号：") + number : QStringLiteral("配送单号：") + row.delCode);
         if (number.isEmpty())
             return true;
         if (!LockDocument(m_db, number, error))
             return false;
-        // while another car is still on the road for it the document stays
-        // dispatched
-        return RunCached(m_db, cancelDocument + QStringLiteral(" and not exists (select 1 from CarDelivery b "
-                                                               "where b.InOutNo = StoreGoodsInOut.InOutNo")
-                                   + openJob() + QStringLiteral(")"),
-                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number}}, &error) != nullptr;
+        return cancelOnDocument(number, error);
     });
+}
+
+bool DeliveryWorkflow::cancelOnDocument(const QString& inOutNo, QSqlError& error)
+{
+    const QVariantMap values{{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}};
+    // cancelled and back to approval and dispatch once nothing keeps it
+    // dispatched
+    QSqlQuery* q = RunCached(m_db, QStringLiteral(
+        "update StoreGoodsInOut set QuxiaoDate = localtimestamp, QuxiaoMan = :man, SongHuoCheckMan = null, "
+        "SongHuoCheckDate = null, SongHuoPdMan = null, SongHuoPdDate = null where InOutNo = :no")
+        + nothingKeepsDispatched(QStringLiteral("StoreGoodsInOut")), values, &error);
+    if (!q)
+        return false;
+    if (q->numRowsAffected() > 0)
+        return true;
+    // a car has delivered: once no other job is left unfinished the
+    // document is delivered, as the last settlement would have made it
+    return RunCached(m_db, QStringLiteral(
+        "update StoreGoodsInOut set SongDaoDate = (select max(j.ResultDate) from CarDelivery j "
+        "where j.InOutNo = StoreGoodsInOut.InOutNo) where InOutNo = :no and SongDaoDate is null")
+        + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
+        {{QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
 }
 
 QString DeliveryWorkflow::cancellationMessage(const DeliveryStepResult& result)
