@@ -180,27 +180,29 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
         const int kind = q->value(0).toInt();
         const bool wasOnItsWay = q->value(1).toBool();
         q->finish();
-        // delivered once no job is left without a completion date (a failed
-        // job holds it back); a delivered document counts as dispatched, so
-        // that no list offers it for dispatch again.  A failure cleared the
-        // approval together with the dispatch: both come back together, so
-        // the approval list does not offer it either.
+        // a delivered job keeps its document dispatched, so that no list
+        // offers it for dispatch again; delivered once no job is left
+        // without a completion date (a failed job holds it back).  A failure
+        // cleared the approval together with the dispatch: both come back
+        // together, so the approval list does not offer it either.
         q = RunCached(m_db, QStringLiteral(
-            "update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp), "
+            "update StoreGoodsInOut set "
             "SongHuoCheckMan = case when SongHuoPdDate is null and SongHuoCheckDate is null then :checker "
             "else SongHuoCheckMan end, "
             "SongHuoCheckDate = case when SongHuoPdDate is null then coalesce(SongHuoCheckDate, localtimestamp) "
             "else SongHuoCheckDate end, "
             "SongHuoPdMan = case when SongHuoPdDate is null then :man else SongHuoPdMan end, "
-            "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no")
-            + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
-            {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":checker"), m_operator},
-             {QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}}, &error);
-        if (!q)
+            "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no"),
+            {{QStringLiteral(":checker"), m_operator}, {QStringLiteral(":man"), m_operator},
+             {QStringLiteral(":no"), inOutNo}}, &error);
+        if (!q || !RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp) "
+                                                  "where InOutNo = :no")
+                                       + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
+                             {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":no"), inOutNo}},
+                             &error))
             return false;
-        const bool nowOnItsWay = q->numRowsAffected() > 0;
         // on its way out again: tested as a dispatch of its kind would be
-        if (wasOnItsWay || !nowOnItsWay)
+        if (wasOnItsWay)
             return true;
         return testStock(variant(classOfKind(kind)), inOutNo, kind, shortage, error);
     }

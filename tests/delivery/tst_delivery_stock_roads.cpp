@@ -640,6 +640,7 @@ private slots:
             {"car 2 not delivered, car 1 delivered", {"fail 1", "done 0"}, true, false},
             {"car 2 cancelled by job, car 1 delivered", {"cancel 1", "done 0"}, true, true},
             {"both delivered, car 1 corrected to not delivered", {"done 0", "done 1", "change-fail 0"}, true, false},
+            {"both not delivered, car 1 corrected to delivered", {"fail 0", "fail 1", "change-done 0"}, true, false},
             {"car 1 delivered then corrected to not delivered, car 2 cancelled",
              {"done 0", "cancel 1", "change-fail 0"}, false, false},
             {"both cancelled by job", {"cancel 1", "cancel 0"}, false, false},

@@ -538,7 +538,7 @@ public:
             {3, [this] { return settleJob(); }},
             {2, [this] { return changeJob(); }},
             {1, [this] { return cancelJob(); }},
-            {10, [this] { return twoCars(); }},
+            {6, [this] { return twoCars(); }},
             {1, [this] { return confirmReceipt(); }},
             {3, [this] { return dispatchInstallation(); }},
             {1, [this] { return cancelInstallation(); }},
@@ -1217,12 +1217,23 @@ private:
     // from the seed: the books after every step, whichever car delivered.
     bool twoCars()
     {
+        // one its store can send out, so that the orders get their turns
         const QVariantList s = any(QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true")
                                    + DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow()
-                                   + DeliveryWorkflow::roadKinds() + DeliveryWorkflow::readyForDispatch(0, 0));
-        if (s.isEmpty())
-            return false;
-        const QString number = s.value(0).toString().trimmed();
+                                   + DeliveryWorkflow::roadKinds() + DeliveryWorkflow::readyForDispatch(0, 0)
+                                   + QStringLiteral(" and not exists (select 1 from StoreGoodsInOut o "
+                                                    "join StoreGoodsInOutDetail b on b.InOutRecnum = o.InOutRecnum "
+                                                    "where o.InOutNo = a.InOutNo and o.InOutType = a.InOutType "
+                                                    "group by o.StoreID, b.GoodsCode, b.GoodsState "
+                                                    "having sum(stock_line_held(o.InOutFlags, b.Amount)) "
+                                                    "> fn_StoreNumber_SH(o.StoreID, b.GoodsCode, b.GoodsState))"));
+        QString number = s.value(0).toString().trimmed();
+        if (number.isEmpty()) {
+            const int was = m_result.steps;
+            number = saleOfFreePiece();
+            if (number.isEmpty() || !m_result.passed())
+                return m_result.steps != was;
+        }
         QSqlDatabase db = station();
         DeliveryWorkflow workflow(db, Operator);
         const QList<DispatchDocument> docs = workflow.dispatchDocuments({number});
@@ -1255,13 +1266,40 @@ private:
             endJob(jobs.at(car), number, jobClass, ends.at(car));
         return true;
     }
+    // A new sale of one piece its store has free, asking for delivery; its
+    // number, empty when no store has a piece free or the save was refused.
+    QString saleOfFreePiece()
+    {
+        const QVariantList g = any(QStringLiteral(
+            "select s.StoreID, s.GoodsCode from StoreGoodsShu s where s.GoodsState = '成品' "
+            "and fn_StoreNumber_SH(s.StoreID, s.GoodsCode, s.GoodsState) >= 1"));
+        if (g.isEmpty())
+            return {};
+        QSqlDatabase db = station();
+        StockDocument doc;
+        doc.storeId = g.value(0).toInt();
+        doc.clientId = Customer1;
+        doc.departId = SalesDepart;
+        doc.sellMan = QStringLiteral("P1");
+        doc.userName = QStringLiteral("林晓");
+        doc.lines = {line(g.value(1).toInt(), 1)};
+        doc.yewuFlag = yfDelivery;
+        doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
+        QString number;
+        step(QStringLiteral("销售开单"), [&] {
+            const StepOutcome out = SalesSteps(db, settings()).save(doc);
+            number = out.done() ? out.number : QString();
+            return outcome(out);
+        });
+        return number;
+    }
     // A job's end: "送达", "未送达", "取消" (by job) or "整单取消" (by document).
     void endJob(int job, const QString& number, TDeliveryClass jobClass, const QString& end)
     {
         QSqlDatabase db = station();
         DeliveryWorkflow workflow(db, Operator);
-        if (end == QLatin1String("送达") || end == QLatin1String("未送达")) {
-            const bool done = end == QLatin1String("送达");
+        if (end == QStringLiteral("送达") || end == QStringLiteral("未送达")) {
+            const bool done = end == QStringLiteral("送达");
             step(done ? QStringLiteral("送达核算 已送到") : QStringLiteral("送达核算 未送到"), [&] {
                 return outcome(workflow.settle(job, result(done),
                                                jobClass == dcDelivery ? DeliveryResultUse::SettleDelivery
@@ -1269,7 +1307,7 @@ private:
             });
             return;
         }
-        const bool byDocument = end == QLatin1String("整单取消");
+        const bool byDocument = end == QStringLiteral("整单取消");
         step(byDocument ? QStringLiteral("配送取消 整单") : QStringLiteral("配送取消"), [&] {
             const DeliveryStepResult r = workflow.cancel({{job, QString::number(job), number}}, byDocument);
             return outcome(r, DeliveryWorkflow::cancellationMessage(r));
