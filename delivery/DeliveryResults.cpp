@@ -165,9 +165,9 @@ bool DeliveryWorkflow::rewritePorters(int delId, const QList<DeliveryPorterFee>&
 }
 
 bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& in, bool resetDocument,
-                                             QString& shortage, QSqlError& error)
+                                             QString& refusal, QSqlError& error)
 {
-    shortage.clear();
+    refusal.clear();
     if (in.result == DeliveryResultInput::Done) {
         // whether the document, as locked, holds its goods already: one
         // whose delivery failed or was cancelled gave them back, and others
@@ -177,9 +177,15 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
                                  {{QStringLiteral(":no"), inOutNo}}, &error);
         if (!q || !q->next())
             return q ? Failed(&error, q->lastError()) : false;
+        const bool gone = q->value(0).isNull();
         const int kind = q->value(0).toInt();
         const bool wasOnItsWay = q->value(1).toBool();
         q->finish();
+        // goods delivered for a document deleted meanwhile would be on no book
+        if (gone) {
+            refusal = QStringLiteral("该单据已不存在！");
+            return true;
+        }
         // a delivered job keeps its document dispatched, so that no list
         // offers it for dispatch again; delivered once no job is left
         // without a completion date (a failed job holds it back).  A failure
@@ -204,7 +210,7 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
         // on its way out again: tested as a dispatch of its kind would be
         if (wasOnItsWay)
             return true;
-        return testStock(variant(classOfKind(kind)), inOutNo, kind, shortage, error);
+        return testStock(variant(classOfKind(kind)), inOutNo, kind, refusal, error);
     }
     if (!RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SonghuoDate = coalesce(cast(:next as timestamp), SonghuoDate), "
                                         "SongDaoDate = null where InOutNo = :no"),
@@ -263,13 +269,13 @@ StepOutcome DeliveryWorkflow::settle(int delId, const DeliveryResultInput& in, D
             values.insert(QStringLiteral(":next"), NaiveTime(in.nextDate));
             values.insert(QStringLiteral(":reason"), in.reason.trimmed());
         }
-        QString shortage;
+        QString refusal;
         if (!RunCached(m_db, sql + CommonColumns + QStringLiteral(" where DelID = :id"), values, &error)
             || !rewritePorters(delId, in.porters, error)
-            || (!number.isEmpty() && !applyResultToDocument(number, in, true, shortage, error)))
+            || (!number.isEmpty() && !applyResultToDocument(number, in, true, refusal, error)))
             return false;
-        if (!shortage.isEmpty()) {
-            step = StepOutcome::refused(shortage);
+        if (!refusal.isEmpty()) {
+            step = StepOutcome::refused(refusal);
             return false;
         }
         write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
@@ -342,12 +348,12 @@ StepOutcome DeliveryWorkflow::change(int delId, const DeliveryResultInput& in)
         // a job that stays failed was sent back to approval when it failed:
         // a correction of it does not undo a new approval or dispatch
         const bool reset = in.result == DeliveryResultInput::Failed && !wasFailed;
-        QString shortage;
+        QString refusal;
         if (!RunCached(m_db, sql, values, &error) || !rewritePorters(delId, in.porters, error)
-            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, shortage, error)))
+            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, refusal, error)))
             return false;
-        if (!shortage.isEmpty()) {
-            step = StepOutcome::refused(shortage);
+        if (!refusal.isEmpty()) {
+            step = StepOutcome::refused(refusal);
             return false;
         }
         write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);

@@ -403,10 +403,11 @@ private:
     // The document's side of a job's new result, inside the job's
     // transaction (its rows locked first).  A result that puts the document
     // on its way out again (delivered while it held nothing) passes the
-    // stock test first; else `shortage` is set and nothing more is written
-    // (the caller refuses and rolls back).
+    // stock test first, and a delivered result needs its document still
+    // there; else `refusal` is set (the stock words, "该单据已不存在！") and
+    // the caller refuses and rolls back.
     bool applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& input, bool resetDocument,
-                               QString& shortage, QSqlError& error);
+                               QString& refusal, QSqlError& error);
     bool rewritePorters(int delId, const QList<DeliveryPorterFee>& porters, QSqlError& error);
     // The document's side of a cancellation that took a job of it, its rows
     // locked: cancelled and sent back to approval and dispatch once no job

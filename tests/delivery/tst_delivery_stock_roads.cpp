@@ -701,6 +701,22 @@ private slots:
         QCOMPARE(freeStock(goods), 95.0);
     }
 
+    // A sale whose cars all failed is deleted; its failed job corrected to
+    // delivered would deliver goods of no document: refused, nothing written.
+    void deliveredForGoneDocumentRefused()
+    {
+        const int goods = goodsWithStock(5);
+        QVERIFY(goods > 0);
+        const QString s = QStringLiteral("G%1").arg(goods);
+        QVERIFY(sale(s, goods, {5}));
+        for (const char* action : {"dispatch2", "fail 0", "fail 1", "delete"})
+            QCOMPARE(anyStep(s, QString::fromUtf8(action)), QString());
+        const QString before = written(s);
+        QCOMPARE(step(s, QStringLiteral("change-done 0")), QStringLiteral("该单据已不存在！"));
+        QCOMPARE(written(s), before);
+        QCOMPARE(freeStock(goods), 5.0);
+    }
+
     // An approval may not take what other documents hold on their way out,
     // even of goods that may be sold short; the document on its way is then
     // approved on what it holds.

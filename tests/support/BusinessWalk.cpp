@@ -538,7 +538,7 @@ public:
             {3, [this] { return settleJob(); }},
             {2, [this] { return changeJob(); }},
             {1, [this] { return cancelJob(); }},
-            {6, [this] { return twoCars(); }},
+            {7, [this] { return twoCars(); }},
             {1, [this] { return confirmReceipt(); }},
             {3, [this] { return dispatchInstallation(); }},
             {1, [this] { return cancelInstallation(); }},
