@@ -538,7 +538,7 @@ public:
             {3, [this] { return settleJob(); }},
             {2, [this] { return changeJob(); }},
             {1, [this] { return cancelJob(); }},
-            {7, [this] { return twoCars(); }},
+            {6, [this] { return twoCars(); }},
             {1, [this] { return confirmReceipt(); }},
             {3, [this] { return dispatchInstallation(); }},
             {1, [this] { return cancelInstallation(); }},
@@ -1217,6 +1217,14 @@ private:
     // from the seed: the books after every step, whichever car delivered.
     bool twoCars()
     {
+        // once every order has run, seldom: the other roads keep their share
+        const QStringList& orders = TwoCarOrders();
+        int order = 0;
+        for (int k = 1; k < orders.size(); ++k)
+            if (m_result.twoCars.value(orders.at(k)) < m_result.twoCars.value(orders.at(order)))
+                order = k;
+        if (m_result.twoCars.value(orders.at(order)) > 0 && chance(80))
+            return false;
         // one its store can send out, so that the orders get their turns
         const QVariantList s = any(QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true")
                                    + DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow()
@@ -1253,11 +1261,6 @@ private:
             })
             || jobs.size() != 2)
             return true;
-        const QStringList& orders = TwoCarOrders();
-        int order = 0;
-        for (int k = 1; k < orders.size(); ++k)
-            if (m_result.twoCars.value(orders.at(k)) < m_result.twoCars.value(orders.at(order)))
-                order = k;
         ++m_result.twoCars[orders.at(order)];
         if (chance(50))
             std::swap(jobs[0], jobs[1]);
