@@ -1117,12 +1117,16 @@ private:
 
     // ---- delivery ---------------------------------------------------------
 
+    // The documents the dispatch lists offer, by number.
+    static QString waitingForDispatch()
+    {
+        return QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true") + DeliveryWorkflow::asksForDelivery()
+               + DeliveryWorkflow::listedRow() + DeliveryWorkflow::roadKinds() + DeliveryWorkflow::readyForDispatch(0, 0);
+    }
+
     bool dispatchDelivery()
     {
-        const QVariantList s = any(QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true")
-                                   + DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow()
-                                   + DeliveryWorkflow::roadKinds()
-                                   + DeliveryWorkflow::readyForDispatch(0, 0));
+        const QVariantList s = any(waitingForDispatch());
         if (s.isEmpty())
             return false;
         return dispatchStep(station(), s.value(0).toString().trimmed());
@@ -1226,9 +1230,7 @@ private:
         if (m_result.twoCars.value(orders.at(order)) > 0 && chance(80))
             return false;
         // one its store can send out, so that the orders get their turns
-        const QVariantList s = any(QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true")
-                                   + DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow()
-                                   + DeliveryWorkflow::roadKinds() + DeliveryWorkflow::readyForDispatch(0, 0)
+        const QVariantList s = any(waitingForDispatch()
                                    + QStringLiteral(" and not exists (select 1 from StoreGoodsInOut o "
                                                     "join StoreGoodsInOutDetail b on b.InOutRecnum = o.InOutRecnum "
                                                     "where o.InOutNo = a.InOutNo and o.InOutType = a.InOutType "
