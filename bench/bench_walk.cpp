@@ -103,7 +103,8 @@ int main(int argc, char** argv)
         broken += r.passed() ? 0 : 1;
         out << r.summary() << " [" << QString::number(clock.elapsed() / 1000.0, 'f', 1) << " s]\n"
             << "  " << r.roads() << "\n"
-            << "  " << r.pairsRun() << "\n";
+            << "  " << r.pairsRun() << "\n"
+            << "  " << r.twoCarsRun() << "\n";
         out.flush();
     }
     out << (seeds - broken) << " of " << seeds << " seeds kept the books\n";

@@ -165,9 +165,9 @@ bool DeliveryWorkflow::rewritePorters(int delId, const QList<DeliveryPorterFee>&
 }
 
 bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& in, bool resetDocument,
-                                             QString& shortage, QSqlError& error)
+                                             QString& refusal, QSqlError& error)
 {
-    shortage.clear();
+    refusal.clear();
     if (in.result == DeliveryResultInput::Done) {
         // whether the document, as locked, holds its goods already: one
         // whose delivery failed or was cancelled gave them back, and others
@@ -177,32 +177,40 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
                                  {{QStringLiteral(":no"), inOutNo}}, &error);
         if (!q || !q->next())
             return q ? Failed(&error, q->lastError()) : false;
+        const bool gone = q->value(0).isNull();
         const int kind = q->value(0).toInt();
         const bool wasOnItsWay = q->value(1).toBool();
         q->finish();
-        // delivered once no job is left without a completion date (a failed
-        // job holds it back); a delivered document counts as dispatched, so
-        // that no list offers it for dispatch again.  A failure cleared the
-        // approval together with the dispatch: both come back together, so
-        // the approval list does not offer it either.
+        // goods delivered for a document deleted meanwhile would be on no book
+        if (gone) {
+            refusal = QStringLiteral("该单据已不存在！");
+            return true;
+        }
+        // a delivered job keeps its document dispatched, so that no list
+        // offers it for dispatch again; delivered once no job is left
+        // without a completion date (a failed job holds it back).  A failure
+        // cleared the approval together with the dispatch: both come back
+        // together, so the approval list does not offer it either.
         q = RunCached(m_db, QStringLiteral(
-            "update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp), "
+            "update StoreGoodsInOut set "
             "SongHuoCheckMan = case when SongHuoPdDate is null and SongHuoCheckDate is null then :checker "
             "else SongHuoCheckMan end, "
             "SongHuoCheckDate = case when SongHuoPdDate is null then coalesce(SongHuoCheckDate, localtimestamp) "
             "else SongHuoCheckDate end, "
             "SongHuoPdMan = case when SongHuoPdDate is null then :man else SongHuoPdMan end, "
-            "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no")
-            + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
-            {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":checker"), m_operator},
-             {QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}}, &error);
-        if (!q)
+            "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no"),
+            {{QStringLiteral(":checker"), m_operator}, {QStringLiteral(":man"), m_operator},
+             {QStringLiteral(":no"), inOutNo}}, &error);
+        if (!q || !RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp) "
+                                                  "where InOutNo = :no")
+                                       + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
+                             {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":no"), inOutNo}},
+                             &error))
             return false;
-        const bool nowOnItsWay = q->numRowsAffected() > 0;
         // on its way out again: tested as a dispatch of its kind would be
-        if (wasOnItsWay || !nowOnItsWay)
+        if (wasOnItsWay)
             return true;
-        return testStock(variant(classOfKind(kind)), inOutNo, kind, shortage, error);
+        return testStock(variant(classOfKind(kind)), inOutNo, kind, refusal, error);
     }
     if (!RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SonghuoDate = coalesce(cast(:next as timestamp), SonghuoDate), "
                                         "SongDaoDate = null where InOutNo = :no"),
@@ -211,11 +219,10 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
     if (!resetDocument)
         return true;
     // back to approval and dispatch, but not while another car is still on
-    // the road for it
+    // the road for it or has delivered its share
     return RunCached(m_db, QStringLiteral(
         "update StoreGoodsInOut set SongHuoCheckMan = null, SongHuoCheckDate = null, SongHuoPdMan = null, "
-        "SongHuoPdDate = null where InOutNo = :no and not exists (select 1 from CarDelivery b "
-        "where b.InOutNo = StoreGoodsInOut.InOutNo") + openJob() + QStringLiteral(")"),
+        "SongHuoPdDate = null where InOutNo = :no") + nothingKeepsDispatched(QStringLiteral("StoreGoodsInOut")),
         {{QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
 }
 
@@ -262,13 +269,13 @@ StepOutcome DeliveryWorkflow::settle(int delId, const DeliveryResultInput& in, D
             values.insert(QStringLiteral(":next"), NaiveTime(in.nextDate));
             values.insert(QStringLiteral(":reason"), in.reason.trimmed());
         }
-        QString shortage;
+        QString refusal;
         if (!RunCached(m_db, sql + CommonColumns + QStringLiteral(" where DelID = :id"), values, &error)
             || !rewritePorters(delId, in.porters, error)
-            || (!number.isEmpty() && !applyResultToDocument(number, in, true, shortage, error)))
+            || (!number.isEmpty() && !applyResultToDocument(number, in, true, refusal, error)))
             return false;
-        if (!shortage.isEmpty()) {
-            step = StepOutcome::refused(shortage);
+        if (!refusal.isEmpty()) {
+            step = StepOutcome::refused(refusal);
             return false;
         }
         write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
@@ -341,12 +348,12 @@ StepOutcome DeliveryWorkflow::change(int delId, const DeliveryResultInput& in)
         // a job that stays failed was sent back to approval when it failed:
         // a correction of it does not undo a new approval or dispatch
         const bool reset = in.result == DeliveryResultInput::Failed && !wasFailed;
-        QString shortage;
+        QString refusal;
         if (!RunCached(m_db, sql, values, &error) || !rewritePorters(delId, in.porters, error)
-            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, shortage, error)))
+            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, refusal, error)))
             return false;
-        if (!shortage.isEmpty()) {
-            step = StepOutcome::refused(shortage);
+        if (!refusal.isEmpty()) {
+            step = StepOutcome::refused(refusal);
             return false;
         }
         write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
@@ -397,52 +404,53 @@ DeliveryStepResult DeliveryWorkflow::cancel(const QList<CancelRow>& rows, bool b
     for (const CancelRow& row : rows)
         labels << (byDocument ? row.inOutNo : row.delCode);
     const QString module = QStringLiteral("配送取消");
-    const QString cancelDocument = QStringLiteral(
-        "update StoreGoodsInOut set QuxiaoDate = localtimestamp, QuxiaoMan = :man, SongHuoCheckMan = null, "
-        "SongHuoCheckDate = null, SongHuoPdMan = null, SongHuoPdDate = null where InOutNo = :no");
     return RunEachInTransaction(m_db, labels, QStringLiteral("DeliveryWorkflow"), [&](int i, bool& changed, QSqlError& error) {
         const CancelRow& row = rows.at(i);
         const QString number = row.inOutNo.trimmed();
-        QSqlQuery* q = nullptr;
-        if (byDocument) {
-            // the open jobs, locked: one settled meanwhile is no longer open
-            // and stays
-            q = RunCached(m_db, QStringLiteral("delete from CarDelivery b where InOutNo = :no") + openJob()
-                                    + QStringLiteral(" returning DelID"),
-                          {{QStringLiteral(":no"), number}}, &error);
-            if (!q)
-                return false;
-            changed = q->next();
-            q->finish();
-            if (!changed)
-                return true;
-            if (!LockDocument(m_db, number, error))
-                return false;
-            write_sys_log(m_db, m_operator, module, QStringLiteral("业务单号：") + number);
-            return RunCached(m_db, cancelDocument, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number}},
-                             &error) != nullptr;
-        }
-        q = RunCached(m_db, QStringLiteral("delete from CarDelivery b where DelID = :id") + openJob()
-                                + QStringLiteral(" returning DelID"),
-                      {{QStringLiteral(":id"), row.delId}}, &error);
+        // by document its open jobs, by job the row's while still open: one
+        // settled meanwhile is no longer open and stays
+        QSqlQuery* q = byDocument ? RunCached(m_db, QStringLiteral("delete from CarDelivery b where InOutNo = :no")
+                                                        + openJob() + QStringLiteral(" returning DelID"),
+                                              {{QStringLiteral(":no"), number}}, &error)
+                                  : RunCached(m_db, QStringLiteral("delete from CarDelivery b where DelID = :id")
+                                                        + openJob() + QStringLiteral(" returning DelID"),
+                                              {{QStringLiteral(":id"), row.delId}}, &error);
         if (!q)
             return false;
         changed = q->next();
         q->finish();
         if (!changed)
             return true;
-        write_sys_log(m_db, m_operator, module, QStringLiteral("配送单号：") + row.delCode);
+        write_sys_log(m_db, m_operator, module,
+                      byDocument ? QStringLiteral("业务单号：") + number : QStringLiteral("配送单号：") + row.delCode);
         if (number.isEmpty())
             return true;
         if (!LockDocument(m_db, number, error))
             return false;
-        // while another car is still on the road for it the document stays
-        // dispatched
-        return RunCached(m_db, cancelDocument + QStringLiteral(" and not exists (select 1 from CarDelivery b "
-                                                               "where b.InOutNo = StoreGoodsInOut.InOutNo")
-                                   + openJob() + QStringLiteral(")"),
-                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number}}, &error) != nullptr;
+        return cancelOnDocument(number, error);
     });
+}
+
+bool DeliveryWorkflow::cancelOnDocument(const QString& inOutNo, QSqlError& error)
+{
+    const QVariantMap values{{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}};
+    // cancelled and back to approval and dispatch once nothing keeps it
+    // dispatched
+    QSqlQuery* q = RunCached(m_db, QStringLiteral(
+        "update StoreGoodsInOut set QuxiaoDate = localtimestamp, QuxiaoMan = :man, SongHuoCheckMan = null, "
+        "SongHuoCheckDate = null, SongHuoPdMan = null, SongHuoPdDate = null where InOutNo = :no")
+        + nothingKeepsDispatched(QStringLiteral("StoreGoodsInOut")), values, &error);
+    if (!q)
+        return false;
+    if (q->numRowsAffected() > 0)
+        return true;
+    // a car has delivered: once no other job is left unfinished the
+    // document is delivered, as the last settlement would have made it
+    return RunCached(m_db, QStringLiteral(
+        "update StoreGoodsInOut set SongDaoDate = (select max(j.ResultDate) from CarDelivery j "
+        "where j.InOutNo = StoreGoodsInOut.InOutNo) where InOutNo = :no and SongDaoDate is null")
+        + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
+        {{QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
 }
 
 QString DeliveryWorkflow::cancellationMessage(const DeliveryStepResult& result)

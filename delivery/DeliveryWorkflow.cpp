@@ -133,6 +133,13 @@ QString DeliveryWorkflow::failedJob(const QString& b)
     return QStringLiteral(" and %1.ResultDate is null and %1.DelFlag & 2 = 2").arg(b);
 }
 
+// not failed: open or done, as jobState tells them
+QString DeliveryWorkflow::nothingKeepsDispatched(const QString& a)
+{
+    return QStringLiteral(" and not exists (select 1 from CarDelivery j where j.InOutNo = %1.InOutNo "
+                          "and (j.ResultDate is not null or j.DelFlag & 2 = 0))").arg(a);
+}
+
 // ---------------------------------------------------------------- states on values
 
 DeliveryJobState DeliveryWorkflow::jobState(bool hasResultDate, int delFlag)

@@ -249,6 +249,11 @@ public:
     static QString openJob(const QString& b = QStringLiteral("b"));
     static QString doneJob(const QString& b = QStringLiteral("b"));
     static QString failedJob(const QString& b = QStringLiteral("b"));
+    // No job of the document keeps it dispatched: none is open or settled
+    // as delivered (failed ones do not count).  Only then may a failure or
+    // a cancellation send it back to approval and dispatch: goods a car has
+    // delivered stay on their way out, and the document with them.
+    static QString nothingKeepsDispatched(const QString& a = QStringLiteral("a"));
 
     // The same rules on values read.
     static DeliveryJobState jobState(bool hasResultDate, int delFlag);
@@ -299,7 +304,7 @@ public:
     // rewritten, its document (delivered: SongDaoDate once no job of it is
     // left without a completion date; not delivered: the wanted date moved
     // to the next date when given, and the approval and dispatch undone
-    // once no open job of it remains) and the log row.  A job saved
+    // once no job of it is left open or delivered) and the log row.  A job saved
     // elsewhere since `input.version` was read is refused with
     // RecordChangedText; a result that makes a document holding nothing
     // delivered is refused, nothing written, when its stock is short
@@ -336,9 +341,11 @@ public:
     // document's open jobs (locked) deleted with their porters; a row of a
     // document cancelled by an earlier row is passed over.  By job: the row's
     // job while it is still open.  The document gets QuxiaoDate/QuxiaoMan
-    // and loses its approval and dispatch only when a job went and (by job)
-    // no other open job of it remains.  Rows are named by the document's
-    // number (by document) or the job's (by job).
+    // and loses its approval and dispatch only when a job went and no job of
+    // it is left open or delivered (a job settled as delivered keeps it
+    // dispatched, its goods on their way out); when all jobs left have
+    // delivered it is delivered.  Rows are named by the document's number
+    // (by document) or the job's (by job).
     DeliveryStepResult cancel(const QList<CancelRow>& rows, bool byDocument);
     // "取消成功！" when every row was cancelled, else which were not.
     static QString cancellationMessage(const DeliveryStepResult& result);
@@ -396,11 +403,17 @@ private:
     // The document's side of a job's new result, inside the job's
     // transaction (its rows locked first).  A result that puts the document
     // on its way out again (delivered while it held nothing) passes the
-    // stock test first; else `shortage` is set and nothing more is written
-    // (the caller refuses and rolls back).
+    // stock test first, and a delivered result needs its document still
+    // there; else `refusal` is set (the stock words, "该单据已不存在！") and
+    // the caller refuses and rolls back.
     bool applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& input, bool resetDocument,
-                               QString& shortage, QSqlError& error);
+                               QString& refusal, QSqlError& error);
     bool rewritePorters(int delId, const QList<DeliveryPorterFee>& porters, QSqlError& error);
+    // The document's side of a cancellation that took a job of it, its rows
+    // locked: cancelled and sent back to approval and dispatch once no job
+    // keeps it dispatched; else, when every job left has delivered,
+    // delivered on the last of their dates.
+    bool cancelOnDocument(const QString& inOutNo, QSqlError& error);
 
     QSqlDatabase m_db;
     QString m_operator;

@@ -10,7 +10,7 @@
 // to catch (a free stock without installation holds, shipped quantities by
 // goods, a document on its way out modified, split or deleted, a split
 // remainder without lines), the second so that every kind of two stations
-// at once runs.  The seed is printed; VELMORA_WALK_SEED walks another (or
+// at once runs; both end a document on two cars in every order.  The seed is printed; VELMORA_WALK_SEED walks another (or
 // repeats one bench_walk reported), VELMORA_WALK_STEPS sets its length
 // (bench_walk runs long walks of many seeds).
 
@@ -91,6 +91,7 @@ private slots:
         qInfo("%s", qPrintable(result.summary()));
         qInfo("%s", qPrintable(result.roads()));
         qInfo("%s", qPrintable(result.pairsRun()));
+        qInfo("%s", qPrintable(result.twoCarsRun()));
         QVERIFY2(result.passed(), qPrintable(result.summary() + QStringLiteral(" (repeat: VELMORA_WALK_SEED=%1)").arg(seed)));
         // a walk whose two stations never met on a kind would pass without
         // having tried it
@@ -104,6 +105,14 @@ private slots:
             if (result.done.value(road) + result.done.value(road + QStringLiteral(" (并发)")) == 0)
                 never << road;
         QVERIFY2(never.isEmpty(), qPrintable(QStringLiteral("seed %1 never ran: ").arg(seed)
+                                             + never.join(QStringLiteral(", "))));
+        never.clear();
+        // nor a document on two cars ended in an order it never ran
+        if (!given)
+            for (const QString& order : BusinessWalk::TwoCarOrders())
+                if (result.twoCars.value(order) == 0)
+                    never << order;
+        QVERIFY2(never.isEmpty(), qPrintable(QStringLiteral("seed %1 never ended two cars in the order: ").arg(seed)
                                              + never.join(QStringLiteral(", "))));
     }
 };

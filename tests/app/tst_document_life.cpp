@@ -378,8 +378,9 @@ private slots:
                  QString::number(MD2));
         QCOMPARE(disagreements(db()), QString());
 
-        // delivered in two cars: one arrives, one fails (the sale goes back
-        // to dispatch), and the failed car is corrected to delivered; the
+        // delivered in two cars: one arrives, one fails (the sale stays
+        // dispatched: the first car's goods are at the customer), and the
+        // failed car is corrected to delivered; the
         // sale is approved, so no stock moves and none is held for it
         DeliveryWorkflow delivery(db(), QStringLiteral("ADMIN"));
         const DispatchResult dispatched = delivery.dispatch(
@@ -408,7 +409,7 @@ private slots:
         failed.plate = QStringLiteral("闽A002");
         failed.reason = QStringLiteral("客户不在家");
         QCOMPARE(outcome(delivery.settle(dispatched.jobs[1], failed, DeliveryResultUse::SettleDelivery)), QString());
-        QCOMPARE(deliveryState(), QStringLiteral("false|false"));
+        QCOMPARE(deliveryState(), QStringLiteral("true|false"));
         DeliveryResultInput corrected = arrived;
         corrected.plate = QStringLiteral("闽A002");
         QCOMPARE(outcome(delivery.change(dispatched.jobs[1], corrected)), QString());

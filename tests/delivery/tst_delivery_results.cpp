@@ -515,9 +515,11 @@ private slots:
     }
 
     // Cancellation by document: two rows of one document take its open jobs
-    // at the first; a settled job stays.  By job: one of three goes with its
+    // at the first; a delivered job stays, and the document with it:
+    // delivered, still approved and dispatched, not cancelled.  By job: one of three goes with its
     // porters, the document stays dispatched; a job settled meanwhile stays
-    // and its document keeps its columns.
+    // and its document keeps its columns; the last open job cancelled leaves
+    // the document delivered by the settled one.
     void cancellation()
     {
         session->dm().SysParams[40] = 1;
@@ -533,7 +535,7 @@ private slots:
                  QString::number(jobs[2]));
         QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery_Detail where DelID in (?, ?)"), {jobs[0], jobs[1]}),
                  0);
-        QCOMPARE(documentState(QStringLiteral("CX-1")), QStringLiteral("-|false|false|true|2026-03-01 10:00"));
+        QCOMPARE(documentState(QStringLiteral("CX-1")), QStringLiteral("2026-03-05 14:30|true|true|false|2026-03-01 10:00"));
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '配送取消' and c_remarks = '业务单号：CX-1'")), 1);
         QCOMPARE(form->DBGrid1->recordCount(), 0);
 
@@ -559,8 +561,9 @@ private slots:
         QVERIFY(DeliveryWorkflow::cancellationMessage(r).contains(first));
         QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|U1"));
         QCOMPARE(documentState(QStringLiteral("CX-2")), QStringLiteral("-|true|true|false|2026-03-01 10:00"));
+        // the last open job cancelled: the delivered one is all that is left
         QVERIFY(workflow().cancel({{jobs[2], third, QStringLiteral("CX-2")}}, false).allDone());
-        QCOMPARE(documentState(QStringLiteral("CX-2")), QStringLiteral("-|false|false|true|2026-03-01 10:00"));
+        QCOMPARE(documentState(QStringLiteral("CX-2")), QStringLiteral("2026-03-05 14:30|true|true|false|2026-03-01 10:00"));
     }
 
     // The change: a done job keeps its first ResultMan and is stamped each
@@ -718,8 +721,9 @@ private slots:
 
     // A failed job changed to done: the document is delivered, approved and
     // dispatched again, so 配送审批 no longer offers it, nor once its
-    // receipt is confirmed.  A job of another car still open keeps the
-    // document as it was until the last one is done.
+    // receipt is confirmed.  Another car that delivered keeps the document
+    // approved and dispatched through the failure, with its first approver
+    // and dispatcher.
     void deliveredLeavesApproval_data()
     {
         QTest::addColumn<bool>("failedBySettlement");
@@ -744,14 +748,16 @@ private slots:
             QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
             QVERIFY(workflow().change(jobs[0], NotDelivered()).done());
         }
-        QCOMPARE(documentState(number), QStringLiteral("-|false|false|false|2026-03-01 10:00"));
-        QVERIFY(offeredForApproval(number));
+        const bool kept = cars == 2;
+        QCOMPARE(documentState(number), kept ? QStringLiteral("-|true|true|false|2026-03-01 10:00")
+                                             : QStringLiteral("-|false|false|false|2026-03-01 10:00"));
+        QCOMPARE(offeredForApproval(number), !kept);
 
         QVERIFY(workflow(QStringLiteral("U5")).change(jobs[0], Delivered()).done());
         QCOMPARE(documentState(number), QStringLiteral("2026-03-05 14:30|true|true|false|2026-03-01 10:00"));
         QCOMPARE(text(QStringLiteral("select SongHuoCheckMan || '|' || SongHuoPdMan from StoreGoodsInOut where InOutNo = ?"),
                       {number}),
-                 QStringLiteral("U5|U5"));
+                 kept ? QStringLiteral("ADMIN|U1") : QStringLiteral("U5|U5"));
         QVERIFY(!offeredForApproval(number));
         QVERIFY(!offeredForDispatch(number));
         QVERIFY(workflow().confirmReceipt({number}).allDone());

@@ -10,12 +10,15 @@
 // installation roads hold counts against both, a document is tested on its
 // quantities summed per goods, an approval leaves what others hold, and a
 // document on its way stays as it went (no modify, split or delete, no
-// privileged edit of the wish it went by) until its dispatch is cancelled.
+// privileged edit of the wish it went by) until its dispatch is cancelled;
+// a sale one of whose cars has delivered stays on its way out, however its
+// other car's job ends.
 
 #include "delivery/DeliveryWorkflow.h"
 #include "sales/SalesKinds.h"
 #include "sales/SalesPrivilegedEdit.h"
 #include "sales/SalesSplit.h"
+#include "sales/SalesSteps.h"
 #include "service/InstallationWorkflow.h"
 #include "warehouse/StockDocumentService.h"
 #include "tests/support/TestDatabase.h"
@@ -612,6 +615,106 @@ private slots:
             QCOMPARE(anyStep(s, release), QString());
         }
         QCOMPARE(anyStep(s, operation), QString());
+    }
+
+    // A sale of 5 on two cars stays dispatched while a car has delivered or
+    // is still on the road, whatever ends the other car's job and in which
+    // order: its 5 pieces stay held, no list offers it for dispatch, and
+    // 删除 and 特权删除 are refused with the one-car words, writing nothing.
+    // Once every car has ended without delivering (or a delivery is
+    // corrected away) it goes back to dispatch with its pieces free.
+    void deliveredCarKeepsTheSale_data()
+    {
+        QTest::addColumn<QStringList>("ends");
+        QTest::addColumn<bool>("dispatched");
+        QTest::addColumn<bool>("delivered");
+        const struct
+        {
+            const char* name;
+            QStringList ends;
+            bool dispatched, delivered;
+        } rows[] = {
+            {"car 1 delivered, car 2 cancelled by job", {"done 0", "cancel 1"}, true, true},
+            {"car 1 delivered, car 2 cancelled by document", {"done 0", "cancel-doc 1"}, true, true},
+            {"car 1 delivered, car 2 not delivered", {"done 0", "fail 1"}, true, false},
+            {"car 2 not delivered, car 1 delivered", {"fail 1", "done 0"}, true, false},
+            {"car 2 cancelled by job, car 1 delivered", {"cancel 1", "done 0"}, true, true},
+            {"both delivered, car 1 corrected to not delivered", {"done 0", "done 1", "change-fail 0"}, true, false},
+            {"both not delivered, car 1 corrected to delivered", {"fail 0", "fail 1", "change-done 0"}, true, false},
+            {"car 1 delivered then corrected to not delivered, car 2 cancelled",
+             {"done 0", "cancel 1", "change-fail 0"}, false, false},
+            {"both cancelled by job", {"cancel 1", "cancel 0"}, false, false},
+            {"both cancelled by document", {"cancel-doc 0"}, false, false},
+            {"both not delivered", {"fail 0", "fail 1"}, false, false},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.ends << r.dispatched << r.delivered;
+    }
+    void deliveredCarKeepsTheSale()
+    {
+        QFETCH(QStringList, ends);
+        QFETCH(bool, dispatched);
+        QFETCH(bool, delivered);
+        const int goods = goodsWithStock(100);
+        QVERIFY(goods > 0);
+        const QString s = QStringLiteral("K%1").arg(goods);
+        QVERIFY(sale(s, goods, {5}));
+        QCOMPARE(step(s, QStringLiteral("dispatch2")), QString());
+        QCOMPARE(freeStock(goods), 95.0);
+        for (const QString& end : ends)
+            QCOMPARE(step(s, end), QString());
+
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut a where a.InOutNo = ?")
+                           + DeliveryWorkflow::dispatched(),
+                       {s}),
+                 int(dispatched));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut a where a.InOutNo = ?")
+                           + DeliveryWorkflow::readyForDispatch(0, 0),
+                       {s}),
+                 int(!dispatched));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut a where a.InOutNo = ?")
+                           + DeliveryWorkflow::delivered(),
+                       {s}),
+                 int(delivered));
+        QCOMPARE(freeStock(goods), dispatched ? 95.0 : 100.0);
+        if (!dispatched)
+            return;
+        // never cancelled: the document did not leave its dispatch
+        QCOMPARE(text(QStringLiteral("select coalesce(QuxiaoDate::text, '') from StoreGoodsInOut where InOutNo = ?"),
+                      {s}),
+                 QString());
+
+        // the sale, its jobs, the log and the goods' balances
+        const auto books = [&] {
+            return salesOf(goods) + written(s)
+                   + text(QStringLiteral("select string_agg(concat_ws('|', StoreID, GoodsState, CurrNumber, xmin), ' ') "
+                                         "from StoreGoodsShu where GoodsCode = ?"),
+                          {goods});
+        };
+        const QString before = books();
+        QCOMPARE(anyStep(s, QStringLiteral("delete")), OnItsWayRefusal(QStringLiteral("删除")));
+        QCOMPARE(books(), before);
+        // 特权删除 of the sales query
+        const StepOutcome privileged = SalesSteps::ofLogin().remove({keyOf(s), {}});
+        QCOMPARE(privileged.message, OnItsWayRefusal(QStringLiteral("删除")));
+        QCOMPARE(books(), before);
+        QCOMPARE(freeStock(goods), 95.0);
+    }
+
+    // A sale whose cars all failed is deleted; its failed job corrected to
+    // delivered would deliver goods of no document: refused, nothing written.
+    void deliveredForGoneDocumentRefused()
+    {
+        const int goods = goodsWithStock(5);
+        QVERIFY(goods > 0);
+        const QString s = QStringLiteral("G%1").arg(goods);
+        QVERIFY(sale(s, goods, {5}));
+        for (const char* action : {"dispatch2", "fail 0", "fail 1", "delete"})
+            QCOMPARE(anyStep(s, QString::fromUtf8(action)), QString());
+        const QString before = written(s);
+        QCOMPARE(step(s, QStringLiteral("change-done 0")), QStringLiteral("该单据已不存在！"));
+        QCOMPARE(written(s), before);
+        QCOMPARE(freeStock(goods), 5.0);
     }
 
     // An approval may not take what other documents hold on their way out,

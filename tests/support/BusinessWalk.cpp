@@ -166,6 +166,27 @@ const QStringList& PairKinds()
     return kinds;
 }
 
+const QStringList& TwoCarOrders()
+{
+    static const QStringList orders = [] {
+        QStringList out;
+        for (const char* first : {"送达", "未送达", "取消"})
+            for (const char* second : {"送达", "未送达", "取消", "整单取消"})
+                out << QStringLiteral("%1/%2").arg(QString::fromUtf8(first), QString::fromUtf8(second));
+        out << QStringLiteral("整单取消");
+        return out;
+    }();
+    return orders;
+}
+
+QString Result::twoCarsRun() const
+{
+    QStringList out;
+    for (const QString& k : TwoCarOrders())
+        out << QStringLiteral("%1 %2").arg(k).arg(twoCars.value(k));
+    return QStringLiteral("two cars: ") + out.join(QStringLiteral(", "));
+}
+
 QString Result::pairsRun() const
 {
     QStringList out;
@@ -302,8 +323,10 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "where f <> current - outbound order by 1").arg(l));
     // the roads out: an open delivery job or installation order belongs to
     // a live document still dispatched its way (on its way out, or approved
-    // and gone: the job or the installation goes on after the approval), and
-    // a document on its way out has its job (dispatched for delivery) or its
+    // and gone: the job or the installation goes on after the approval), a
+    // delivered job to a live document still on its way out (its goods are
+    // at the customer, whatever the document's other cars did), and a
+    // document on its way out has its job (dispatched for delivery) or its
     // installation orders
     out << collect(db, QStringLiteral(
         "with l as (%1), w as (select distinct InOutRecnum from l where outbound) "
@@ -329,13 +352,20 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "f.DanjuCode) from FixRepInfo f join StoreGoodsInOut a on a.InOutNo = f.DanjuCode and a.InOutType in (%3) "
         "where f.FixType = 0 and f.WangongDate is null and a.InOutFlags & 16 = 0 and coalesce(a.YewuFlag, 0) & 2 = 0 "
         "union all "
+        "select format('delivered job %s of document %s: the document is %s', j.DelID, j.InOutNo, "
+        "case when a.InOutRecnum is null then 'gone' else 'no longer on its way out' end) "
+        "from CarDelivery j left join StoreGoodsInOut a on a.InOutRecnum = j.InOutRecnum "
+        "where j.DelClassID in (0, 1) %4 and (a.InOutRecnum is null or (a.SongHuoPdDate is null "
+        "and a.SongDaoDate is null and a.QueRenDate is null)) "
+        "union all "
         "select format('document %s on its way out without %s', a.InOutNo, "
         "case when a.YewuFlag & 128 = 128 then 'its installation orders' else 'its delivery job' end) "
         "from StoreGoodsInOut a where a.InOutRecnum in (select InOutRecnum from w) and case "
         "when a.SongHuoPdDate is not null or a.SongDaoDate is not null or a.QueRenDate is not null "
         "then not exists (select 1 from CarDelivery j where j.InOutNo = a.InOutNo and j.DelFlag & 2 = 0) "
         "else not exists (select 1 from FixRepInfo f where f.FixType = 0 and f.DanjuCode = a.InOutNo) end")
-        .arg(l, DeliveryWorkflow::openJob(QStringLiteral("j")), StockKindList(skInstalled)));
+        .arg(l, DeliveryWorkflow::openJob(QStringLiteral("j")), StockKindList(skInstalled),
+             DeliveryWorkflow::doneJob(QStringLiteral("j"))));
     // no live document is left without lines
     out << collect(db, QStringLiteral(
         "select format('document %s (kind %s) has no lines', a.InOutNo, a.InOutType) from StoreGoodsInOut a "
@@ -508,6 +538,7 @@ public:
             {3, [this] { return settleJob(); }},
             {2, [this] { return changeJob(); }},
             {1, [this] { return cancelJob(); }},
+            {6, [this] { return twoCars(); }},
             {1, [this] { return confirmReceipt(); }},
             {3, [this] { return dispatchInstallation(); }},
             {1, [this] { return cancelInstallation(); }},
@@ -1090,12 +1121,16 @@ private:
 
     // ---- delivery ---------------------------------------------------------
 
+    // The documents the dispatch lists offer, by number.
+    static QString waitingForDispatch()
+    {
+        return QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true") + DeliveryWorkflow::asksForDelivery()
+               + DeliveryWorkflow::listedRow() + DeliveryWorkflow::roadKinds() + DeliveryWorkflow::readyForDispatch(0, 0);
+    }
+
     bool dispatchDelivery()
     {
-        const QVariantList s = any(QStringLiteral("select a.InOutNo from StoreGoodsInOut a where true")
-                                   + DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow()
-                                   + DeliveryWorkflow::roadKinds()
-                                   + DeliveryWorkflow::readyForDispatch(0, 0));
+        const QVariantList s = any(waitingForDispatch());
         if (s.isEmpty())
             return false;
         return dispatchStep(station(), s.value(0).toString().trimmed());
@@ -1183,6 +1218,109 @@ private:
             return outcome(r, DeliveryWorkflow::cancellationMessage(r));
         });
         return true;
+    }
+
+    // One document sent out on two cars, then each car's job ended in the
+    // order run least so far (TwoCarOrders), each end at a station drawn
+    // from the seed: the books after every step, whichever car delivered.
+    bool twoCars()
+    {
+        // once every order has run, seldom: the other roads keep their share
+        const QStringList& orders = TwoCarOrders();
+        int order = 0;
+        for (int k = 1; k < orders.size(); ++k)
+            if (m_result.twoCars.value(orders.at(k)) < m_result.twoCars.value(orders.at(order)))
+                order = k;
+        if (m_result.twoCars.value(orders.at(order)) > 0 && chance(80))
+            return false;
+        // one its store can send out, so that the orders get their turns
+        const QVariantList s = any(waitingForDispatch()
+                                   + QStringLiteral(" and not exists (select 1 from StoreGoodsInOut o "
+                                                    "join StoreGoodsInOutDetail b on b.InOutRecnum = o.InOutRecnum "
+                                                    "where o.InOutNo = a.InOutNo and o.InOutType = a.InOutType "
+                                                    "group by o.StoreID, b.GoodsCode, b.GoodsState "
+                                                    "having sum(stock_line_held(o.InOutFlags, b.Amount)) "
+                                                    "> fn_StoreNumber_SH(o.StoreID, b.GoodsCode, b.GoodsState))"));
+        QString number = s.value(0).toString().trimmed();
+        if (number.isEmpty()) {
+            const int was = m_result.steps;
+            number = saleOfFreePiece();
+            if (number.isEmpty() || !m_result.passed())
+                return m_result.steps != was;
+        }
+        QSqlDatabase db = station();
+        DeliveryWorkflow workflow(db, Operator);
+        const QList<DispatchDocument> docs = workflow.dispatchDocuments({number});
+        if (docs.size() != 1)
+            return false;
+        const TDeliveryClass jobClass = DeliveryWorkflow::classOfKind(docs.first().inOutType);
+        QList<int> jobs;
+        if (!step(QStringLiteral("配送派工 两车"), [&]() -> std::pair<int, QString> {
+                const DispatchResult r = workflow.dispatch(
+                    DeliveryWorkflow::variant(jobClass), docs,
+                    {{QStringLiteral("闽A001"), {}, QStringLiteral("D1")}, {QStringLiteral("闽A002"), {}, QStringLiteral("D1")}},
+                    {});
+                jobs = r.jobs;
+                if (r.refused())
+                    return {1, r.refusal};
+                return outcome(r.steps, DeliveryWorkflow::dispatchMessage(r, false) + r.shortages.join(u' '));
+            })
+            || jobs.size() != 2)
+            return true;
+        ++m_result.twoCars[orders.at(order)];
+        if (chance(50))
+            std::swap(jobs[0], jobs[1]);
+        const QStringList ends = orders.at(order).split(u'/');
+        for (int car = 0; car < ends.size() && m_result.passed(); ++car)
+            endJob(jobs.at(car), number, jobClass, ends.at(car));
+        return true;
+    }
+    // A new sale of one piece its store has free, asking for delivery; its
+    // number, empty when no store has a piece free or the save was refused.
+    QString saleOfFreePiece()
+    {
+        const QVariantList g = any(QStringLiteral(
+            "select s.StoreID, s.GoodsCode from StoreGoodsShu s where s.GoodsState = '成品' "
+            "and fn_StoreNumber_SH(s.StoreID, s.GoodsCode, s.GoodsState) >= 1"));
+        if (g.isEmpty())
+            return {};
+        QSqlDatabase db = station();
+        StockDocument doc;
+        doc.storeId = g.value(0).toInt();
+        doc.clientId = Customer1;
+        doc.departId = SalesDepart;
+        doc.sellMan = QStringLiteral("P1");
+        doc.userName = QStringLiteral("林晓");
+        doc.lines = {line(g.value(1).toInt(), 1)};
+        doc.yewuFlag = yfDelivery;
+        doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
+        QString number;
+        step(QStringLiteral("销售开单"), [&] {
+            const StepOutcome out = SalesSteps(db, settings()).save(doc);
+            number = out.done() ? out.number : QString();
+            return outcome(out);
+        });
+        return number;
+    }
+    // A job's end: "送达", "未送达", "取消" (by job) or "整单取消" (by document).
+    void endJob(int job, const QString& number, TDeliveryClass jobClass, const QString& end)
+    {
+        QSqlDatabase db = station();
+        DeliveryWorkflow workflow(db, Operator);
+        if (end == QStringLiteral("送达") || end == QStringLiteral("未送达")) {
+            const bool done = end == QStringLiteral("送达");
+            step(done ? QStringLiteral("送达核算 已送到") : QStringLiteral("送达核算 未送到"), [&] {
+                return outcome(workflow.settle(job, result(done),
+                                               jobClass == dcDelivery ? DeliveryResultUse::SettleDelivery
+                                                                      : DeliveryResultUse::SettlePickUp));
+            });
+            return;
+        }
+        const bool byDocument = end == QStringLiteral("整单取消");
+        step(byDocument ? QStringLiteral("配送取消 整单") : QStringLiteral("配送取消"), [&] {
+            const DeliveryStepResult r = workflow.cancel({{job, QString::number(job), number}}, byDocument);
+            return outcome(r, DeliveryWorkflow::cancellationMessage(r));
+        });
     }
 
     bool confirmReceipt()

@@ -25,6 +25,7 @@ struct Result
     QMap<QString, int> done;      // steps done, by road
     QMap<QString, int> refused;   // steps refused, by road
     QMap<QString, int> pairs;     // the two-station kinds run (PairKinds), how often
+    QMap<QString, int> twoCars;   // the orders of a two-car document's ends run (TwoCarOrders), how often
     bool passed() const { return book.isEmpty(); }
     // One line: the seed and either the steps run or the step, road and book.
     QString summary() const;
@@ -32,12 +33,20 @@ struct Result
     QString roads() const;
     // How often each two-station kind ran, one line.
     QString pairsRun() const;
+    // How often each order of a two-car document's ends ran, one line.
+    QString twoCarsRun() const;
 };
 
 // The kinds of steps of two stations at once the walk takes: a record one
 // station read and another wrote meanwhile, or a count and what moves its
 // store between its making, typing and posting.
 const QStringList& PairKinds();
+
+// The orders in which the walk ends the two jobs of one document sent out on
+// two cars: each car's job settled as delivered or not, or cancelled by job,
+// the second car's also by document ("送达/取消" …), and both taken at once
+// by a cancellation by document ("整单取消").
+const QStringList& TwoCarOrders();
 
 // The small company the walk runs in, on a fresh copy of the template: two
 // stores, goods that may and may not go below zero with opening stock,
