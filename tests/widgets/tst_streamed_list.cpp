@@ -717,9 +717,17 @@ private slots:
         // Each reading is told by its server process: until the grid has
         // taken the end of the one before, its rows, its reading and the
         // ended process still waiting on the lock would pass for the next.
+        // Once seen held, a reading stays the one to end: the look that saw
+        // it decides, not a second look a moment later.
         int endedPid = -1;
+        int heldPid = -1;
         const auto heldOnANewProcess = [&] {
-            return heldAtItsFirstRows(form, lock) && lock.waitingPid() != endedPid;
+            if (heldPid < 0 || heldPid == endedPid) {
+                const int pid = lock.waitingPid();
+                if (pid > 0 && pid != endedPid && heldAtItsFirstRows(form, lock))
+                    heldPid = pid;
+            }
+            return heldPid > 0 && heldPid != endedPid;
         };
         const auto state = [&] {
             return QStringLiteral("rows %1, reading %2, waiting %3 (process %4, the ended one %5)")
@@ -731,7 +739,7 @@ private slots:
         };
         for (int time = 0; time < ended; ++time) {
             QTRY_VERIFY2_WITH_TIMEOUT(heldOnANewProcess(), qPrintable(state()), Wide);
-            endedPid = lock.waitingPid();
+            endedPid = heldPid;
             QCOMPARE(lock.endWaiting(), 1);
             // the window answers meanwhile
             const int before = ticks.count;
