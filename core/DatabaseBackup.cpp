@@ -131,7 +131,7 @@ Result run(const ConnectionSettings& settings, const QString& path, const Progre
         QStringList errors;
         for (const QString& line : messages)
             if (line.contains(QLatin1String("error"), Qt::CaseInsensitive)
-                || line.contains(QLatin1String("错误")))
+                || line.contains(QStringLiteral("错误")))
                 errors << line;
         result.message = QStringLiteral("数据备份失败：\n%1")
                              .arg(errors.isEmpty() ? lastLines(messages, 3) : lastLines(errors, 3));

@@ -65,17 +65,21 @@ std::optional<GoodsLookup::Goods> GoodsLookup::exact(const QSqlDatabase& db, con
     return found;
 }
 
-QList<GoodsLookup::Goods> GoodsLookup::search(const QSqlDatabase& db, const QString& text, int limit)
+QList<GoodsLookup::Goods> GoodsLookup::search(const QSqlDatabase& db, const QString& text, int limit,
+                                              QSqlError* error)
 {
     QList<Goods> rows;
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return rows;
-    QSqlError error;
+    QSqlError failure;
     QSqlQuery* q = RunCached(db, SearchSql, {{QStringLiteral(":p"), ContainsPattern(typed)}, {QStringLiteral(":limit"), limit}},
-                             &error);
+                             &failure);
     if (!q) {
-        LogIgnoredError(error, QStringLiteral("GoodsLookup::search"), text);
+        if (error)
+            *error = failure;
+        else
+            LogIgnoredError(failure, QStringLiteral("GoodsLookup::search"), text);
         return rows;
     }
     while (q->next())

@@ -39,8 +39,9 @@ extern const QString SearchSql;
 std::optional<Goods> exact(const QSqlDatabase& db, const QString& code, QSqlError* error = nullptr);
 // Enabled goods whose number, name, model, factory code or style contains
 // the trimmed text, at most `limit` (shown in goods-number order).  Empty for a
-// blank text or a failure.  "%" and "_" in the text match themselves.
-QList<Goods> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
+// blank text or a failure, `error` then saying why.  "%" and "_" in the text
+// match themselves.
+QList<Goods> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit, QSqlError* error = nullptr);
 
 // "当前库存：" the store's current stock of the goods in the state, as
 // text; empty when the store holds no balance row or the read failed.

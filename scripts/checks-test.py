@@ -19,7 +19,7 @@ SUBSYSTEMS = ['masterdata', 'warehouse', 'customers', 'sales', 'purchasing', 'pr
 COPIED = ['CMakeLists.txt', 'docs/architecture.md', 'core/README.md', 'warehouse/StockDocument.h',
           'sales/SalesKinds.h', 'purchasing/PurchaseKinds.h', 'production/ProductionKinds.h',
           'scripts/kind-check.py', 'scripts/form-sql-check.sh', 'scripts/layer-check.sh', 'scripts/save-check.py',
-          'scripts/form-class.ere'] + [f'{s}/CMakeLists.txt' for s in SUBSYSTEMS]
+          'scripts/form-class.ere', 'scripts/latin1-check.py'] + [f'{s}/CMakeLists.txt' for s in SUBSYSTEMS]
 
 # (check, file, text, whether each line marked `// planted` must be named)
 PLANTS = {
@@ -68,6 +68,14 @@ inline const char* PlantedServiceStatement() { return "select InOutNo from Store
 ''',
         'delivery/UntPlantedForm.h': '''#pragma once
 class TPlantedForm : public QWidget {};
+''',
+    },
+    'latin1-check.py': {
+        'widgets/PlantedLatin1.cpp': '''const bool a = word == QLatin1String("查询");  // planted
+const QLatin1StringView b("错误");  // planted
+const QChar c = QLatin1Char('é');  // planted
+const bool d = line.contains(QLatin1String("error")) || line.contains(QStringLiteral("错误"));
+const QString e = QLatin1String("ok") + u"查询"_s;
 ''',
     },
     'save-check.py': {

@@ -8,8 +8,10 @@
 # (scripts/form-sql-check.sh), and no save by key writes a table outside the
 # declared record families and core/README.md's named saves
 # (scripts/save-check.py), and no stock kind is named by number outside the
-# folder that owns it (scripts/kind-check.py); and each of these four checks
-# still fails for the violations scripts/checks-test.py plants.
+# folder that owns it (scripts/kind-check.py), and no literal given to
+# QLatin1String, QLatin1StringView or QLatin1Char holds more than ASCII
+# (scripts/latin1-check.py); and each of these five checks still fails for
+# the violations scripts/checks-test.py plants.
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -24,5 +26,6 @@ scripts/layer-check.sh || status=1
 scripts/form-sql-check.sh || status=1
 python3 scripts/save-check.py || status=1
 python3 scripts/kind-check.py || status=1
+python3 scripts/latin1-check.py || status=1
 python3 scripts/checks-test.py || status=1
 exit $status

@@ -1,5 +1,6 @@
 #include "widgets/GoodsDropDown.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/GoodsLookup.h"
 #include "widgets/GridModel.h"
@@ -43,7 +44,16 @@ void GoodsDropDown::search()
         hide();
         return;
     }
-    const QList<GoodsLookup::Goods> found = GoodsLookup::search(DM_data->db(), m_edit->text());
+    QSqlError error;
+    const QList<GoodsLookup::Goods> found =
+        GoodsLookup::search(DM_data->db(), m_edit->text(), GoodsLookup::SearchLimit, &error);
+    if (error.isValid()) {
+        // a look-up that did not run says why, as leaving the box does,
+        // not an empty list
+        hide();
+        LogError(error, QStringLiteral("GoodsDropDown"), QStringLiteral("search"), m_edit->text());
+        return;
+    }
     const QList<GridField> fields{{QStringLiteral("GoodsCode"), QMetaType::Int, {}},
                                   {QStringLiteral("SelfCode"), QMetaType::QString, {}},
                                   {QStringLiteral("ChucangCode"), QMetaType::QString, {}},

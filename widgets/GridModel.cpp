@@ -3,6 +3,7 @@
 #include "core/DecimalText.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
+#include "platform/decimal/ExactDecimal.h"
 #include "platform/system/SystemInfo.h"
 #include "widgets/GridResult.h"
 
@@ -15,6 +16,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -53,29 +56,96 @@ bool isDateType(QMetaType::Type t)
     return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
 }
 
-// Nulls first, numbers by value, dates by time, the rest as text.
-int compareValues(const QVariant& a, const QVariant& b, QMetaType::Type type)
+// A field's values each turned once into the key it sorts by, so that a
+// sort of a long list costs what ordering its keys costs: nulls first,
+// numbers by value (numeric text and anything beside it by its exact value),
+// dates by time, the rest as text.
+class SortKeys
 {
-    const bool aNull = a.isNull(), bNull = b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    if (isNumberType(type)) {
-        // numeric text (and an edited double beside it) by its exact value
-        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-            return CompareDecimal(a, b);
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
+public:
+    // The keys of `count` values, value i being valueAt(i), each asked once
+    // (an edited double beside numeric text once more).
+    SortKeys(QMetaType::Type type, size_t count, const std::function<QVariant(size_t)>& valueAt)
+    {
+        m_kind = isNumberType(type) ? Kind::Double
+                 : type == QMetaType::QDateTime || type == QMetaType::QDate ? Kind::Time
+                                                                           : Kind::Text;
+        m_null.resize(count);
+        if (m_kind == Kind::Time)
+            m_times.resize(count);
+        else if (m_kind == Kind::Text)
+            m_texts.resize(count);
+        std::vector<size_t> plainNumbers;  // numbers not given as text
+        for (size_t i = 0; i < count; ++i) {
+            const QVariant v = valueAt(i);
+            m_null[i] = v.isNull();
+            if (m_null[i])
+                continue;
+            switch (m_kind) {
+            case Kind::Decimal:
+            case Kind::Double:
+                if (v.typeId() == QMetaType::QString) {
+                    if (m_decimals.empty())
+                        m_decimals.resize(count);
+                    m_decimals[i] = ExactDecimal::parse(v.toString());
+                    m_kind = Kind::Decimal;
+                } else {
+                    if (m_doubles.empty())
+                        m_doubles.resize(count);
+                    m_doubles[i] = v.toDouble();
+                    plainNumbers.push_back(i);
+                }
+                break;
+            case Kind::Time:
+                m_times[i] = type == QMetaType::QDate ? v.toDate().toJulianDay() : v.toDateTime().toMSecsSinceEpoch();
+                break;
+            case Kind::Text: m_texts[i] = v.toString(); break;
+            }
+        }
+        // numeric text beside other numbers: every one by its exact value
+        if (m_kind == Kind::Decimal)
+            for (size_t i : plainNumbers)
+                m_decimals[i] = ExactDecimal::parse(DecimalText(valueAt(i)));
+        if (m_kind == Kind::Decimal) {
+            m_doubles.clear();
+            m_doubles.shrink_to_fit();
+        }
     }
-    if (type == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
+
+    // -1, 0 or 1 as value a orders before, with or after value b.
+    int compare(size_t a, size_t b) const
+    {
+        if (m_null[a] || m_null[b])
+            return m_null[a] == m_null[b] ? 0 : (m_null[a] ? -1 : 1);
+        switch (m_kind) {
+        case Kind::Decimal: {
+            // a text that is no number orders before every number
+            const std::optional<ExactDecimal>& x = m_decimals[a];
+            const std::optional<ExactDecimal>& y = m_decimals[b];
+            if (!x || !y)
+                return x ? 1 : (y ? -1 : 0);
+            const std::strong_ordering order = *x <=> *y;
+            return order < 0 ? -1 : (order > 0 ? 1 : 0);
+        }
+        case Kind::Double: return orderOf(m_doubles[a], m_doubles[b]);
+        case Kind::Time: return orderOf(m_times[a], m_times[b]);
+        case Kind::Text: return m_texts[a].compare(m_texts[b]);
+        }
+        return 0;
     }
-    if (type == QMetaType::QDate) {
-        const QDate x = a.toDate(), y = b.toDate();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return a.toString().compare(b.toString());
-}
+
+private:
+    enum class Kind { Decimal, Double, Time, Text };
+    template <typename T>
+    static int orderOf(T x, T y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+    Kind m_kind = Kind::Text;
+    std::vector<bool> m_null;
+    std::vector<std::optional<ExactDecimal>> m_decimals;
+    std::vector<double> m_doubles;
+    std::vector<qint64> m_times;
+    std::vector<QString> m_texts;
+};
 } // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -462,45 +532,49 @@ void GridModel::resolveColumns()
 void GridModel::sortRows(std::vector<int>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const
 {
     const QMetaType::Type type = m_fields[field].type;
+    const bool ascending = order == Qt::AscendingOrder;
     std::vector<int> byRank(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        byRank[i] = static_cast<int>(i);
-    const auto ordered = [order](int c) { return order == Qt::AscendingOrder ? c < 0 : c > 0; };
     if (m_result && m_edits.isEmpty()) {
         // The distinct texts ranked once (equal values one rank, NULL below
-        // every value), then the rows by rank.
+        // every value), then the rows placed by rank, equal ranks in their
+        // present order.
         const int entries = m_result->entryCount(field);
-        std::vector<QVariant> values(static_cast<size_t>(entries));
-        std::vector<quint32> byValue(static_cast<size_t>(entries));
-        for (int e = 0; e < entries; ++e) {
-            values[static_cast<size_t>(e)] = m_result->entryValue(field, static_cast<quint32>(e));
-            byValue[static_cast<size_t>(e)] = static_cast<quint32>(e);
+        std::vector<int> rankOf(static_cast<size_t>(entries));  // from 1: 0 is NULL's
+        {
+            const SortKeys keys(type, static_cast<size_t>(entries), [&](size_t e) {
+                return m_result->entryValue(field, static_cast<quint32>(e));
+            });
+            std::vector<quint32> byValue(static_cast<size_t>(entries));
+            std::iota(byValue.begin(), byValue.end(), 0u);
+            std::stable_sort(byValue.begin(), byValue.end(),
+                             [&](quint32 a, quint32 b) { return keys.compare(a, b) < 0; });
+            int rank = 0;
+            for (size_t i = 0; i < byValue.size(); ++i) {
+                if (i > 0 && keys.compare(byValue[i - 1], byValue[i]) != 0)
+                    ++rank;
+                rankOf[byValue[i]] = rank + 1;
+            }
         }
-        std::stable_sort(byValue.begin(), byValue.end(), [&](quint32 a, quint32 b) {
-            return compareValues(values[a], values[b], type) < 0;
-        });
-        std::vector<int> rankOf(static_cast<size_t>(entries));
-        int rank = 0;
-        for (size_t i = 0; i < byValue.size(); ++i) {
-            if (i > 0 && compareValues(values[byValue[i - 1]], values[byValue[i]], type) != 0)
-                ++rank;
-            rankOf[byValue[i]] = rank + 1;  // 0 is NULL's
-        }
-        values.clear();
-        std::vector<int> keys(rows.size());
+        const int ranks = entries + 1;
+        std::vector<int> rankOfRow(rows.size());
         forEachEntry(*m_result, field, rows, [&](size_t i, quint32 entry) {
-            keys[i] = entry == GridResult::NullEntry ? 0 : rankOf[entry];
+            const int r = entry == GridResult::NullEntry ? 0 : rankOf[entry];
+            rankOfRow[i] = ascending ? r : entries - r;
         });
-        std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
-            const int ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];
-            return ordered(ka < kb ? -1 : (ka > kb ? 1 : 0));
-        });
-    } else {
-        std::vector<QVariant> keys(rows.size());
+        // a counting sort: stable, and one pass over the rows whatever their number
+        std::vector<int> start(static_cast<size_t>(ranks) + 1);
+        for (int r : rankOfRow)
+            ++start[static_cast<size_t>(r) + 1];
+        for (size_t r = 1; r < start.size(); ++r)
+            start[r] += start[r - 1];
         for (size_t i = 0; i < rows.size(); ++i)
-            keys[i] = cell(rows[i], field);
+            byRank[static_cast<size_t>(start[static_cast<size_t>(rankOfRow[i])]++)] = static_cast<int>(i);
+    } else {
+        const SortKeys keys(type, rows.size(), [&](size_t i) { return cell(rows[i], field); });
+        std::iota(byRank.begin(), byRank.end(), 0);
         std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
-            return ordered(compareValues(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], type));
+            const int c = keys.compare(static_cast<size_t>(a), static_cast<size_t>(b));
+            return ascending ? c < 0 : c > 0;
         });
     }
     std::vector<int> sorted;

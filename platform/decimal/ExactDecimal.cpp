@@ -69,8 +69,18 @@ ExactDecimal ExactDecimal::make(bool negative, std::string digits, int scale)
     return d;
 }
 
+namespace {
+thread_local qint64 t_parses = 0;
+} // namespace
+
+qint64 ExactDecimal::parsesOnThisThread()
+{
+    return t_parses;
+}
+
 std::optional<ExactDecimal> ExactDecimal::parse(QStringView text)
 {
+    ++t_parses;
     text = text.trimmed();
     bool negative = false;
     if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
@@ -213,12 +223,23 @@ std::strong_ordering operator<=>(const ExactDecimal& a, const ExactDecimal& b)
 {
     if (a.m_negative != b.m_negative)
         return a.m_negative ? std::strong_ordering::less : std::strong_ordering::greater;
-    const int scale = std::max(a.m_scale, b.m_scale);
-    // zero stays "": a padded "000" would count as the longer magnitude
-    const auto atScale = [scale](const ExactDecimal& d) {
-        return d.isZero() ? std::string() : d.m_digits + std::string(size_t(scale - d.m_scale), '0');
-    };
-    const int magnitude = compareMagnitudes(atScale(a), atScale(b));
+    // Without a copy (a long list's sort compares millions of times): the
+    // digits carry no leading zeros, so the place of the first digit orders
+    // first; at the same place the digits order as text, a shorter one
+    // padded with zeros, and a longer one has a digit that is not 0 there.
+    int magnitude = 0;
+    if (a.isZero() || b.isZero()) {
+        magnitude = a.isZero() == b.isZero() ? 0 : (a.isZero() ? -1 : 1);
+    } else {
+        const qsizetype aPlace = qsizetype(a.m_digits.size()) - a.m_scale;
+        const qsizetype bPlace = qsizetype(b.m_digits.size()) - b.m_scale;
+        if (aPlace != bPlace)
+            magnitude = aPlace < bPlace ? -1 : 1;
+        else {
+            const int c = a.m_digits.compare(b.m_digits);
+            magnitude = c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+    }
     const int order = a.m_negative ? -magnitude : magnitude;
     return order < 0 ? std::strong_ordering::less : (order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
 }

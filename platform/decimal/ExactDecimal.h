@@ -18,6 +18,9 @@ public:
     // "12", "-0.5", "+3.1400", ".5"; blanks around it allowed; nothing for
     // any other text.
     static std::optional<ExactDecimal> parse(QStringView text);
+    // The texts parse() has read on the calling thread so far: the work of
+    // an ordering or a sum, counted apart from any clock.
+    static qint64 parsesOnThisThread();
     // The shortest decimal that reads back as `value` (a double from
     // elsewhere, a quotient); nothing for infinities and NaN.
     static std::optional<ExactDecimal> fromDouble(double value);

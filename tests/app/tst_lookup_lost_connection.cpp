@@ -81,6 +81,13 @@ private:
             l.box = d->EdtGoodsCode;
             l.lookUp = [d] { d->EdtGoodsCodeExit(); };
             l.found = [d] { return d->LblGoodsName->text() == QStringLiteral("雕像1"); };
+        } else if (kind == QLatin1String("goods list")) {
+            // the list that drops under the box while typing
+            auto* d = new TFrmStoreOutDetail(0, 1, QStringLiteral("成品"), dialogLines);
+            l.window.reset(d);
+            l.box = d->EdtGoodsCode;
+            l.lookUp = [d] { QTest::keyRelease(d->EdtGoodsCode, Qt::Key_1); };
+            l.found = [d] { return d->DBGridSearch->isVisible() && d->DBGridSearch->recordCount() > 0; };
         } else if (kind == QLatin1String("plan")) {
             auto* f = CreateProductionOrderEntry(0, -1);
             l.window.reset(f);
@@ -142,6 +149,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed");
         QTest::newRow("line dialog's goods number") << "goods" << "s1";
+        QTest::newRow("line dialog's goods list while typing") << "goods list" << "s1";
         QTest::newRow("sales document's customer code") << "customer" << "K1";
         QTest::newRow("sales document's order number") << "order" << "DD9";
         QTest::newRow("production order's plan number") << "plan" << "SC9";

@@ -69,30 +69,34 @@ void Holder::release()
 }
 
 namespace {
-// The test database's sessions waiting on an advisory lock.
-const char* const WaitingOnTheLock =
-    "from pg_stat_activity where datname = current_database() and wait_event_type = 'Lock' "
-    "and wait_event = 'advisory'";
+// The test's database's sessions waiting for the lock: its requests not
+// granted.  Not the sessions' wait event, which a waiting session leaves
+// each time it wakes (its connection checked every second) until it sleeps
+// again, so that a session waiting throughout would now and then not count.
+const QString WaitingOnTheLock =
+    QStringLiteral("from pg_locks where locktype = 'advisory' and not granted and objid = %1 "
+                   "and database = (select oid from pg_database where datname = current_database())")
+        .arg(Lock);
 } // namespace
 
 int Holder::waiting() const
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("select count(*) ") + QLatin1String(WaitingOnTheLock));
+    q.exec(QStringLiteral("select count(*) ") + WaitingOnTheLock);
     return q.next() ? q.value(0).toInt() : -1;
 }
 
 int Holder::waitingPid() const
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("select pid ") + QLatin1String(WaitingOnTheLock) + QStringLiteral(" limit 1"));
+    q.exec(QStringLiteral("select pid ") + WaitingOnTheLock + QStringLiteral(" limit 1"));
     return q.next() ? q.value(0).toInt() : -1;
 }
 
 int Holder::endWaiting() const
 {
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("select count(*) filter (where pg_terminate_backend(pid)) ") + QLatin1String(WaitingOnTheLock));
+    q.exec(QStringLiteral("select count(*) filter (where pg_terminate_backend(pid)) ") + WaitingOnTheLock);
     return q.next() ? q.value(0).toInt() : -1;
 }
 

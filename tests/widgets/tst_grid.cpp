@@ -1,3 +1,5 @@
+#include "core/DecimalText.h"
+#include "platform/decimal/ExactDecimal.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "platform/spreadsheet/XlsxReader.h"
@@ -808,6 +810,56 @@ private slots:
         QCOMPARE(column(), (QStringList{"-2.0000", "9.7500", "10.5000", "99999999999999.9998", "99999999999999.9999"}));
         GridTitleSort(&grid, 0);
         QCOMPARE(column().first(), QStringLiteral("99999999999999.9999"));
+    }
+
+    // A title sort turns each value into its sort key once: a decimal
+    // column is parsed once per distinct value, never per comparison, and
+    // comes out in exact order,
+    // nulls first, equal values in their present order, both ways.
+    void aSortParsesEachValueOnce_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("most");  // parses a sort may take
+        // (i % 500) × 1.25 - 100 with every tenth of them missing: 490 values
+        const QString repeating = QStringLiteral(
+            "select i as n, case when i % 50 = 0 then null else ((i % 500) * 1.25 - 100)::numeric(18,4) end as amount "
+            "from generate_series(1, 5000) i");
+        QTest::newRow("values repeat") << repeating << 490;
+        QTest::newRow("every row its own value")
+            << QStringLiteral("select i as n, case when i % 50 = 0 then null else (0.25 - i * 0.0001)::numeric(18,4) "
+                              "end as amount from generate_series(1, 6000) i")
+            << 5880;
+    }
+
+    void aSortParsesEachValueOnce()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, most);
+        DataGrid grid;
+        QVERIFY(grid.open(sql));
+        GridModel* m = grid.gridModel();
+        const int amount = m->fieldIndex(QStringLiteral("amount"));
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const qint64 before = ExactDecimal::parsesOnThisThread();
+            GridTitleSort(&grid, 1);
+            const qint64 parses = ExactDecimal::parsesOnThisThread() - before;
+            QVERIFY2(parses <= most, qPrintable(QStringLiteral("%1 parses").arg(parses)));
+            QVERIFY(m->sortText().endsWith(order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC")));
+            const int nulls = order == Qt::AscendingOrder ? 0 : 1;  // the side nulls come on
+            for (int r = 1; r < m->recordCount(); ++r) {
+                const QVariant a = m->value(r - 1, amount), b = m->value(r, amount);
+                if (a.isNull() || b.isNull()) {
+                    // nulls stand together at their end
+                    QVERIFY2(a.isNull() == b.isNull() || a.isNull() != bool(nulls), qPrintable(QString::number(r)));
+                    continue;
+                }
+                const int c = CompareDecimal(a, b);
+                QVERIFY2(order == Qt::AscendingOrder ? c <= 0 : c >= 0, qPrintable(QString::number(r)));
+                // equal values stay in the order the sort found them: by n
+                if (c == 0)
+                    QVERIFY(m->value(r - 1, 0).toInt() < m->value(r, 0).toInt());
+            }
+        }
     }
 
     // Years of documents: every row is read once and sorted in memory.

@@ -225,7 +225,7 @@ private slots:
             QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：1000条"));
             return;
         }
-        if (ending == QLatin1String("查询")) {
+        if (ending == QStringLiteral("查询")) {
             list->list = bursts(300, QStringLiteral("second"));
             QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
         } else {
@@ -235,11 +235,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lock.waiting(), 0, Wide);
         QVERIFY(lock.isHeld());
         QTRY_VERIFY_WITH_TIMEOUT(Holder::cancelLogged(marker), Wide);
-        if (ending == QLatin1String("查询")) {
+        if (ending == QStringLiteral("查询")) {
             QTRY_VERIFY_WITH_TIMEOUT(queried(*list), Wide);
             QCOMPARE(rows->recordCount(), 300);
             QVERIFY(rows->value(0, rows->fieldIndex(QStringLiteral("pad"))).toString().startsWith(QLatin1String("second")));
             QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：300条"));
+            QVERIFY(lock.isHeld());
         } else {
             QVERIFY(list->DBGrid1->wasAbandoned());
         }
@@ -713,8 +714,32 @@ private slots:
         const int backend = session->count(QStringLiteral("select pg_backend_pid()"));
         Ticks ticks;
         form.BtnQuery->click();
+        // Each reading is told by its server process: until the grid has
+        // taken the end of the one before, its rows, its reading and the
+        // ended process still waiting on the lock would pass for the next.
+        // Once seen held, a reading stays the one to end: the look that saw
+        // it decides, not a second look a moment later.
+        int endedPid = -1;
+        int heldPid = -1;
+        const auto heldOnANewProcess = [&] {
+            if (heldPid < 0 || heldPid == endedPid) {
+                const int pid = lock.waitingPid();
+                if (pid > 0 && pid != endedPid && heldAtItsFirstRows(form, lock))
+                    heldPid = pid;
+            }
+            return heldPid > 0 && heldPid != endedPid;
+        };
+        const auto state = [&] {
+            return QStringLiteral("rows %1, reading %2, waiting %3 (process %4, the ended one %5)")
+                .arg(form.DBGrid1->recordCount())
+                .arg(form.DBGrid1->isReading())
+                .arg(lock.waiting())
+                .arg(lock.waitingPid())
+                .arg(endedPid);
+        };
         for (int time = 0; time < ended; ++time) {
-            QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+            QTRY_VERIFY2_WITH_TIMEOUT(heldOnANewProcess(), qPrintable(state()), Wide);
+            endedPid = heldPid;
             QCOMPARE(lock.endWaiting(), 1);
             // the window answers meanwhile
             const int before = ticks.count;
@@ -722,7 +747,7 @@ private slots:
         }
         if (ended == 1) {
             // read again, streamed: its first rows while the lock holds
-            QTRY_VERIFY_WITH_TIMEOUT(heldAtItsFirstRows(form, lock), Wide);
+            QTRY_VERIFY2_WITH_TIMEOUT(heldOnANewProcess(), qPrintable(state()), Wide);
             lock.release();
             QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
             QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1000条"));
@@ -731,7 +756,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
             QCOMPARE(form.DBGrid1->recordCount(), 0);
             QVERIFY2(form.StatusSums->text().contains(QStringLiteral("断开")), qPrintable(form.StatusSums->text()));
-            QCOMPARE(lock.waiting(), 0);
+            // the ended process leaves the server's list of sessions as it exits
+            QTRY_COMPARE_WITH_TIMEOUT(lock.waiting(), 0, Wide);
             QVERIFY(messages.messages().isEmpty());
         }
         QCOMPARE(session->count(QStringLiteral("select pg_backend_pid()")), backend);

@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""A literal given to QLatin1String, QLatin1StringView or QLatin1Char is
+ASCII: the source is UTF-8, and Latin-1 reads each byte of a Chinese word as
+a character of its own, so `QLatin1String("查询")` never equals the word it
+looks like.  Prints every such literal with file and line and fails when
+there is one (QStringLiteral or u"…" hold any text)."""
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path.cwd()
+# the call or a variable made so, and its first literal: "…" (adjacent pieces too), u8"…" or '…'
+CALL = re.compile(r'\bQLatin1(?:String|StringView|Char)\s*(?:\w+\s*)?[({]\s*((?:u8)?(?:"(?:[^"\\\n]|\\.)*"\s*)+|\'(?:[^\'\\\n]|\\.)*\')')
+
+
+def main():
+    files = subprocess.run(['git', 'ls-files', '*.cpp', '*.h'], cwd=ROOT, capture_output=True, text=True,
+                           check=True).stdout.split()
+    found = 0
+    for name in files:
+        path = ROOT / name
+        if not path.is_file():
+            continue
+        text = path.read_text(encoding='utf-8', errors='replace')
+        for match in CALL.finditer(text):
+            if any(ord(c) > 127 for c in match.group(1)):
+                line = text.count('\n', 0, match.start()) + 1
+                print(f'{name}:{line}: a non-ASCII literal read as Latin-1: {match.group(0).strip()}')
+                found += 1
+    return 1 if found else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
