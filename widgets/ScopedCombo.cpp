@@ -539,7 +539,13 @@ ScopedComboBox::ScopedComboBox(QWidget* parent, Typing typing) : QComboBox(paren
 
 void ScopedComboBox::focusOutEvent(QFocusEvent* event)
 {
-    QComboBox::focusOutEvent(event);
+    {
+        // As its edit ends the toolkit would select the first item of the
+        // text shown, one of two persons of the same name; a person box
+        // resolves its text itself (CheckPersonCombo).
+        const QSignalBlocker quiet(m_typing == Typing::Person ? lineEdit() : nullptr);
+        QComboBox::focusOutEvent(event);
+    }
     // Opening the list or switching windows (a message box) is no exit.
     const Qt::FocusReason reason = event->reason();
     if (m_typing != Typing::Person || m_checking || reason == Qt::PopupFocusReason

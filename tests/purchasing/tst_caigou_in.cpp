@@ -347,9 +347,12 @@ private slots:
         const QString stored = text(row);
         form.reset();
 
-        auto again = openForm();
-        QCOMPARE(again->listCount(), 1);
-        again->BtnEditClick();
+        // opened by its key to be changed, as the query's 修改 opens it
+        auto again = std::make_unique<TFrmCaigouIn>();
+        again->setPaymentGatherer([](int) { return std::nullopt; });
+        again->setDocumentKey(count(QStringLiteral("select InOutRecnum from StoreGoodsInOut")));
+        again->setEditMode(1);
+        again->show();
         QVERIFY(again->isEditing());
         QCOMPARE(again->CmbSellMan->selectedCode(), QStringLiteral("W02"));
         leave(again->CmbSellMan);

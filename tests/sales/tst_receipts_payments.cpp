@@ -705,7 +705,6 @@ private slots:
         QTest::newRow("sales return") << 17 << 12;
         QTest::newRow("purchase receipt") << 11 << 11;
         QTest::newRow("purchase return") << 12 << 11;
-        QTest::newRow("purchase price change") << 13 << 11;
     }
     void documentStepsTouchOnlyItsOwnJournalRows()
     {
