@@ -124,9 +124,10 @@ private slots:
         QVERIFY2(failures.isEmpty(), "person boxes that lost the person chosen (listed above)");
         // the walk reaches the boxes of a document header, a money voucher
         // and a query panel
-        for (const char* box : {"TFrmCaigouIn/CmbSellMan", "TFrmFinSyInfo/CmbInputMan"})
-            QVERIFY2(checked.contains(QString::fromLatin1(box)), box);
-        QVERIFY2(checked.size() >= 20, qPrintable(QStringList(checked.begin(), checked.end()).join(u' ')));
+        const QString met = QStringList(checked.begin(), checked.end()).join(u' ');
+        for (const char* box : {"TFrmCaigouIn/CmbSellMan", "TFrmOtherVoucher/CmbInputMan"})
+            QVERIFY2(checked.contains(QString::fromLatin1(box)), qPrintable(met));
+        QVERIFY2(checked.size() >= 20, qPrintable(met));
     }
 };
 
