@@ -235,8 +235,23 @@ RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)
     return RenderDocument(templateName, data, db);
 }
 
-int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error)
+QString documentRowsCondition()
 {
+    return QStringLiteral("SyType = :docKind and (FixNum = :docKey "
+                          "or coalesce(FixNum, -1) = -1 and CarCode = :docNo)");
+}
+
+QVariantMap documentRowsValues(const DocumentRows& doc)
+{
+    return {{QStringLiteral(":docKind"), doc.voucherKind},
+            {QStringLiteral(":docKey"), doc.key},
+            {QStringLiteral(":docNo"), doc.number}};
+}
+
+int reverseDocument(QSqlDatabase db, const DocumentRows& doc, QSqlError* error)
+{
+    if (doc.voucherKind == 0)
+        return 0;
     QSqlQuery* q = RunCached(
         db,
         QStringLiteral(
@@ -246,8 +261,10 @@ int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error)
             "select coalesce(DanJucode, '') || 'HC', SyInout, SyType, FixNum, CarCode, ClientID, DepartID, "
             "InputMan, localtimestamp, Notes, ComeNote, -SumMoneys, CashID, -CashMoney, BankID, -BankMoney, "
             "BankID2, -BankMoney2, BankID3, -BankMoney3, -HYMoney, -DJQMoney, OnthName, -OnthMoney "
-            "from FinSyInfo where CarCode = :no and coalesce(DanJucode, '') not like '%HC' order by SyRecnum"),
-        {{QStringLiteral(":no"), carCode}}, error);
+            "from FinSyInfo where ")
+            + documentRowsCondition()
+            + QStringLiteral(" and coalesce(DanJucode, '') not like '%HC' order by SyRecnum"),
+        documentRowsValues(doc), error);
     return q ? q->numRowsAffected() : -1;
 }
 
@@ -270,10 +287,14 @@ bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error)
                          error);
 }
 
-bool changePartner(QSqlDatabase db, const QString& carCode, int clientId, QSqlError* error)
+bool changePartner(QSqlDatabase db, const DocumentRows& doc, int clientId, QSqlError* error)
 {
-    return RunCached(db, QStringLiteral("update FinSyInfo set ClientID = :client where CarCode = :no"),
-                     {{QStringLiteral(":client"), NullableId(clientId)}, {QStringLiteral(":no"), carCode}}, error)
+    if (doc.voucherKind == 0)
+        return true;
+    QVariantMap values = documentRowsValues(doc);
+    values.insert(QStringLiteral(":client"), NullableId(clientId));
+    return RunCached(db, QStringLiteral("update FinSyInfo set ClientID = :client where ") + documentRowsCondition(),
+                     values, error)
            != nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVariantMap>
 #include <array>
 #include <optional>
 
@@ -121,17 +122,33 @@ bool transfer(QSqlDatabase db, const TransferEntry& entry, TransferRows& rows, Q
 // The printed voucher of a journal row (ReportError on a bad template).
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);
 
-// A document is deleted: a reversal copy of every row whose CarCode is its
-// number (voucher number + "HC", the server's time, every amount negated);
-// the rows themselves stay.  Returns the copies written, -1 on error.
-int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error = nullptr);
+// The rows a stock document owns: those of its voucher kind (SyType) that
+// name its key as their source, or that name no source and carry its number
+// (typed by hand in earlier versions).  Another row quoting the number is no
+// row of the document.  Kind 0: the document owns none.
+struct DocumentRows
+{
+    int voucherKind = 0;
+    int key = 0;
+    QString number;
+};
+
+// The condition on FinSyInfo's columns for those rows, with its values.
+QString documentRowsCondition();
+QVariantMap documentRowsValues(const DocumentRows& doc);
+
+// A document is deleted: a reversal copy of every row it owns (voucher
+// number + "HC", the server's time, every amount negated); the rows
+// themselves stay.  Returns the copies written, -1 on error.
+int reverseDocument(QSqlDatabase db, const DocumentRows& doc, QSqlError* error = nullptr);
 
 // Reconciled by the operator now, and undone; a row that no longer exists
 // fails ("该记录已不存在").
 bool reconcile(QSqlDatabase db, int recnum, const QString& operatorId, QSqlError* error = nullptr);
 bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error = nullptr);
 
-// A document's partner changed by a privileged edit: its rows follow.
-bool changePartner(QSqlDatabase db, const QString& carCode, int clientId, QSqlError* error = nullptr);
+// A document's partner changed by a privileged edit: the rows it owns (and
+// their reversal copies) follow.
+bool changePartner(QSqlDatabase db, const DocumentRows& doc, int clientId, QSqlError* error = nullptr);
 
 } // namespace Journal

@@ -293,7 +293,8 @@ MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerPara
     };
 }
 
-bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString& operatorId, QSqlError* error)
+bool reverseMemberTenders(QSqlDatabase db, const Journal::DocumentRows& doc, const QString& operatorId,
+                          QSqlError* error)
 {
     struct Tender
     {
@@ -302,12 +303,16 @@ bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString
         int departId = 0;
     };
     QList<Tender> tenders;
+    if (doc.voucherKind == 0)
+        return true;
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select DanJucode, trim(CustomCode), HYMoney::text, DJQCodeList, DepartID "
-                                            "from FinSyInfo where CarCode = :no and coalesce(DanJucode, '') not like '%HC' "
-                                            "and (coalesce(HYMoney, 0) <> 0 or coalesce(trim(DJQCodeList), '') <> '') "
-                                            "order by SyRecnum"),
-                             {{QStringLiteral(":no"), carCode}}, error);
+                                            "from FinSyInfo where ")
+                                 + Journal::documentRowsCondition()
+                                 + QStringLiteral(" and coalesce(DanJucode, '') not like '%HC' "
+                                                  "and (coalesce(HYMoney, 0) <> 0 or coalesce(trim(DJQCodeList), '') <> '') "
+                                                  "order by SyRecnum"),
+                             Journal::documentRowsValues(doc), error);
     if (!q)
         return false;
     while (q->next())

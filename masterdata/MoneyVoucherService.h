@@ -113,13 +113,13 @@ inline const QString StockDocumentLock =
                    "from StoreGoodsInOut where InOutRecnum = :doc for update");
 
 // A document is deleted: the tenders its receipts took from members go
-// back, inside the caller's transaction.  For every journal row of the
-// document number (its reversal copies left out): the stored-balance part
+// back, inside the caller's transaction.  For every journal row the
+// document owns (Journal::DocumentRows; its reversal copies left out): the stored-balance part
 // returns to the member of the row's customer code through the member
 // account (kind 1, "冲回抵扣余额"), and the vouchers the row used are usable
 // again.  False on a failure (the database's error) or when a balance part
 // names no member.
-bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString& operatorId,
+bool reverseMemberTenders(QSqlDatabase db, const Journal::DocumentRows& doc, const QString& operatorId,
                           QSqlError* error = nullptr);
 
 // The printed voucher of a journal row (the journal's own).

@@ -172,6 +172,7 @@ struct ProductionOrderRecord::Made
     Decimal4 madeNumber;
     std::optional<Decimal4> madePrice;
     int goodsCode = 0;
+    QVariant clientId; // the order's 门店 (or maker), NULL when none
     Decimal4 amount;   // DJMoneys, NULL as 0
     Decimal4 paidSum;  // SYmoneys, NULL as 0
     bool paid = false; // SYmoneys not 0
@@ -181,6 +182,7 @@ struct ProductionOrderRecord::Made
           quotationNumber(r.value(QStringLiteral("MadeBaoCode")).toString().trimmed()),
           madeNumber(StoredDecimal(r.value(QStringLiteral("MadeNumber")))),
           goodsCode(r.value(QStringLiteral("MadeGoodscode")).toInt()),
+          clientId(r.value(QStringLiteral("ClientID"))),
           amount(StoredDecimal(r.value(QStringLiteral("DJMoneys")))),
           paidSum(StoredDecimal(r.value(QStringLiteral("SYmoneys")))),
           paid(!paidSum.isZero())
@@ -196,7 +198,7 @@ ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kin
                          MadeOrderTraitsOf(kind).caption, QStringLiteral("false"),
                          QStringLiteral("OldInOutNo, MadeBaoCode, MadeNumber::text as MadeNumber, "
                                         "MadePrice::text as MadePrice, MadeGoodscode, DJMoneys::text as DJMoneys, "
-                                        "SYmoneys::text as SYmoneys"),
+                                        "SYmoneys::text as SYmoneys, ClientID"),
                          true, true, QStringLiteral("该单已经审核!")},
                    std::move(operatorId)),
       m_traits(MadeOrderTraitsOf(kind))
@@ -420,16 +422,23 @@ bool ProductionOrderRecord::afterApproval(const Locked& row, QSqlError& error)
                        {QStringLiteral(":plan"), int(odProductionPlan)}},
                       &error))
         return false;
+    // the typed number marks only a quotation of the order's own 门店 (or of
+    // none) that the approving clerk's quotation list shows; any other number
+    // stays as typed and marks nothing
     return made.quotationNumber.isEmpty()
            || RunCached(m_db,
                         QStringLiteral("update MadeBaoPrice set SuccNumber = coalesce(SuccNumber, 0) + "
                                        "cast(:n as numeric), SuccPrice = cast(:price as numeric), SuccNote = :note, "
-                                       "SuccDate = localtimestamp where MadeBaoCode = :no and GoodsCode = :goods"),
+                                       "SuccDate = localtimestamp where MadeBaoCode = :no and GoodsCode = :goods "
+                                       "and (ClientID = :client or ClientID is null)")
+                            + PartnerScopeCondition(PartnerKinds::Stores),
                         {{QStringLiteral(":n"), made.madeNumber.toSql()},
                          {QStringLiteral(":price"), made.madePrice.value_or(Decimal4()).toSql()},
                          {QStringLiteral(":note"), m_traits.caption + QStringLiteral("：") + row.number},
                          {QStringLiteral(":no"), made.quotationNumber},
-                         {QStringLiteral(":goods"), made.goodsCode}},
+                         {QStringLiteral(":goods"), made.goodsCode},
+                         {QStringLiteral(":client"), made.clientId.isNull() ? QVariant(QMetaType(QMetaType::Int))
+                                                                             : made.clientId}},
                         &error);
 }
 

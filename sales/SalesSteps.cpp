@@ -6,10 +6,12 @@
 #include "sales/UntShoukuanSell.h"
 
 namespace {
-// the receipts a deleted document's number took from members' balances
+// the receipts of a deleted document took from members' balances (a sale's
+// and a return's receipts are of one voucher kind)
 bool GiveBackMemberTenders(StockDocStep& s, const QString& number)
 {
-    return number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, number, s.operatorId, &s.error);
+    const Journal::DocumentRows doc{RegisteredStockDocTraits(sdSalesIssue).moneyVoucherKind, s.keys.value(0), number};
+    return number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, doc, s.operatorId, &s.error);
 }
 } // namespace
 

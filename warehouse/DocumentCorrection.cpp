@@ -60,7 +60,7 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         kinds << QString::number(kind);
     return RunStep(db, QStringLiteral("特权修改出错！"), [&](StepOutcome& out, QSqlError& failure) {
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, %2 "
+                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text, %2, InOutType "
                                                 "from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
                                      .arg(kinds.join(QStringLiteral(", ")), HeldWishesValue()),
@@ -86,6 +86,8 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         const bool piece = q->value(2).toInt() & dsSplitPiece;
         // the wish an open job went by stays until the job is settled or cancelled
         const int heldWishes = q->value(4).toInt();
+        const StockDocTraits* traits = StockDocTraitsOf(q->value(5).toInt());
+        const int voucherKind = traits ? traits->moneyVoucherKind : 0;
         q->finish();
         if (piece && c.clientId != oldClient) {
             out = StepOutcome::refused(SplitPiecePartnerRefusal());
@@ -120,7 +122,7 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         }
         if (c.clientId != oldClient && !out.number.isEmpty()) {
             if (!PartnerLedger::changePartner(db, out.number, c.clientId, &failure)
-                || !Journal::changePartner(db, out.number, c.clientId, &failure))
+                || !Journal::changePartner(db, {voucherKind, c.key, out.number}, c.clientId, &failure))
                 return false;
         }
         QSqlQuery* names = RunCached(db,

@@ -938,7 +938,7 @@ StepOutcome StockDocumentService::remove(const ShownRecord& doc, const StepWrite
         if (!rows.number.isEmpty()) {
             if (PartnerLedger::writeReversals(m_db, rows.number, &failure) < 0)
                 return false;
-            if (Journal::reverseByCarCode(m_db, rows.number, &failure) < 0)
+            if (Journal::reverseDocument(m_db, {m_traits->moneyVoucherKind, rows.main.key, rows.number}, &failure) < 0)
                 return false;
         }
         // the header rows alone: their lines go with them

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -130,6 +131,9 @@ void FormDrafts::keep(const QString& key, const QWidget* form)
             state.tag = e->property("Tag");
         } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
             state.text = c->currentText();
+            // the item chosen, which another of the same name must not replace
+            if (c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == state.text)
+                state.tag = c->itemData(c->currentIndex(), ComboObjectRole);
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) {
             state.text = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         } else if (const auto* m = qobject_cast<const QPlainTextEdit*>(w)) {
@@ -163,7 +167,13 @@ bool FormDrafts::restore(const QString& key, QWidget* form)
             if (state.tag.isValid())
                 e->setProperty("Tag", state.tag);
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            const int index = c->findText(state.text);
+            int index = -1;
+            for (int i = 0; i < c->count() && index < 0 && state.tag.isValid(); ++i)
+                if (c->itemText(i) == state.text && c->itemData(i, ComboObjectRole) == state.tag)
+                    index = i;
+            // a chosen item no longer listed is not taken for the first of its name
+            if (index < 0 && !state.tag.isValid())
+                index = c->findText(state.text);
             if (index >= 0)
                 c->setCurrentIndex(index);
             else if (c->isEditable())

@@ -502,26 +502,32 @@ void CheckPersonCombo(QComboBox* combo)
         combo->setCurrentIndex(-1);
         return;
     }
-    const int named = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (named >= 0) {
-        combo->setCurrentIndex(named);
-        if (!text.trimmed().isEmpty())
-            combo->setToolTip(ComboItemCode(combo, named));
-        return;
+    // The item chosen (a pick, 「…」, a code resolved before) while the box
+    // still shows it stays: another person may bear the same name.
+    int index = selectedIndex(combo);
+    if (index < 0) {
+        int named = -1;
+        int namesakes = 0;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i) == text) {
+                named = named < 0 ? i : named;
+                ++namesakes;
+            }
+        }
+        index = namesakes == 1 ? named : indexOfCode(combo, text.trimmed());
+        if (index < 0) {
+            // a name two persons bear picks neither of them
+            combo->setCurrentIndex(-1);
+            ShowMessage(namesakes > 1 ? QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!")
+                                      : QStringLiteral("此人员不存在!"),
+                        QStringLiteral("系统提示"), MsgIcon::Information);
+            combo->setEditText(QString());
+            combo->setFocus();
+            return;
+        }
+        combo->setCurrentIndex(index);
     }
-    // The text as a person code: the item of that code, so that two persons
-    // of the same name cannot be mistaken for each other.
-    const QString code = text.trimmed();
-    const int coded = indexOfCode(combo, code);
-    if (coded < 0) {
-        combo->setCurrentIndex(-1);
-        ShowMessage(QStringLiteral("此人员不存在!"), QStringLiteral("系统提示"), MsgIcon::Information);
-        combo->setEditText(QString());
-        combo->setFocus();
-        return;
-    }
-    combo->setCurrentIndex(coded);
-    combo->setToolTip(code);
+    combo->setToolTip(ComboItemCode(combo, index));
 }
 
 void ComboAutoLocate(QComboBox* combo)
@@ -554,7 +560,13 @@ ScopedComboBox::ScopedComboBox(QWidget* parent, Typing typing) : QComboBox(paren
 
 void ScopedComboBox::focusOutEvent(QFocusEvent* event)
 {
-    QComboBox::focusOutEvent(event);
+    {
+        // As its edit ends the toolkit would select the first item of the
+        // text shown, one of two persons of the same name; a person box
+        // resolves its text itself (CheckPersonCombo).
+        const QSignalBlocker quiet(m_typing == Typing::Person ? lineEdit() : nullptr);
+        QComboBox::focusOutEvent(event);
+    }
     // Opening the list or switching windows (a message box) is no exit.
     const Qt::FocusReason reason = event->reason();
     if (m_typing != Typing::Person || m_checking || reason == Qt::PopupFocusReason

@@ -116,9 +116,12 @@ void ComboShowStoredCode(QComboBox* combo, const QString& code, const QString& t
 // fill and after a failed read (logged; the list stays as it was).
 bool RereadCombo(QComboBox* combo);
 
-// Exit check of a person combo: selects the item named by the text or, when
-// the text is a listed person's code, that person's item and sets the hint to
-// the code; otherwise says "此人员不存在!", clears the text and keeps the focus.
+// Exit check of a person combo: keeps the item chosen while the box shows
+// its text; otherwise selects the one person of that name or, failing that,
+// the listed person of the typed code, and sets the hint to the person's
+// code.  A name several persons bear and no code, or a text that is neither,
+// is refused ("请输入人员编号…" or "此人员不存在!"): the text is cleared and
+// the focus kept.  An empty text selects no one.
 void CheckPersonCombo(QComboBox* combo);
 
 // Incremental search (parameter 15): selects the first item after the

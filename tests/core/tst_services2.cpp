@@ -13,6 +13,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/NullableDateEdit.h"
+#include "widgets/RequiredLists.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
@@ -87,6 +88,9 @@ private slots:
     void comboFollowsItsTable();
     void checkPersonCombo();
     void checkPersonComboOnExit();
+    void personComboKeepsThePersonChosen_data();
+    void personComboKeepsThePersonChosen();
+    void draftRestoresThePersonChosen();
     void autoLocate();
     void dictCombo();
     void storedDictValue_data();
@@ -102,6 +106,18 @@ private slots:
 
 private:
     bool exec(const QString& sql) { return m_session->database().exec(sql); }
+    // Two persons of one name in department 5 besides one of another name,
+    // and one outside the scope of "scoped", once.
+    bool addNamesakes()
+    {
+        static bool seeded = false;
+        if (seeded)
+            return true;
+        seeded = true;
+        return exec("insert into DepartPeson (C_code, C_name, DepartID, UserClass, I_signed) values "
+                    "('w_p1', '王明', 5, 2, 1), ('w_p2', '王明', 5, 2, 1), ('w_li', '李华', 5, 2, 1), "
+                    "('w_out', '赵六', 7, 2, 1)");
+    }
     void loginAs(const QString& id)
     {
         QVERIFY(m_session->loginAs(id));
@@ -788,6 +804,85 @@ void TestServices2::checkPersonComboOnExit()
     QVERIFY(next->hasFocus());
     QCOMPARE(combo->currentText(), QStringLiteral("a乙"));
     QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_sales"));
+}
+
+void TestServices2::personComboKeepsThePersonChosen_data()
+{
+    QTest::addColumn<QString>("chosen");  // the item picked before (a code), or none
+    QTest::addColumn<QVariant>("typed");  // typed over it; null: the pick shown as it is
+    QTest::addColumn<QString>("code");    // the person chosen on leaving
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    const QVariant asShown;
+    const QString refusedName = QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!");
+    const QString unknown = QStringLiteral("此人员不存在!");
+    QTest::newRow("second namesake picked") << "w_p2" << asShown << "w_p2" << "王明" << "";
+    QTest::newRow("first namesake picked") << "w_p1" << asShown << "w_p1" << "王明" << "";
+    QTest::newRow("code of the second namesake") << "" << QVariant("w_p2") << "w_p2" << "王明" << "";
+    QTest::newRow("code typed over the first") << "w_p1" << QVariant("W_P2") << "w_p2" << "王明" << "";
+    QTest::newRow("name of one person") << "" << QVariant("李华") << "w_li" << "李华" << "";
+    QTest::newRow("name of one typed over a pick") << "w_p2" << QVariant("李华") << "w_li" << "李华" << "";
+    QTest::newRow("name two persons bear") << "" << QVariant("王明") << "" << "" << refusedName;
+    QTest::newRow("shared name typed over a pick") << "w_li" << QVariant("王明") << "" << "" << refusedName;
+    QTest::newRow("empty box") << "w_p2" << QVariant("") << "" << "" << "";
+    QTest::newRow("neither name nor code") << "" << QVariant("无此人") << "" << "" << unknown;
+    QTest::newRow("code of a person not listed") << "w_p2" << QVariant("w_out") << "" << "" << unknown;
+}
+
+void TestServices2::personComboKeepsThePersonChosen()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QVariant, typed);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QVERIFY(addNamesakes());
+    loginAs("scoped");
+    DM_data->SysParams[3] = 1;
+    QWidget form;
+    auto* combo = new ScopedComboBox(&form, ScopedComboBox::Typing::Person);
+    new QHBoxLayout(&form);
+    form.layout()->addWidget(combo);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    FillPersonCombo(combo, 1, " and C_code like 'w\\_%'", true);
+    QCOMPARE(combo->count(), 4);
+    combo->setFocus();
+    ComboSelectCode(combo, chosen);
+    if (!typed.isNull())
+        combo->setEditText(typed.toString());
+
+    MessageRecorder messages;
+    CheckPersonCombo(combo);
+    QCOMPARE(ComboSelectedCode(combo), code);
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!code.isEmpty())
+        QCOMPARE(combo->toolTip(), code);
+    QVERIFY(combo->hasFocus());
+}
+
+// A dialog closed for want of a list entry and opened again shows the
+// person chosen, not the first of his name.
+void TestServices2::draftRestoresThePersonChosen()
+{
+    QVERIFY(addNamesakes());
+    loginAs("scoped");
+    DM_data->SysParams[3] = 1;
+    const auto open = [] {
+        auto form = std::make_unique<QWidget>();
+        auto* combo = new ScopedComboBox(form.get(), ScopedComboBox::Typing::Person);
+        combo->setObjectName(QStringLiteral("CmbSellMan"));
+        FillPersonCombo(combo, 1, " and C_code like 'w\\_%'", true);
+        return form;
+    };
+    auto form = open();
+    ComboSelectCode(form->findChild<QComboBox*>(), QStringLiteral("w_p2"));
+    FormDrafts::keep(QStringLiteral("namesakes"), form.get());
+    form = open();
+    QVERIFY(FormDrafts::restore(QStringLiteral("namesakes"), form.get()));
+    QCOMPARE(ComboSelectedCode(form->findChild<QComboBox*>()), QStringLiteral("w_p2"));
 }
 
 void TestServices2::autoLocate()

@@ -387,7 +387,7 @@ private slots:
 
         QSqlError error;
         Transaction tx(db());
-        QCOMPARE(Journal::reverseByCarCode(db(), QStringLiteral("XS001"), &error), 2);
+        QCOMPARE(Journal::reverseDocument(db(), {1, 0, QStringLiteral("XS001")}, &error), 2);
         QVERIFY(tx.commit());
         QCOMPARE(text(QStringLiteral(
                      "select count(*) || '|' || sum(SumMoneys) || '|' || bool_and(abs(SumMoneys - (coalesce(CashMoney, 0) "
@@ -406,7 +406,7 @@ private slots:
         QVERIFY(Journal::undoReconcile(db(), r.recnum));
         QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where DuizhangMan is null and DuizhangDate is null")),
                  1);
-        QVERIFY(Journal::changePartner(db(), QStringLiteral("HY001"), 0));
+        QVERIFY(Journal::changePartner(db(), {1, 0, QStringLiteral("HY001")}, 0));
     }
 
     void failureLeavesNothing()

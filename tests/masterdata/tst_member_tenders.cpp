@@ -68,7 +68,8 @@ private slots:
         exec(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, CarCode, CustomCode, SumMoneys, HYMoney) "
                             "values ('SK9', 0, 12, 'XS9', 'HY1', 50, 50)"));
         QSqlError error;
-        QVERIFY(!MoneyVouchers::reverseMemberTenders(db(), QStringLiteral("XS9"), QStringLiteral("ADMIN"), &error));
+        QVERIFY(!MoneyVouchers::reverseMemberTenders(db(), {12, 0, QStringLiteral("XS9")}, QStringLiteral("ADMIN"),
+                                                     &error));
         QCOMPARE(error.text(), MoneyVouchers::MemberAccountsMissing);
         untouched();
         exec(QStringLiteral("delete from FinSyInfo"));

@@ -370,6 +370,49 @@ private slots:
         QCOMPARE(session->text("select SuccNumber::text from OrderInOut where InOutType = 2"), QStringLiteral("3.0000"));
     }
 
+    // The typed quotation number marks a quotation of the order's product
+    // only when it names the order's 门店 or none and the approving clerk's
+    // quotation list shows it; another stays as it was.
+    void approvalMarksOnlyItsOwnStoresQuotation_data()
+    {
+        QTest::addColumn<QVariant>("quotationStore");
+        QTest::addColumn<QString>("scope");  // the clerk's store partners
+        QTest::addColumn<bool>("marked");
+        const QVariant none(QMetaType(QMetaType::Int));
+        QTest::newRow("the order's store") << QVariant(1) << "ClientID in (1, 3)" << true;
+        QTest::newRow("no store") << none << "ClientID in (3)" << true;
+        QTest::newRow("another store") << QVariant(3) << "ClientID in (1, 3)" << false;
+        QTest::newRow("out of the clerk's scope") << QVariant(1) << "ClientID in (3)" << false;
+    }
+    void approvalMarksOnlyItsOwnStoresQuotation()
+    {
+        QFETCH(QVariant, quotationStore);
+        QFETCH(QString, scope);
+        QFETCH(bool, marked);
+        QVERIFY(session->exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system "
+                              "value values (3, 'MD2', '二号门店', 1) on conflict do nothing"));
+        QVERIFY(session->exec("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, ClientID, SuccNumber) "
+                              "values ('BJ1', 1, ?, 1)",
+                              {quotationStore}));
+        const QString before = session->text("select row_to_json(b)::text from MadeBaoPrice b");
+        ProductionOrderRecord record(db(), moProductionOrder, QStringLiteral("U2"));
+        MadeOrder o = order();
+        o.quotationNumber = QStringLiteral("BJ1");
+        const int key = printedOrder(record, o);
+        QVERIFY(key > 0);
+        const QString partners = session->dm().PartnerScopeStore;
+        session->dm().PartnerScopeStore = scope;
+        const StepOutcome out = record.approve(key);
+        session->dm().PartnerScopeStore = partners;
+        QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
+        QCOMPARE(column(key, "MadeBaoCode"), QStringLiteral("BJ1"));
+        if (marked)
+            QCOMPARE(session->text("select SuccNumber || ':' || SuccNote from MadeBaoPrice"),
+                     QStringLiteral("4.0000:生产单：%1").arg(out.number));
+        else
+            QCOMPARE(session->text("select row_to_json(b)::text from MadeBaoPrice b"), before);
+    }
+
     // Eight workstations approve one order: one approves, the others are
     // told it is approved, and the plan rises once.
     void eightApproversOneApproval()

@@ -20,6 +20,8 @@
 #include "widgets/TickedDate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -320,6 +322,45 @@ private slots:
                  QStringLiteral("480.0000"));
         QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 1);
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("采购入库单-%1.pdf").arg(form->EdtInOutNo->text()))));
+    }
+
+    // The second of two persons of one name chosen as 责任人 is saved; his
+    // stored receipt, edited and saved again after a click into the box and
+    // out of it, stays as it was.
+    void namesakeResponsibleStaysChosen()
+    {
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('W01', '王明', 8), ('W02', '王明', 8)")));
+        const auto leave = [](QWidget* box) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+        };
+        auto form = openForm();
+        fillHeader(*form);
+        form->CmbSellMan->setCurrentIndex(form->CmbSellMan->findData(QStringLiteral("W02"), ComboObjectRole));
+        leave(form->CmbSellMan);
+        form->lines().appendLine(line(1, QStringLiteral("2")));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(text(QStringLiteral("select SellMan from StoreGoodsInOut")), QStringLiteral("W02"));
+        const QString row = QStringLiteral("select row_to_json(a)::text from StoreGoodsInOut a");
+        const QString stored = text(row);
+        form.reset();
+
+        // opened by its key to be changed, as the query's 修改 opens it
+        auto again = std::make_unique<TFrmCaigouIn>();
+        again->setPaymentGatherer([](int) { return std::nullopt; });
+        again->setDocumentKey(count(QStringLiteral("select InOutRecnum from StoreGoodsInOut")));
+        again->setEditMode(1);
+        again->show();
+        QVERIFY(again->isEditing());
+        QCOMPARE(again->CmbSellMan->selectedCode(), QStringLiteral("W02"));
+        leave(again->CmbSellMan);
+        again->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(text(row), stored);
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(db(), QStringLiteral("delete from DepartPeson where C_code in ('W01', 'W02')")));
     }
 
     void failedSaveKeepsTheInput()

@@ -7,6 +7,7 @@
 #include "sales/UntShoukuanSell.h"
 #include "tests/customers/CustomerFixture.h"
 #include "warehouse/DocumentCorrection.h"
+#include "warehouse/StockDocumentService.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -690,6 +691,71 @@ private slots:
         QCOMPARE(text(QStringLiteral("select string_agg(distinct ClientID::text, ',') from FinSyInfo")),
                  QStringLiteral("3"));
         setParameter(33, 0);
+    }
+
+    // A document's delete and privileged partner change follow the journal
+    // rows of its own voucher kind that name it (by its key, or, written by
+    // earlier versions, by its number with no key), never another row that
+    // merely quotes its number.
+    void documentStepsTouchOnlyItsOwnJournalRows_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("voucherKind");
+        QTest::newRow("sale") << 16 << 12;
+        QTest::newRow("sales return") << 17 << 12;
+        QTest::newRow("purchase receipt") << 11 << 11;
+        QTest::newRow("purchase return") << 12 << 11;
+    }
+    void documentStepsTouchOnlyItsOwnJournalRows()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, voucherKind);
+        exec(QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system "
+                            "value values (3, 'MD2', '二号门店', 1) on conflict do nothing"));
+        const int doc = addDocument(kind, QStringLiteral("DJ001"), QStringLiteral("300"));
+        const int other = addDocument(kind, QStringLiteral("DJ002"), QStringLiteral("300"));
+        const int partner = kind >= 16 ? Store : Supplier;
+        const auto journal = [&](const QString& code, int syType, const QVariant& source, const QString& amount) {
+            exec(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, FixNum, CarCode, ClientID, DepartID, "
+                                "SyDate, SumMoneys, CashID, CashMoney) values (?, 0, ?, ?, 'DJ001', ?, ?, "
+                                "'2026-03-01 10:30', cast(? as numeric), ?, cast(? as numeric))"),
+                 {code, syType, source, partner, depart, amount, cash, amount});
+        };
+        journal(QStringLiteral("SK1"), voucherKind, doc, QStringLiteral("100"));             // its own receipt
+        journal(QStringLiteral("SK2"), voucherKind, -1, QStringLiteral("50"));               // typed by an earlier version
+        journal(QStringLiteral("SK3"), voucherKind, QVariant(QMetaType(QMetaType::Int)), QStringLiteral("25"));
+        journal(QStringLiteral("QT1"), 100, -1, QStringLiteral("1000"));                     // a free entry quoting it
+        journal(QStringLiteral("QT2"), 23 - voucherKind, -1, QStringLiteral("70"));          // the other trade's kind
+        journal(QStringLiteral("QT3"), voucherKind, other, QStringLiteral("30"));            // another document's
+        const QString strangers = QStringLiteral(
+            "select string_agg(row_to_json(f)::text, '|' order by SyRecnum) from FinSyInfo f where DanJucode like 'QT%'");
+        const QString before = text(strangers);
+
+        HeaderCorrection c;
+        c.key = doc;
+        c.kinds = {kind};
+        c.clientId = 3;
+        c.assignments = QStringLiteral("Note = :note");
+        c.values.insert(QStringLiteral(":note"), QStringLiteral("改单位"));
+        c.logModule = QStringLiteral("单据");
+        c.logText = QStringLiteral("%1 %2 %3");
+        const StepOutcome corrected = CorrectStockDocument(db(), c, QStringLiteral("ADMIN"));
+        QVERIFY2(corrected.done(), qPrintable(corrected.message + corrected.error.text()));
+        QCOMPARE(text(QStringLiteral("select string_agg(DanJucode || ':' || ClientID, ',' order by DanJucode) "
+                                     "from FinSyInfo where DanJucode like 'SK%'")),
+                 QStringLiteral("SK1:3,SK2:3,SK3:3"));
+        QCOMPARE(text(strangers), before);
+
+        StockDocSettings settings;
+        settings.operatorId = QStringLiteral("ADMIN");
+        const StepOutcome removed =
+            StockDocumentService(db(), static_cast<TStockDocType>(kind), settings).remove(ShownRecord(doc));
+        QVERIFY2(removed.done(), qPrintable(removed.message + removed.error.text()));
+        QCOMPARE(text(QStringLiteral("select string_agg(DanJucode || ':' || SumMoneys || ':' || ClientID || ':' "
+                                     "|| coalesce(FixNum, 0), ',' order by DanJucode) from FinSyInfo "
+                                     "where DanJucode like '%HC'")),
+                 QStringLiteral("SK1HC:-100.0000:3:%1,SK2HC:-50.0000:3:-1,SK3HC:-25.0000:3:0").arg(doc));
+        QCOMPARE(text(strangers), before);
     }
 
     void menuOpensTheDialogs()

@@ -701,8 +701,10 @@ private slots:
     }
 
     // A receipt paid from the member's stored value and with a voucher: the
-    // delete gives the balance back (one ledger row) and frees the voucher,
-    // in the same transaction.
+    // delete gives the balance back (one ledger row each) and frees the
+    // voucher, in the same transaction.  Its receipts are those of the sale's
+    // voucher kind naming it by key, or (earlier versions) by number alone; a
+    // free entry quoting its number keeps its tenders.
     void removeGivesMemberTendersBack()
     {
         run(QStringLiteral("delete from CashCouponInfo"));
@@ -710,22 +712,29 @@ private slots:
         SalesSteps steps(db(), settings());
         const StepOutcome saved = steps.save(document({line(1, QStringLiteral("1"))}));
         QVERIFY(saved.done());
-        run(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, CarCode, CustomCode, ClientID, SumMoneys, "
-                           "HYMoney, DJQCodeList, DJQMoney) values ('SK9', 0, 12, ?, 'HY1', 1, 150, 50, 'A01', 100)"),
-            {saved.number});
+        run(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, FixNum, CarCode, CustomCode, ClientID, "
+                           "SumMoneys, HYMoney, DJQCodeList, DJQMoney) values "
+                           "('SK9', 0, 12, null, ?, 'HY1', 1, 150, 50, 'A01', 100), "
+                           "('SK8', 0, 12, ?, ?, 'HY1', 1, 20, 20, null, null), "
+                           "('QT9', 0, 100, -1, ?, 'HY1', 1, 130, 30, 'A02', 100)"),
+            {saved.number, saved.key, saved.number, saved.number});
         run(QStringLiteral("insert into CashCouponInfo (DjCode, Moneys, DjFlag, SyDanCode, BeginDate, EndDate) "
                            "values ('A01', 100, 1, 'SK9', '2026-01-01', '2099-01-01'), "
-                           "('A02', 100, 1, 'OTHER', '2026-01-01', '2099-01-01')"));
-        const int before = count(QStringLiteral("select count(*) from CustomInfo_Xf"));
+                           "('A02', 100, 1, 'QT9', '2026-01-01', '2099-01-01')"));
+        const int last = count(QStringLiteral("select coalesce(max(XFRecnum), 0) from CustomInfo_Xf"));
         QVERIFY(steps.remove(saved.key).done());
         QCOMPARE(text(QStringLiteral("select DanMoneys::text from CustomInfo where CustomCode = 'HY1'")),
-                 QStringLiteral("60.0000"));
-        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Xf")), before + 1);
-        QCOMPARE(text(QStringLiteral("select Notes || '|' || CzMoneys::text from CustomInfo_Xf order by XFRecnum desc limit 1")),
-                 QStringLiteral("冲回抵扣余额|50.0000"));
+                 QStringLiteral("80.0000"));
+        QCOMPARE(text(QStringLiteral("select string_agg(Notes || '|' || CzMoneys::text, ',' order by CzMoneys) "
+                                     "from CustomInfo_Xf where XFRecnum > ?"),
+                      {last}),
+                 QStringLiteral("冲回抵扣余额|20.0000,冲回抵扣余额|50.0000"));
         QCOMPARE(text(QStringLiteral("select string_agg(DjCode || ':' || DjFlag || ':' || coalesce(SyDanCode, '-'), ',' "
                                      "order by DjCode) from CashCouponInfo")),
-                 QStringLiteral("A01:0:-,A02:1:OTHER"));
+                 QStringLiteral("A01:0:-,A02:1:QT9"));
+        QCOMPARE(text(QStringLiteral("select string_agg(DanJucode || ':' || SumMoneys::text, ',' order by DanJucode) "
+                                     "from FinSyInfo where DanJucode like '%HC'")),
+                 QStringLiteral("SK8HC:-20.0000,SK9HC:-150.0000"));
         run(QStringLiteral("delete from CustomInfo_Xf"));
         run(QStringLiteral("delete from CustomInfo"));
     }

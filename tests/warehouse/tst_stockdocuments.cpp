@@ -296,7 +296,8 @@ private slots:
         QVERIFY(saved.done());
         const StepOutcome printed = issues.print(saved.key, {});
         QVERIFY(printed.done() && printed.posted && !printed.approved);
-        // a receipt paid partly from the stored balance and by vouchers
+        // a journal row quoting its number: an issue owns no journal rows
+        // (no voucher kind of its own), so the row stays without a copy
         QVERIFY(exec(QStringLiteral("insert into FinSyInfo (DanJucode, CarCode, SumMoneys, CashMoney, HYMoney, DJQMoney, "
                                     "SyDate) values ('SK1', ?, 12, 5, 4, 3, localtimestamp)"),
                      {saved.number}));
@@ -315,7 +316,7 @@ private slots:
                                       "from FinSyInfo where CarCode = ?"),
                        {saved.number})
                      .toString(),
-                 QStringLiteral("2:0.0000:0.0000:0.0000:0.0000:1"));
+                 QStringLiteral("1:12.0000:5.0000:4.0000:3.0000:0"));
         QCOMPARE(kd(1), 0.0);
 
         // an approved document stays
