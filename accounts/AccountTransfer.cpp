@@ -20,7 +20,7 @@ AccountTransferProblem check(const AccountTransferInput& in)
     if (in.personText.trimmed().isEmpty())
         return {QStringLiteral("请选择转移人员！"), F::Person};
     if (!MoneyAmount(in.amountText))
-        return {QStringLiteral("请输入转移金额！"), F::Amount};
+        return {MoneyTextWrong(in.amountText) ? QStringLiteral("转移金额输入错误！") : QStringLiteral("请输入转移金额！"), F::Amount};
     if (in.outAccount <= 0)
         return {QStringLiteral("请选择转出科目！"), F::OutAccount};
     if (in.inAccount <= 0)

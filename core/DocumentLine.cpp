@@ -2,6 +2,7 @@
 
 #include "platform/decimal/ExactDecimal.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -37,6 +38,13 @@ std::optional<Decimal4> Decimal4::parse(const QString& text)
     // 99999999999999.99995 rounds to 10^14
     const Decimal4 d = fromUnits(*units);
     return d.isValid() ? std::optional<Decimal4>(d) : std::nullopt;
+}
+
+std::optional<Decimal4> Decimal4::typed(const QString& text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[+-]?([0-9]{1,14}(\\.[0-9]{0,4})?|\\.[0-9]{1,4})$"));
+    const QString trimmed = text.trimmed();
+    return figure.match(trimmed).hasMatch() ? parse(trimmed) : std::nullopt;
 }
 
 std::optional<Decimal4> Decimal4::parse(QLatin1StringView text)

@@ -39,6 +39,12 @@ public:
     // The same from a number as the server writes it ("-12.5"), read without
     // building a QString: lists sum thousands of them on every reading.
     static std::optional<Decimal4> parse(QLatin1StringView text);
+    // A figure as a clerk types it into a box, read exactly or not at all:
+    // a sign, ASCII digits, at most fourteen before the point and four after
+    // it, blanks around.  Nothing for anything else (an exponent, full-width
+    // digits, a thousands separator, a fifth place), so that every box that
+    // checks with it saves the very figure it accepted.
+    static std::optional<Decimal4> typed(const QString& text);
     // A double from the database (double precision goods prices), rounded;
     // invalid for infinity, NaN and a value numeric(18,4) cannot hold.
     static Decimal4 fromDouble(double value);

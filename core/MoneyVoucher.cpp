@@ -9,10 +9,12 @@
 
 std::optional<Decimal4> MoneyAmount(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return Decimal4::parse(trimmed);
+    return Decimal4::typed(text);
+}
+
+bool MoneyTextWrong(const QString& text)
+{
+    return !text.trimmed().isEmpty() && !MoneyAmount(text);
 }
 
 QDateTime MoneyVoucherDate(const QString& text)
@@ -59,6 +61,8 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
         return problem(QStringLiteral("请输入%1日期！").arg(word), MoneyVoucherField::Date);
     if (in.person.trimmed().isEmpty())
         return problem(QStringLiteral("请选择%1人员！").arg(word), MoneyVoucherField::Person);
+    if (MoneyTextWrong(in.totalText))
+        return problem(QStringLiteral("%1金额输入错误！").arg(word), MoneyVoucherField::Total);
     const std::optional<Decimal4> total = MoneyAmount(in.totalText);
     if (!total)
         return problem(QStringLiteral("请输入%1金额！").arg(word), MoneyVoucherField::Total);
@@ -73,6 +77,8 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
                                                      MoneyVoucherField::Bank2Amount, MoneyVoucherField::Bank3Amount};
     Decimal4 sum;
     for (size_t i = 0; i < in.accounts.size(); ++i) {
+        if (MoneyTextWrong(in.accounts[i].amountText))
+            return problem(amountNames[i] + QStringLiteral("输入错误！"), amountFields[i]);
         const std::optional<Decimal4> amount = MoneyAmount(in.accounts[i].amountText);
         const bool picked = in.accounts[i].accountId > 0;
         if (amount && !picked)
@@ -83,6 +89,8 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
             sum += *amount;
     }
     if (rules.offersBalance) {
+        if (MoneyTextWrong(in.balanceText))
+            return problem(QStringLiteral("冲抵余额输入错误！"), MoneyVoucherField::Balance);
         if (const std::optional<Decimal4> balance = MoneyAmount(in.balanceText)) {
             const Decimal4 shown = MoneyAmount(in.shownBalanceText).value_or(Decimal4());
             if (balance->units() > shown.units())
@@ -91,6 +99,8 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
         }
     }
     if (rules.offersVouchers) {
+        if (MoneyTextWrong(in.voucherAmountText))
+            return problem(QStringLiteral("代金券额输入错误！"), MoneyVoucherField::VoucherAmount);
         if (const std::optional<Decimal4> vouchers = MoneyAmount(in.voucherAmountText)) {
             if (SplitCouponCodes(in.voucherCodes).isEmpty())
                 return problem(QStringLiteral("请输入代金券号，多个代金券用逗号隔开！"), MoneyVoucherField::VoucherCodes);
@@ -107,6 +117,8 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
             sum += *vouchers;
         }
     }
+    if (MoneyTextWrong(in.otherAmountText))
+        return problem(QStringLiteral("其他金额输入错误！"), MoneyVoucherField::OtherAmount);
     if (const std::optional<Decimal4> other = MoneyAmount(in.otherAmountText)) {
         if (in.otherName.trimmed().isEmpty())
             return problem(QStringLiteral("请输入其他项目名称！"), MoneyVoucherField::OtherName);

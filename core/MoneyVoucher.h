@@ -21,7 +21,7 @@ enum class MoneyVoucherField {
     None, Partner, Department, Date, Person, Total,
     Cash, Bank, Bank2, Bank3,     // the account boxes
     CashAmount, BankAmount, Bank2Amount, Bank3Amount,
-    Balance, VoucherCodes, VoucherAmount, OtherName, Notes,
+    Balance, VoucherCodes, VoucherAmount, OtherName, OtherAmount, Notes,
 };
 
 struct MoneyVoucherTender
@@ -80,9 +80,12 @@ struct MoneyVoucherInput
     PrintOutput output;
 };
 
-// A box holds an amount when its trimmed text is a number (an empty box
-// holds none); four decimal places, exact.
+// A box holds an amount when its text is a figure as a clerk types it
+// (Decimal4::typed); an empty box holds none.
 std::optional<Decimal4> MoneyAmount(const QString& text);
+// A box holds text that is neither empty nor a figure: refused by the box's
+// name, never taken for an empty box.
+bool MoneyTextWrong(const QString& text);
 // A valid "yyyy-mm-dd hh:nn" text, or an invalid date-time.
 QDateTime MoneyVoucherDate(const QString& text);
 

@@ -7,7 +7,7 @@ namespace PriceDiscount {
 namespace {
 std::optional<Decimal4> money(const QString& text)
 {
-    return IsCurrency(text.trimmed()) ? Decimal4::parse(text) : std::nullopt;
+    return Decimal4::typed(text);
 }
 } // namespace
 

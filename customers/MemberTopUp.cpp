@@ -140,11 +140,20 @@ Problem check(QSqlDatabase db, const Request& r, std::optional<Balances>* balanc
             return problem(PointsShortText, Field::Points);
         return {};
     }
+    if (MoneyTextWrong(r.pointsText))
+        return problem(QStringLiteral("充值积分输入错误！"), Field::Points);
+    if (MoneyTextWrong(r.amountText))
+        return problem(QStringLiteral("充值金额输入错误！"), Field::Amount);
     if (!holdsAmount(r.pointsText) && !holdsAmount(r.amountText))
         return problem(QStringLiteral("充值积分或金额必须充值一个!"), Field::Points);
     // a withdrawal never takes the stored value or the points below zero
     const Decimal4 money = MoneyAmount(r.amountText).value_or(Decimal4());
     const Decimal4 points = MoneyAmount(r.pointsText).value_or(Decimal4());
+    // nor a top-up past what the balance can hold
+    if (!(now->money + money).isValid())
+        return problem(QStringLiteral("充值金额过大，充值后的金额超出可保存的范围！"), Field::Amount);
+    if (!(now->points + points).isValid())
+        return problem(QStringLiteral("充值积分过大，充值后的积分超出可保存的范围！"), Field::Points);
     if (money.isNegative() && (now->money + money).isNegative())
         return problem(MoneyBelowZeroText, Field::Amount);
     if (points.isNegative() && (now->points + points).isNegative())

@@ -57,22 +57,23 @@ void ListPriceDiscount::lineShown(const DocumentLine& line)
         LineFigureText(PriceDiscount::extraFigure(line.extra.value(QStringLiteral("OldSalePrice"))), m_places));
 }
 
-// A discount that is no figure is 1, a list price that is none the price.
+// An empty discount is 1, an empty list price the price; any other text
+// stays for the check to refuse.
 void ListPriceDiscount::completeFields()
 {
-    if (!IsCurrency(m_discount->text().trimmed()))
+    if (m_discount->text().trimmed().isEmpty())
         m_discount->setText(QStringLiteral("1"));
-    if (!IsCurrency(m_listPrice->text().trimmed())) {
+    if (m_listPrice->text().trimmed().isEmpty()) {
         const QSignalBlocker keepPrice(m_listPrice);
         m_listPrice->setText(m_price->text());
     }
 }
 
-// After the price: the discount, then the list price.
+// After the price: the discount, then the list price, read as they are saved.
 bool ListPriceDiscount::check()
 {
     for (const auto& [edit, wrong] : {std::pair{m_discount.data(), "折扣输入错误！"}, std::pair{m_listPrice.data(), "原价输入错误！"}}) {
-        if (!IsCurrency(edit->text().trimmed())) {
+        if (!Decimal4::typed(edit->text())) {
             Tell(MsgPurpose::Refusal, QString::fromUtf8(wrong), QStringLiteral("系统提示"));
             edit->setFocus();
             return false;
@@ -83,9 +84,8 @@ bool ListPriceDiscount::check()
 
 void ListPriceDiscount::writeInto(DocumentLine& line) const
 {
-    line.extra.insert(QStringLiteral("OldSalePrice"),
-                      QVariant::fromValue(Decimal4::parse(m_listPrice->text()).value_or(Decimal4{})));
-    line.extra.insert(QStringLiteral("Discount"), QVariant::fromValue(Decimal4::parse(m_discount->text())
+    line.extra.insert(QStringLiteral("OldSalePrice"), QVariant::fromValue(Decimal4::typed(m_listPrice->text()).value_or(Decimal4{})));
+    line.extra.insert(QStringLiteral("Discount"), QVariant::fromValue(Decimal4::typed(m_discount->text())
                                                                           .value_or(Decimal4::fromUnits(Decimal4::Scale))));
 }
 
@@ -102,5 +102,10 @@ void ListPriceDiscount::priceLeft()
 
 void ListPriceDiscount::priceFromDiscount()
 {
+    // a list price no figure reads leaves the price as it stands: the check
+    // refuses that list price by its own name
+    const QString list = m_listPrice->text();
+    if (!list.trimmed().isEmpty() && !Decimal4::typed(list))
+        return;
     m_price->setText(PriceDiscount::priceText(m_listPrice->text(), m_discount->text(), m_places));
 }

@@ -488,7 +488,7 @@ bool TFrmLineEntry::checkState(QComboBox* combo, const QString& refusal)
 bool TFrmLineEntry::checkQuantity()
 {
     const QString amountText = EdtAmount->text().trimmed();
-    const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
+    const std::optional<Decimal4> amount = Decimal4::typed(amountText);
     const bool negativeAllowed = m_config.allowNegativeQuantity && !m_config.quantityStoredNegated;
     if (!amount || (amount->isNegative() && !negativeAllowed)) {
         Tell(MsgPurpose::Refusal, msg("%1数量输入错误！"), kLineEntryTitle);
@@ -506,7 +506,7 @@ bool TFrmLineEntry::checkQuantity()
 bool TFrmLineEntry::checkPrice(QLineEdit* edit, const QString& wrong, const QString& zero)
 {
     const QString priceText = edit->text().trimmed();
-    const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
+    const std::optional<Decimal4> price = Decimal4::typed(priceText);
     if (!price) {
         Tell(MsgPurpose::Refusal, wrong, kLineEntryTitle);
         edit->setFocus();

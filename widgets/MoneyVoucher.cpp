@@ -488,6 +488,7 @@ QWidget* TFrmMoneyVoucher::fieldWidget(MoneyVoucherField field) const
     case MoneyVoucherField::VoucherCodes: return EdtDJQCodeList;
     case MoneyVoucherField::VoucherAmount: return EdtDJQMoney;
     case MoneyVoucherField::OtherName: return EdtOnthName;
+    case MoneyVoucherField::OtherAmount: return EdtOnthMoney;
     case MoneyVoucherField::Notes: return MemoNotes;
     case MoneyVoucherField::None: break;
     }

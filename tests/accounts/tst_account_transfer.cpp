@@ -155,6 +155,7 @@ private slots:
         QTest::newRow("date") << "date" << "请输入转移日期！";
         QTest::newRow("person") << "person" << "请选择转移人员！";
         QTest::newRow("amount") << "amount" << "请输入转移金额！";
+        QTest::newRow("amount no figure reads") << "amount wrong" << "转移金额输入错误！";
         QTest::newRow("out account") << "out" << "请选择转出科目！";
         QTest::newRow("out account typed") << "out typed" << "请选择转出科目！";
         QTest::newRow("in account") << "in" << "请选择转入科目！";
@@ -173,6 +174,8 @@ private slots:
         if (missing == QStringLiteral("person"))
             d->CmbInputMan->setCurrentText(QString());
         if (missing == QStringLiteral("amount"))
+            d->EdtSumMoneys->clear();
+        if (missing == QStringLiteral("amount wrong"))
             d->EdtSumMoneys->setText(QStringLiteral("5-0"));
         if (missing == QStringLiteral("out"))
             d->EdtKemuOut->clear();

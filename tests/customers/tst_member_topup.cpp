@@ -177,6 +177,12 @@ private slots:
         QTest::newRow("department") << 1 << "department" << "处理部门不能为空!" << int(F::Department);
         QTest::newRow("person") << 1 << "person" << "经办人员不能为空!" << int(F::Handler);
         QTest::newRow("nothing to top up") << 1 << "amounts" << "充值积分或金额必须充值一个!" << int(F::Points);
+        QTest::newRow("an exponent") << 1 << "1e5" << "充值金额输入错误！" << int(F::Amount);
+        QTest::newRow("full-width points") << 1 << "１２" << "充值积分输入错误！" << int(F::Points);
+        QTest::newRow("a thousands separator") << 1 << "12,000.50" << "充值金额输入错误！" << int(F::Amount);
+        QTest::newRow("fifteen digits") << 1 << "123456789012345" << "充值金额输入错误！" << int(F::Amount);
+        QTest::newRow("past what the balance holds") << 1 << "99999999999999.9999"
+                                                     << "充值金额过大，充值后的金额超出可保存的范围！" << int(F::Amount);
         QTest::newRow("withdrawal beyond the balance") << 1 << "withdraw" << "当前金额不足，不能提现!" << int(F::Amount);
         QTest::newRow("points below zero") << 1 << "points" << "当前积分不足，不能扣减!" << int(F::Points);
         QTest::newRow("gift") << 2 << "gift" << "请选择要兑换的商品!" << int(F::Gift);
@@ -200,7 +206,11 @@ private slots:
         else if (blank == QLatin1String("person"))
             r.handlerText.clear();
         else if (blank == QLatin1String("amounts"))
-            r.amountText = QStringLiteral("-");
+            r.amountText.clear();
+        else if (blank == QStringLiteral("１２"))
+            r.pointsText = blank;
+        else if (mode == 1 && message.contains(QStringLiteral("充值金额")))
+            r.amountText = blank;
         else if (blank == QLatin1String("withdraw"))
             r.amountText = QStringLiteral("-300.0001");
         else if (blank == QLatin1String("points"))

@@ -131,6 +131,13 @@ private slots:
         QTest::newRow("cash account") << "EdtCash" << "" << "请选择现金科目！" << "EdtCash";
         QTest::newRow("bank 3 amount") << "EdtBank3" << "picked" << "请输入银行金额3！" << "EdtBankMoney3";
         QTest::newRow("other name") << "EdtOnthMoney" << "5" << "请输入其他项目名称！" << "EdtOnthName";
+        // a figure the boxes cannot read is refused by the box's name, never taken for an empty box
+        QTest::newRow("total 1e5") << "EdtSumMoneys" << "1e5" << "收银金额输入错误！" << "EdtSumMoneys";
+        QTest::newRow("total of 15 digits") << "EdtSumMoneys" << "123456789012345" << "收银金额输入错误！"
+                                            << "EdtSumMoneys";
+        QTest::newRow("cash full-width") << "EdtCashMoney" << "１２" << "现金金额输入错误！" << "EdtCashMoney";
+        QTest::newRow("cash 12,000.50") << "EdtCashMoney" << "12,000.50" << "现金金额输入错误！" << "EdtCashMoney";
+        QTest::newRow("other 8e-1") << "EdtOnthMoney" << "8e-1" << "其他金额输入错误！" << "EdtOnthMoney";
         QTest::newRow("parts short") << "EdtCashMoney" << "100.00" << "收银明细金额和收银金额不等，请检查后才保存！"
                                      << "EdtSumMoneys";
         // a memo put in by code past the journal's 500 is refused, naming it
@@ -179,6 +186,8 @@ private slots:
         QTest::newRow("zero, no parts") << "0.00" << "" << true;
         QTest::newRow("withdrawal") << "-200" << "-200" << true;
         QTest::newRow("four places kept") << "12.3456" << "12.3456" << true;
+        QTest::newRow("the column's limit") << "99999999999999.9999" << "99999999999999.9999" << true;
+        QTest::newRow("a fifth place") << "12.34567" << "12.34567" << false;
     }
     void splitTolerance()
     {

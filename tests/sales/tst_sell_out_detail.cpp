@@ -161,6 +161,60 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
+    // Each box is read by the rule that checked it: what passes is saved
+    // as typed, anything else is refused naming its box.
+    void typedFigures_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");    // empty: saved
+        QTest::addColumn<QString>("price");      // the line's price when saved
+        QTest::newRow("discount 8e-1") << "Discount" << "8e-1" << "折扣输入错误！" << "";
+        QTest::newRow("list price 1e3") << "ListPrice" << "1e3" << "原价输入错误！" << "";
+        QTest::newRow("quantity full-width") << "Amount" << "１２" << "商品数量输入错误！" << "";
+        QTest::newRow("price with separator") << "Price" << "12,000.50" << "商品单价输入错误！" << "";
+        QTest::newRow("price of 15 digits") << "Price" << "123456789012345" << "商品单价输入错误！" << "";
+        QTest::newRow("discount of five places") << "Discount" << "0.12345" << "折扣输入错误！" << "";
+        QTest::newRow("quantity -1") << "Amount" << "-1" << "商品数量输入错误！" << "";
+        QTest::newRow("price empty") << "Price" << "" << "商品单价输入错误！" << "";
+        QTest::newRow("discount 0.8") << "Discount" << "0.8" << "" << "80.0000";
+        QTest::newRow("discount empty") << "Discount" << "" << "" << "100.0000";
+        QTest::newRow("list price at the limit") << "ListPrice" << "99999999999999.99" << ""
+                                                 << "99999999999999.9900";
+    }
+    void typedFigures()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        DocumentLines lines;
+        auto d = open(lines);
+        find(*d, QStringLiteral("S2"));  // list price 100
+        d->EdtAmount->setText(QStringLiteral("1"));
+        QLineEdit* edit = box == QLatin1String("Discount") ? d->EdtDiscount
+                          : box == QLatin1String("ListPrice") ? d->EdtListPrice
+                          : box == QLatin1String("Price")     ? d->EdtPrice
+                                                              : d->EdtAmount;
+        edit->setText(typed);
+        if (edit == d->EdtDiscount)
+            d->EdtDiscountExit();
+        d->BtnSaveCloseClick();
+        QFETCH(QString, refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(messages->last().text, refusal);
+            QCOMPARE(lines.count(), 0);
+            QVERIFY(d->isVisible());
+            return;
+        }
+        QVERIFY2(lines.count() == 1, qPrintable(messages->last().text));
+        QFETCH(QString, price);
+        QCOMPARE(lines.at(0).salePrice.toString(), price);
+        if (edit == d->EdtDiscount)
+            QCOMPARE(extra(lines.at(0), "Discount"), typed.isEmpty() ? QStringLiteral("1.0000")
+                                                                     : Decimal4::parse(typed)->toString(4));
+        if (edit == d->EdtListPrice)
+            QCOMPARE(extra(lines.at(0), "OldSalePrice"), Decimal4::parse(typed)->toString(4));
+    }
+
     void zeroPriceAsks()
     {
         DocumentLines lines;
@@ -190,11 +244,11 @@ private slots:
         QCOMPARE(l.moneys.toString(), QStringLiteral("160.0000"));
         QCOMPARE(extra(l, "OldSalePrice"), QStringLiteral("100.0000"));
         QCOMPARE(extra(l, "Discount"), QStringLiteral("0.8000"));
-        // a discount that is no figure is 1, a list price that is none the price
+        // an empty discount is 1, an empty list price the price
         find(*d, QStringLiteral("S2"));
         d->EdtAmount->setText(QStringLiteral("1"));
-        d->EdtDiscount->setText(QStringLiteral("."));
-        d->EdtListPrice->setText(QStringLiteral("-"));
+        d->EdtDiscount->clear();
+        d->EdtListPrice->clear();
         d->EdtPrice->setText(QStringLiteral("60"));
         d->BtnSaveCloseClick();
         QCOMPARE(lines.count(), 2);
