@@ -33,7 +33,7 @@ private:
     {
         bool ok = false;
         const int n = qEnvironmentVariableIntValue("VELMORA_WALK_STEPS", &ok);
-        return ok && n > 0 ? n : 300;
+        return ok && n > 0 ? n : 1000;
     }
 
 private slots:

@@ -2185,7 +2185,11 @@ private:
     {
         const QStringList& kinds = PairKinds();
         int kind = pick(int(kinds.size()));
-        if (chance(50))
+        // a kind not yet run by both stations is tried first: which records
+        // a pair finds depends on the walk so far, and every kind must meet
+        const bool anyUnmet = std::any_of(kinds.begin(), kinds.end(),
+                                          [&](const QString& k) { return m_result.pairs.value(k) == 0; });
+        if (chance(50) || anyUnmet)
             for (int k = 0; k < kinds.size(); ++k)
                 if (m_result.pairs.value(kinds.at(k)) < m_result.pairs.value(kinds.at(kind)))
                     kind = k;
