@@ -113,7 +113,7 @@ QString lines()
                "coalesce(nullif(trim(b.GoodsState), ''), '成品') as state, b.Amount, %1 as held, "
                "(a.InOutFlags & 20 = 0 and ((a.SongHuoPdDate is not null or a.SongDaoDate is not null "
                "or a.QueRenDate is not null) or (coalesce(a.YewuFlag, 0) & 128 = 128 and a.InOutType in (%2)))) "
-               "as outbound "
+               "as outbound, a.InOutNo like 'PD-%' as counted "
                "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum")
         .arg(Held, StockKindList(skInstalledFromStock));
 }
@@ -294,18 +294,23 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
     // pieces than its store has; a production material issue takes no
     // notice of holds, so what the material issues of a goods took from a
     // store is the most either may fall short (what came back may have
-    // gone to a hold since)
+    // gone to a hold since); a count's loss books what the shelf lacks and
+    // minds only the pieces on their way out, so what the counts' losses
+    // (kind 3, "PD-") took is the most the open documents' holds may fall
+    // short besides
     out << collect(db, QStringLiteral(
         "with l as (%1), d as (select StoreID, GoodsCode, "
         "coalesce(sum(case when InOutFlags & 1 = 1 then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) "
         "as current, coalesce(sum(held) filter (where InOutFlags & 20 = 0), 0) as held, "
         "coalesce(sum(held) filter (where outbound), 0) as outbound, "
-        "coalesce(sum(Amount) filter (where InOutType in (%2) and InOutFlags & 5 = 5), 0) as material "
+        "coalesce(sum(Amount) filter (where InOutType in (%2) and InOutFlags & 5 = 5), 0) as material, "
+        "coalesce(sum(Amount) filter (where InOutType = 3 and counted and InOutFlags & 5 = 5), 0) as counted "
         "from l group by 1, 2) "
-        "select format('free stock of goods %s in store %s: balance %s less held %s, material issues took %s', "
-        "d.GoodsCode, d.StoreID, trim_scale(current), trim_scale(held), trim_scale(material)) "
+        "select format('free stock of goods %s in store %s: balance %s less held %s, material issues took %s, "
+        "counts lost %s', d.GoodsCode, d.StoreID, trim_scale(current), trim_scale(held), trim_scale(material), "
+        "trim_scale(counted)) "
         "from d join GoodsInfoList g on g.GoodsCode = d.GoodsCode "
-        "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < -material "
+        "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < -material - counted "
         "union all "
         "select format('on its way out of store %s: %s pieces of goods %s, its balance %s, material issues took %s', "
         "StoreID, trim_scale(outbound), GoodsCode, trim_scale(current), trim_scale(material)) from d "
