@@ -138,7 +138,12 @@ Problem check(QSqlDatabase db, const CustomerRecord& record)
         return {QStringLiteral("客户类型不能为空!"), Field::Type};
     if (record.texts.value(QStringLiteral("CustomTel")).trimmed().isEmpty())
         return {QStringLiteral("客户电话不能为空!"), Field::Tel};
-    if (record.departId.isNull())
+    return checkDepartment(record.departId);
+}
+
+Problem checkDepartment(const QVariant& departId)
+{
+    if (departId.isNull())
         return {QStringLiteral("部门不能为空!"), Field::Department};
     return {};
 }

@@ -60,6 +60,8 @@ struct Problem
 // "客户编号重复!" (another customer holds the code, letter case aside),
 // "客户名称不能为空!", "客户类型不能为空!", "客户电话不能为空!", "部门不能为空!".
 Problem check(QSqlDatabase db, const CustomerRecord& record);
+// The department check of it: a customer belongs to a department.
+Problem checkDepartment(const QVariant& departId);
 
 // The message of a save refused because the stored balance changed since the
 // dialog read it (the dialog then shows the stored balances).

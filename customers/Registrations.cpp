@@ -1,6 +1,7 @@
 #include "customers/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "customers/CustomerImport.h"
 #include "customers/CustomerSmsKinds.h"
 #include "customers/MemberAccount.h"
 #include "customers/UntCustomBrth.h"
@@ -27,6 +28,8 @@
 void RegisterCustomersTargets()
 {
     RegisterCustomerSmsKinds();
+    // the table import of its customers keeps to the record's department rule
+    RegisterCustomerImportRules();
     // the money voucher members it owns (walked by the family's tests)
     MoneyVouchers::registerMember(QStringLiteral("收款"), &TFrmFinSyInfo::member);
     // the record families its dialogs save (core/RecordFamilies.h)

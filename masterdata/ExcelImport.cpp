@@ -122,6 +122,12 @@ bool ExcelInsertListStore::save(const QList<ImportField>& fields, QString* error
 namespace {
 const QString StaffKey = QStringLiteral("\x01staff");
 
+QHash<QString, std::function<std::unique_ptr<TableImportRules>()>>& registeredRules()
+{
+    static QHash<QString, std::function<std::unique_ptr<TableImportRules>()>> rules;
+    return rules;
+}
+
 QString quotedIdentifier(const QString& catalogName)
 {
     return QLatin1Char('"') + catalogName + QLatin1Char('"');
@@ -132,6 +138,11 @@ bool isIntegerType(const QString& type)
     return type == QLatin1String("integer") || type == QLatin1String("smallint") || type == QLatin1String("bigint");
 }
 } // namespace
+
+void RegisterTableImportRules(const QString& table, std::function<std::unique_ptr<TableImportRules>()> make)
+{
+    registeredRules().insert(table.trimmed().toLower(), std::move(make));
+}
 
 TableImportSink::TableImportSink(ImportTarget target, ImportMode mode, DuplicateNumber duplicates,
                                  QString operatorId)
@@ -179,7 +190,11 @@ bool TableImportSink::prepare(QSqlDatabase db, QString* error)
             return false;
         }
     }
-    return !persons || m_persons.load(db, error);
+    if (persons && !m_persons.loadOffered(db, error))
+        return false;
+    const auto make = registeredRules().constFind(m_target.table.toLower());
+    m_rules = make != registeredRules().cend() ? (*make)() : std::make_unique<TableImportRules>();
+    return m_rules->prepare(db, error);
 }
 
 bool TableImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
@@ -288,6 +303,8 @@ ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& r
                 return Outcome::Skipped;
             }
         }
+        if (const Outcome checked = m_rules->checkNew(db, values, reason, error); checked != Outcome::Written)
+            return checked;
         QVariant key;
         return insertRow(db, values, {}, &key, error);
     }
@@ -319,6 +336,9 @@ ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& r
         // A blank cell leaves the stored value as it is.
         for (auto it = values.begin(); it != values.end();)
             it = it.value().isNull() ? values.erase(it) : std::next(it);
+        if (const Outcome checked = m_rules->checkChange(db, existing, code, values.keys(), hasStaff, reason, error);
+            checked != Outcome::Written)
+            return checked;
         if (!values.isEmpty()) {
             QStringList sets;
             QVariantMap bound{{QStringLiteral(":key"), existing}};
@@ -340,6 +360,8 @@ ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& r
         return Outcome::Written;
     }
 
+    if (const Outcome checked = m_rules->checkNew(db, values, reason, error); checked != Outcome::Written)
+        return checked;
     QString newCode = code;
     if (existing.isValid()) {
         if (m_duplicates == DuplicateNumber::Skip) {

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The import set-up's rules, without a window: the field maps kept in
@@ -56,15 +58,59 @@ private:
     int m_codeFlag = 0;
 };
 
+// What the forms of a target's owner refuse, asked of each row before it is
+// written: the subsystem owning the table registers them
+// (RegisterTableImportRules), as masterdata knows no subsystem's forms.  A
+// row refused gets the reason with its number; nothing of it is written.
+class TableImportRules
+{
+public:
+    virtual ~TableImportRules() = default;
+    // Once before the rows are converted (the operator's lists).
+    virtual bool prepare(QSqlDatabase db, QString* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(error);
+        return true;
+    }
+    // A record about to be inserted, columns by their lower-case names: the
+    // owner may refuse it, or fill what its form fills (the department).
+    virtual ImportSink::Outcome checkNew(QSqlDatabase db, QVariantMap& values, QString* reason, QSqlError* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(values);
+        Q_UNUSED(reason);
+        Q_UNUSED(error);
+        return ImportSink::Outcome::Written;
+    }
+    // The stored row `key` (numbered `code`, locked by the caller) about to
+    // get `columns` (lower-case names) and, `staff`, its staff replaced.
+    virtual ImportSink::Outcome checkChange(QSqlDatabase db, const QVariant& key, const QString& code,
+                                            const QStringList& columns, bool staff, QString* reason, QSqlError* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(key);
+        Q_UNUSED(code);
+        Q_UNUSED(columns);
+        Q_UNUSED(staff);
+        Q_UNUSED(reason);
+        Q_UNUSED(error);
+        return ImportSink::Outcome::Written;
+    }
+};
+// `make` gives the rules of one run into `table`; a later call replaces it.
+void RegisterTableImportRules(const QString& table, std::function<std::unique_ptr<TableImportRules>()> make);
+
 enum class ImportMode { Add, Modify };
 enum class DuplicateNumber { Skip, Renumber };
 
 // Writes sheet rows into an import target by its map: texts trimmed,
 // numbers and amounts through IsFloat/IsCurrency, dates through IsDateTime
-// or a sheet date, persons by code or name, service persons as a list of
+// or a sheet date, persons by code or name among those the person boxes
+// offer the operator (his scope, on duty), service persons as a list of
 // codes or names separated by blanks or commas.  "新增" inserts (a number
 // that exists is skipped or numbered anew); "修改" updates the row with the
-// same number.
+// same number.  Each row passes the rules the table's owner registered.
 class TableImportSink : public ImportSink
 {
 public:
@@ -93,4 +139,5 @@ private:
     QList<ImportField> m_fields;
     QHash<QString, Column> m_columns;  // lower-case name
     PersonLookup m_persons;
+    std::unique_ptr<TableImportRules> m_rules;
 };

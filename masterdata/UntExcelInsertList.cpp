@@ -203,7 +203,9 @@ TFrmExcelInsertList::TFrmExcelInsertList(const QString& table, const QString& ca
     groups->addWidget(m_duplicateGroup);
     groups->addStretch();
     optionsLayout()->addLayout(groups);
-    m_modeGroup->setVisible(m_table.compare(QStringLiteral("CustomInfo_Hmd"), Qt::CaseInsensitive) != 0);
+    // a target whose rows are changed through their own forms offers no 修改
+    const std::optional<ImportTarget> target = ImportTargetOf(m_table);
+    m_modeGroup->setVisible(!target || target->hasModes);
     m_duplicateGroup->setVisible(false);
     ApplyFormSkin(this);
 }

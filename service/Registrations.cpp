@@ -1,6 +1,7 @@
 #include "service/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "service/ServiceOrderImport.h"
 #include "service/UntComeTelCx.h"
 #include "service/UntComeTelSum.h"
 #include "service/UntFixAnMain.h"
@@ -43,6 +44,8 @@
 void RegisterServiceTargets()
 {
     RegisterServiceSmsKinds();
+    // the table import of its orders keeps to the installation form's rules
+    RegisterServiceImportRules();
     // the money voucher members it owns (walked by the family's tests)
     MoneyVouchers::registerMember(QStringLiteral("服务收款"), &ServiceReceiptMember);
     MoneyVouchers::registerMember(QStringLiteral("分包付款"), [] { return SubcontractPaymentMember(false); });

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/QueryServices.h"
+#include "core/Rights.h"
 #include "masterdata/RegionPicker.h"
 #include "masterdata/Pickers.h"
 #include "service/UntServicePickers.h"
@@ -42,6 +43,9 @@ enum class FieldKind {
 };
 
 using G = ServiceFieldGroup;
+
+constexpr int spEditOrderDateAndClerk = 54;
+constexpr int spLockMode = 55;
 
 struct OrderFieldSpec
 {
@@ -275,6 +279,50 @@ ServiceFieldGroup ServiceOrderFields::groupOf(const QString& name)
 {
     const OrderFieldSpec* f = orderFieldSpec(name);
     return f ? f->group : G::None;
+}
+
+QString ServiceOrderFields::nameOfColumn(const QString& column, QString* caption)
+{
+    for (const OrderFieldSpec& f : OrderFieldTable)
+        if (column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0) {
+            if (caption)
+                *caption = QString::fromUtf8(f.caption).remove(QLatin1Char(' '));
+            return QLatin1String(f.name);
+        }
+    return {};
+}
+
+ServiceFieldRights ServiceFieldRights::current(ServiceOrderVariant variant, const ServiceOrder& order)
+{
+    ServiceFieldRights r;
+    r.firstRight = variant == ServiceOrderVariant::Installation ? 150200 : 150300;
+    r.locked = order.fixNum > 0
+               && ServiceOrder::isLocked(GetSysParam(spLockMode), order.value(QStringLiteral("CheckDate")),
+                                         order.value(QStringLiteral("JiaodanFlag")).toInt());
+    r.override = HasRight(r.right(15));
+    r.clerkEditable = GetSysParam(spEditOrderDateAndClerk) == 1;
+    return r;
+}
+
+bool ServiceFieldRights::groupEditable(ServiceFieldGroup group) const
+{
+    return override || (HasRight(right(int(group))) && !locked);
+}
+
+bool ServiceFieldRights::fieldEditable(const QString& name) const
+{
+    const ServiceFieldGroup group = ServiceOrderFields::groupOf(name);
+    if (group == G::Fixed)
+        return false;
+    if (group == G::None)
+        return true;
+    const bool clerk = name == QLatin1String("FixDate") || name == QLatin1String("ZDMan");
+    return groupEditable(group) && (!clerk || clerkEditable);
+}
+
+bool ServiceFieldRights::staffEditable() const
+{
+    return HasRight(right(2));
 }
 
 void ServiceOrderFields::fill()

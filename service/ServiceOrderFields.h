@@ -18,6 +18,28 @@ class QWidget;
 // right of its number (request 1, money 3, handling 4).
 enum class ServiceFieldGroup : int { None = 0, Request = 1, Money = 3, Handling = 4, Fixed = -1 /* read-only, written */ };
 
+// What the logged-in operator may change on an order, as the order forms
+// paint their boxes: a group by the variant's right of its number unless
+// the order is locked by parameter 55, the override (right 15) whatever
+// the lock; 制单日期 and 制单人员 besides only with parameter 54 = 1; the
+// staff by the dispatch right (2).  A new order is never locked.
+struct ServiceFieldRights
+{
+    int firstRight = 150200;
+    bool locked = false;
+    bool override = false;
+    bool clerkEditable = false;
+
+    static ServiceFieldRights current(ServiceOrderVariant variant, const ServiceOrder& order);
+    int right(int n) const { return firstRight + n; }
+    bool groupEditable(ServiceFieldGroup group) const;
+    // A box by its component name: never one of the fixed group; one of no
+    // group (the memo) always.
+    bool fieldEditable(const QString& name) const;
+    bool staffEditable() const;
+};
+inline const QString ServiceNoDispatchRightText = QStringLiteral("你没有权限派单操作！");
+
 // The fields of a service order as its forms show them: one table of
 // components (objectName = the component, its FixRepInfo column, its kind,
 // its group), built, filled, cleared, shown, read back and checked in one
@@ -47,6 +69,9 @@ public:
     // The table's boxes the form has, in the table's order.
     QStringList names() const;
     static ServiceFieldGroup groupOf(const QString& name);
+    // The component showing a FixRepInfo column (any letter case) and its
+    // caption; empty when no box shows it.
+    static QString nameOfColumn(const QString& column, QString* caption = nullptr);
 
     // The combo boxes' lists.
     void fill();

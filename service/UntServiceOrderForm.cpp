@@ -50,7 +50,6 @@ constexpr int FollowUpRight = 150800;
 constexpr int TrackingRight = 150400;
 constexpr int SubcontractRight = 150501;
 constexpr int MaterialRequestRight = 150601;
-constexpr int spEditOrderDateAndClerk = 54;
 constexpr int spPlanClassFee = 57;
 constexpr int spHideTechHours = 59;
 
@@ -435,12 +434,7 @@ bool TFrmServiceOrderForm::saveOrder()
 void TFrmServiceOrderForm::applyRights()
 {
     const bool saved = m_order.fixNum > 0;
-    const bool locked = saved
-        && ServiceOrder::isLocked(GetSysParam(55), m_order.value(QStringLiteral("CheckDate")),
-                                  m_order.value(QStringLiteral("JiaodanFlag")).toInt());
-    const bool override = HasRight(right(15));
-    const auto editable = [&](int group) { return override || (HasRight(right(group)) && !locked); };
-    const bool clerkEditable = GetSysParam(spEditOrderDateAndClerk) == 1;
+    const ServiceFieldRights rights = ServiceFieldRights::current(m_variant, m_order);
     // read-only boxes are painted light yellow
     const QString readOnlyPaint = QStringLiteral("background-color: rgb(255, 255, 230);");
     const auto paint = [&](QWidget* box, bool on) {
@@ -459,17 +453,14 @@ void TFrmServiceOrderForm::applyRights()
         }
         if (group == ServiceFieldGroup::None)
             continue;
-        bool on = editable(int(group));
-        if (name == QLatin1String("FixDate") || name == QLatin1String("ZDMan"))
-            on = on && clerkEditable;
-        paint(box, on);
+        paint(box, rights.fieldEditable(name));
     }
     // the search buttons follow their combos
     for (const auto& [button, combo] : {std::pair{"SPClientID", "BuyStore"}, std::pair{"SPDepartID", "DepartID"}})
         if (QWidget* b = m_boxes->field(QLatin1String(button)))
             b->setEnabled(m_boxes->field(QLatin1String(combo))->isEnabled());
     m_boxes->notes()->setStyleSheet(m_boxes->notes()->isReadOnly() ? readOnlyPaint : QString());
-    const bool handling = editable(int(ServiceFieldGroup::Handling));
+    const bool handling = rights.groupEditable(ServiceFieldGroup::Handling);
     for (const QString& name : {QStringLiteral("BtnBao"), QStringLiteral("BtnWai")})
         if (auto* b = findChild<QPushButton*>(name))
             b->setEnabled(handling);
@@ -542,8 +533,8 @@ void TFrmServiceOrderForm::removeStaff()
 {
     if (m_staff.count() == 0)
         return;
-    if (!HasRight(right(2))) {
-        ShowMessage(QStringLiteral("你没有权限派单操作！"), OrderFormTitle, MsgIcon::Warning);
+    if (!ServiceFieldRights::current(m_variant, m_order).staffEditable()) {
+        ShowMessage(ServiceNoDispatchRightText, OrderFormTitle, MsgIcon::Warning);
         return;
     }
     const int row = m_staffGrid->currentIndex().row();
