@@ -285,20 +285,23 @@ bool read(QSqlDatabase db, int id, Record* r)
 RemoveOutcome remove(QSqlDatabase db, int id)
 {
     bool inUse = false;
+    bool holdsValue = false;
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         QSqlQuery q(db);
-        // the lock keeps a booking or a record from naming the asset while it goes
+        // the lock keeps a booking or a record from naming the asset while it
+        // goes, and a save from giving it a value
         q.prepare(QStringLiteral(
             "select exists (select 1 from Fixed_DepValue d where d.FixID = a.FixID and d.DepValue is not null) "
-            "or exists (select 1 from Fixed_FuzhuInfo f where f.FixID = a.FixID) "
+            "or exists (select 1 from Fixed_FuzhuInfo f where f.FixID = a.FixID), "
+            "coalesce(a.SumMoneys, 0) <> 0 or coalesce(a.YiZheMoneys, 0) <> 0 "
             "from FixedListInfo a where a.FixID = ? for update"));
         AddBindValue(q, id);
         if (!run(q, stepError) || !q.next())
             return false;
-        if (q.value(0).toBool()) {
-            inUse = true;
+        inUse = q.value(0).toBool();
+        holdsValue = !inUse && q.value(1).toBool();
+        if (inUse || holdsValue)
             return false;
-        }
         for (const char* sql : {"delete from Fixed_WorkValue where FixID = ?", "delete from Fixed_DepValue where FixID = ?",
                                 "delete from FixedListInfo where FixID = ?"}) {
             q.prepare(QLatin1String(sql));
@@ -313,6 +316,8 @@ RemoveOutcome remove(QSqlDatabase db, int id)
     });
     if (inUse)
         return RemoveOutcome::InUse;
+    if (holdsValue)
+        return RemoveOutcome::HoldsValue;
     return ok ? RemoveOutcome::Deleted : RemoveOutcome::Failed;
 }
 

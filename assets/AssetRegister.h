@@ -90,10 +90,14 @@ bool read(QSqlDatabase db, int id, Record* r);
 
 inline const QString InUseText =
     QStringLiteral("该资产已有折旧或设备记录，不能删除！如资产已不再使用，请做资产减少。");
-enum class RemoveOutcome { Deleted, InUse, Failed };
+inline const QString ValueHeldText =
+    QStringLiteral("该资产有原值或已提折旧，不能删除！如资产已不再使用，请做资产减少。");
+enum class RemoveOutcome { Deleted, InUse, HoldsValue, Failed };
 // Deletes the asset with its workload rows and unbooked depreciation rows
 // in one transaction; refused while a booked depreciation or an equipment
-// record names it.
+// record names it (InUse), or while it holds a value (原值 or 已提折旧 other
+// than 0, read under the row's lock: HoldsValue), which only a disposal
+// takes out of the books.
 RemoveOutcome remove(QSqlDatabase db, int id);
 
 // The register's list: department and operator names beside the asset's

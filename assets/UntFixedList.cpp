@@ -240,6 +240,9 @@ void TFrmFixedList::deleteRecord()
     case Assets::RemoveOutcome::InUse:
         ShowWarning(Assets::InUseText);
         return;
+    case Assets::RemoveOutcome::HoldsValue:
+        ShowWarning(Assets::ValueHeldText);
+        return;
     case Assets::RemoveOutcome::Failed:
         ShowError(QStringLiteral("删除失败！"));
         return;

@@ -135,27 +135,40 @@ Removal remove(QSqlDatabase db, int customerId)
     QSqlError error;
     const bool ok = RunInTransaction(db, [&](QSqlError& e) {
         QSqlQuery q(db);
-        if (!ExecBound(q, QStringLiteral("select 1 from CustomInfo where CustomID = ? for update"), {customerId}, e))
+        // the balances as the lock finds them: a top-up or a sale's deduction
+        // locks the same row, so none lands between this reading and the delete
+        if (!ExecBound(q, QStringLiteral("select coalesce(DanMoneys, 0) <> 0 or coalesce(DanJifen, 0) <> 0 "
+                                         "from CustomInfo where CustomID = ? for update"),
+                       {customerId}, e))
             return false;
         if (!q.next()) {
             out.message = QStringLiteral("该客户已不存在!");
             return false;
         }
+        if (q.value(0).toBool()) {
+            out.message = QStringLiteral("该客户还有余额或积分，不能删除!");
+            return false;
+        }
+        // the rows that name a customer by id without a key: none is left
+        // naming one that is gone
         if (!ExecBound(q, QStringLiteral("select exists (select 1 from CustomInfo_Xf where CustomID = ?), "
                                          "exists (select 1 from StoreGoodsInOut s where s.CustomID = ? and exists "
                                          "(select 1 from StockKindRole k where k.InOutType = s.InOutType "
-                                         "and k.Roles & 4 <> 0))"),
-                       {customerId, customerId}, e)
+                                         "and k.Roles & 4 <> 0)), "
+                                         "exists (select 1 from StoreGoodsInOut where CustomID = ?), "
+                                         "exists (select 1 from CustomInfo_Hf where CustomID = ?)"),
+                       {customerId, customerId, customerId, customerId}, e)
             || !q.next())
             return false;
-        if (q.value(0).toBool()) {
-            out.message = QStringLiteral("该客户已有会员交易记录，不能删除!");
-            return false;
-        }
-        if (q.value(1).toBool()) {
-            out.message = QStringLiteral("该客户已有销售单据，不能删除!");
-            return false;
-        }
+        static const QString refusals[] = {QStringLiteral("该客户已有会员交易记录，不能删除!"),
+                                           QStringLiteral("该客户已有销售单据，不能删除!"),
+                                           QStringLiteral("该客户已有出入库单据，不能删除!"),
+                                           QStringLiteral("该客户已有回访记录，不能删除!")};
+        for (int i = 0; i < 4; ++i)
+            if (q.value(i).toBool()) {
+                out.message = refusals[i];
+                return false;
+            }
         return ExecBound(q, QStringLiteral("delete from ImgDataInfo where FixNum = ? and Flag = ?"),
                          {customerId, int(imCustomer)}, e)
                && ExecBound(q, QStringLiteral("delete from CustomInfo where CustomID = ?"), {customerId}, e);

@@ -54,8 +54,10 @@ void addConditions(FilterBuilder& b, const Filter& filter);
 // by code and name.
 SqlCondition statement(const Filter& filter);
 
-// Deleting a customer.  A customer with member transactions or named on a
-// sales document or return stays; otherwise it goes with its pictures, in one
+// Deleting a customer.  A customer holding money or points (当前金额,
+// 当前积分 other than 0, read under the row's lock), with member
+// transactions, named on any stock document or by a follow-up stays, refused
+// with words that say which; otherwise it goes with its pictures, in one
 // transaction.
 struct Removal
 {

@@ -157,9 +157,17 @@ RemoveOutcome remove(QSqlDatabase db, int id)
 {
     QSqlError failure;
     QSqlQuery q(db);
+    bool holdsOpening = false;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        return cashRun(q, QStringLiteral("delete from CanshuInit where KemuID = ?"), {id}, &err);
+        // the opening balance as the lock finds it: a save meanwhile waits
+        if (!cashRun(q, QStringLiteral("select coalesce(InitMoney, 0) <> 0 from CanshuInit where KemuID = ? for update"),
+                     {id}, &err))
+            return false;
+        holdsOpening = q.next() && q.value(0).toBool();
+        return !holdsOpening && cashRun(q, QStringLiteral("delete from CanshuInit where KemuID = ?"), {id}, &err);
     }, &failure);
+    if (holdsOpening)
+        return RemoveOutcome::HoldsOpening;
     if (done)
         return RemoveOutcome::Deleted;
     // every table that names an account declares its key
@@ -167,6 +175,17 @@ RemoveOutcome remove(QSqlDatabase db, int id)
         return RemoveOutcome::InUse;
     LogIgnoredError(failure, QStringLiteral("CashAccounts.remove"), {});
     return RemoveOutcome::Failed;
+}
+
+QString removeRefusal(RemoveOutcome outcome)
+{
+    switch (outcome) {
+    case RemoveOutcome::HoldsOpening: return QStringLiteral("该账户有期初余额，不能删除！");
+    case RemoveOutcome::InUse: return QStringLiteral("该账户已有收支记录，不能删除！");
+    case RemoveOutcome::Failed: return QStringLiteral("删除失败！");
+    case RemoveOutcome::Deleted: break;
+    }
+    return {};
 }
 
 PickerList pickerList(int kind)

@@ -54,9 +54,13 @@ inline constexpr int ChangedElsewhere = -2;
 int save(QSqlDatabase db, int kind, int node, int id, CashAccountRecord& record, QSqlError* error = nullptr);
 bool read(QSqlDatabase db, int id, CashAccountRecord* record);
 
-enum class RemoveOutcome { Deleted, InUse, Failed };
-// Deletes an account unless a row of another table (a journal row as its
-// cash or bank account) names it: the foreign keys refuse.
+enum class RemoveOutcome { Deleted, HoldsOpening, InUse, Failed };
+// Deletes an account unless it holds an opening balance (期初余额 other than
+// 0, read under the row's lock: the money would leave the books without a
+// trace) or a row of another table (a journal row as its cash or bank
+// account) names it: the foreign keys refuse.
 RemoveOutcome remove(QSqlDatabase db, int id);
+// The words of a refused delete.
+QString removeRefusal(RemoveOutcome outcome);
 
 } // namespace CashAccounts

@@ -76,17 +76,13 @@ void TFrmCanshuInit::deleteRecord()
     const QString name = m->value(row, m->fieldIndex(QStringLiteral("KemuName"))).toString().trimmed();
     if (AskYesNo(QStringLiteral("您是否确定要删除账户\"%1\"？").arg(name)) != IDYES)
         return;
-    switch (CashAccounts::remove(DM_data->db(), currentKey().toInt())) {
-    case CashAccounts::RemoveOutcome::Deleted:
+    const CashAccounts::RemoveOutcome outcome = CashAccounts::remove(DM_data->db(), currentKey().toInt());
+    if (outcome == CashAccounts::RemoveOutcome::Deleted) {
         refreshList();
         return;
-    case CashAccounts::RemoveOutcome::InUse:
-        ShowMessage(QStringLiteral("该账户已有收支记录，不能删除！"), QStringLiteral("系统提示"), MsgIcon::Warning);
-        return;
-    case CashAccounts::RemoveOutcome::Failed:
-        ShowMessage(QStringLiteral("删除失败！"), QStringLiteral("系统提示"), MsgIcon::Error);
-        return;
     }
+    ShowMessage(CashAccounts::removeRefusal(outcome), QStringLiteral("系统提示"),
+                outcome == CashAccounts::RemoveOutcome::Failed ? MsgIcon::Error : MsgIcon::Warning);
 }
 
 int TFrmCanshuInit::createNode(const QString&, int, QSqlError*)

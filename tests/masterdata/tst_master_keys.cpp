@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("partner: stock document") << "partner"
             << "insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, ClientID) values ('QR3', 0, %S, %P)";
         QTest::newRow("partner: ledger") << "partner"
-            << "insert into ClientYewu (ClientID, DataType, YwMoney) values (%P, '期初', 0)";
+            << "insert into ClientYewu (ClientID, DataType, YwMoney) values (%P, '期初', 5)";
         QTest::newRow("partner: order") << "partner"
             << "insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID) values ('DD3', 1, %S, %P)";
         QTest::newRow("partner: production order") << "partner"

@@ -184,10 +184,14 @@ private slots:
         form.BtnModifyClick();
         QCOMPARE(calls.last(), (QList<int>{3, subNode, id}));
 
-        // an account named by journal rows stays; another goes after the question
+        // an account holding an opening balance or named by journal rows
+        // stays; another goes after the question
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnDelete")));
+        QCOMPARE(messages.last().text, QStringLiteral("该账户有期初余额，不能删除！"));
+        exec(QStringLiteral("update CanshuInit set InitMoney = 0 where KemuID = %1").arg(id));
         exec(QStringLiteral("insert into FinSyInfo (DanJucode, BankID2) values ('SZ1', %1)").arg(id));
         QVERIFY(FormDriver::click(&form, QStringLiteral("BtnDelete")));
-        QVERIFY(messages.last().text.contains(QStringLiteral("不能删除")));
+        QCOMPARE(messages.last().text, QStringLiteral("该账户已有收支记录，不能删除！"));
         QCOMPARE(form.DBGrid1->recordCount(), 1);
         exec(QStringLiteral("delete from FinSyInfo where DanJucode = 'SZ1'"));
         messages.answerNext(IDNO);

@@ -362,7 +362,7 @@ private slots:
     {
         const int used = addPartner(QStringLiteral("A01"), QStringLiteral("甲公司"), nodeA);
         addPartner(QStringLiteral("B02"), QStringLiteral("乙公司"), nodeA);
-        exec(QStringLiteral("insert into ClientYewu (ClientID, DataType, YwMoney) values (%1, '期初', 0)").arg(used));
+        exec(QStringLiteral("insert into ClientYewu (ClientID, DataType, YwMoney) values (%1, '期初', 5)").arg(used));
         MessageRecorder messages;
         auto form = openList();
         selectNode(form.get(), nodeA);

@@ -1,0 +1,226 @@
+// A record that holds money is not deleted away: a member's balance or
+// points, an account's opening balance and an asset's value refuse the
+// list's delete with words, every row standing as it was; a member some row
+// still names by id stays too.  An opening line of 0 is no use: a goods
+// item, a store or a partner whose only rows are such lines goes with them,
+// while an opening of a figure keeps refusing.
+
+#include "assets/AssetRegister.h"
+#include "customers/CustomerList.h"
+#include "masterdata/CashAccounts.h"
+#include "masterdata/GoodsService.h"
+#include "masterdata/PartnerService.h"
+#include "masterdata/StoreService.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+// Every fixture's record has the code Z1; the store K1 and the goods G1 stand by.
+const QString StoreK1 = QStringLiteral("(select StoreID from YansecimaKf where TypeCode = 'K1')");
+const QString GoodsZ1 = QStringLiteral("(select GoodsCode from GoodsInfoList where SelfCode = 'Z1')");
+const QString OpenK1 = QStringLiteral("select count(*) from P_StoreInit('ADMIN', %1)").arg(StoreK1);
+const QString PostK1 = QStringLiteral("select storeinit_post(PDID, 'ADMIN') from StorePD "
+                                      "where PDType = '期初' and StoreID = %1").arg(StoreK1);
+
+// The tables a delete may touch, each row as its text.
+const char* const Watched[] = {"CustomInfo",  "CustomInfo_Xf", "CustomInfo_Hf", "ImgDataInfo", "StoreGoodsInOut",
+                               "StoreGoodsInOutDetail", "StoreGoodsShu", "CanshuInit", "FixedListInfo",
+                               "Fixed_DepValue", "GoodsInfoList", "YansecimaKf", "StorePD", "StorePDDetail",
+                               "ClientInfo", "ClientYewu"};
+} // namespace
+
+class TestHeldDeletes : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    bool exec(const QString& sql) { return session->exec(sql); }
+
+    QString tables()
+    {
+        QString all;
+        for (const char* table : Watched)
+            all += session->text(QStringLiteral("select '%1:' || coalesce(string_agg(t::text, E'\\n' order by t::text), '') "
+                                                "from %1 t").arg(QLatin1String(table))) + QLatin1Char('\n');
+        return all;
+    }
+
+    // The record Z1 of the kind and the rows that go with it: its opening lines.
+    QString recordRows(const QString& kind)
+    {
+        static const QHash<QString, QString> sql{
+            {QStringLiteral("member"), QStringLiteral("select count(*) from CustomInfo where CustomCode = 'Z1'")},
+            {QStringLiteral("account"), QStringLiteral("select count(*) from CanshuInit where KemuCode = 'Z1'")},
+            {QStringLiteral("asset"), QStringLiteral("select count(*) from FixedListInfo where FixCode = 'Z1'")},
+            {QStringLiteral("goods"),
+             QStringLiteral("select count(distinct g.GoodsCode) || '/' || count(d.PDRecNum) from GoodsInfoList g "
+                            "left join StorePDDetail d on d.GoodsCode = g.GoodsCode where g.SelfCode = 'Z1'")},
+            {QStringLiteral("store"),
+             QStringLiteral("select count(distinct s.StoreID) || '/' || count(d.PDRecNum) from YansecimaKf s "
+                            "left join StorePD p on p.StoreID = s.StoreID "
+                            "left join StorePDDetail d on d.PDID = p.PDID where s.TypeCode = 'Z1'")},
+            {QStringLiteral("partner"),
+             QStringLiteral("select count(distinct c.ClientID) || '/' || count(y.YwID) from ClientInfo c "
+                            "left join ClientYewu y on y.ClientID = c.ClientID where c.ClientCode = 'Z1'")}};
+        return session->text(sql.value(kind));
+    }
+
+    // The list's delete of Z1 as its form calls it: empty when deleted, else
+    // the words of the refusal (the outcome's name where the form has them).
+    QString remove(const QString& kind)
+    {
+        QSqlDatabase db = session->dm().db();
+        if (kind == QLatin1String("member")) {
+            const CustomerList::Removal r = CustomerList::remove(
+                db, session->count(QStringLiteral("select CustomID from CustomInfo where CustomCode = 'Z1'")));
+            return r.done ? QString() : r.message;
+        }
+        if (kind == QLatin1String("account")) {
+            const CashAccounts::RemoveOutcome outcome = CashAccounts::remove(
+                db, session->count(QStringLiteral("select KemuID from CanshuInit where KemuCode = 'Z1'")));
+            return outcome == CashAccounts::RemoveOutcome::Deleted ? QString() : CashAccounts::removeRefusal(outcome);
+        }
+        if (kind == QLatin1String("asset")) {
+            switch (Assets::remove(db, session->count(QStringLiteral("select FixID from FixedListInfo where FixCode = 'Z1'")))) {
+            case Assets::RemoveOutcome::Deleted: return {};
+            case Assets::RemoveOutcome::InUse: return Assets::InUseText;
+            case Assets::RemoveOutcome::HoldsValue: return Assets::ValueHeldText;
+            case Assets::RemoveOutcome::Failed: break;
+            }
+            return QStringLiteral("Failed");
+        }
+        if (kind == QLatin1String("goods")) {
+            QString inUse;
+            const Goods::RemoveOutcome outcome =
+                Goods::remove(db, {session->count(QStringLiteral("select GoodsCode from GoodsInfoList where SelfCode = 'Z1'"))},
+                              &inUse);
+            return outcome == Goods::RemoveOutcome::Deleted ? QString()
+                   : outcome == Goods::RemoveOutcome::InUse ? QStringLiteral("InUse ") + inUse
+                                                            : QStringLiteral("Failed");
+        }
+        if (kind == QLatin1String("store")) {
+            QString message;
+            const Stores::DeleteOutcome outcome = Stores::remove(
+                db, session->count(QStringLiteral("select StoreID from YansecimaKf where TypeCode = 'Z1'")), &message);
+            return outcome == Stores::DeleteOutcome::Deleted ? QString() : message;
+        }
+        const Partners::RemoveOutcome outcome =
+            Partners::remove(db, session->count(QStringLiteral("select ClientID from ClientInfo where ClientCode = 'Z1'")));
+        return outcome == Partners::RemoveOutcome::Deleted ? QString()
+               : outcome == Partners::RemoveOutcome::InUse ? QStringLiteral("InUse")
+                                                           : QStringLiteral("Failed");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QVERIFY(exec(QStringLiteral("insert into YansecimaKf (TypeCode, TypeName) values ('K1', '一号库'); "
+                                    "insert into GoodsInfoList (SelfCode, GoodsName) values ('G1', '石狮')")));
+    }
+    void cleanupTestCase() { session.reset(); }
+    void cleanup()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "delete from CustomInfo_Hf; delete from ImgDataInfo; delete from StoreGoodsInOut; "
+            "delete from StoreGoodsShu; delete from StorePD; delete from CustomInfo; "
+            "delete from CanshuInit where KemuCode = 'Z1'; delete from Fixed_DepValue; delete from FixedListInfo; "
+            "delete from ClientYewu; delete from ClientInfo where ClientCode = 'Z1'; "
+            "delete from GoodsInfoList where SelfCode = 'Z1'; delete from YansecimaKf where TypeCode = 'Z1'")));
+    }
+
+    void deleteAsTheListDoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fixture");  // makes Z1 and what names it
+        QTest::addColumn<QString>("words");    // of the refusal; empty: deleted, with its lines
+        const QString member = QStringLiteral("insert into CustomInfo (CustomCode, CustomName, DanMoneys, DanJifen) "
+                                              "values ('Z1', '储值会员', %1, %2)");
+        const QString held = QStringLiteral("该客户还有余额或积分，不能删除!");
+        QTest::newRow("member with money") << "member" << member.arg(500).arg(0) << held;
+        QTest::newRow("member with points") << "member" << member.arg(0).arg(80) << held;
+        QTest::newRow("member below zero") << "member" << member.arg(-10).arg(0) << held;
+        QTest::newRow("member at zero") << "member" << member.arg(0).arg(0) << QString();
+        QTest::newRow("member named by a follow-up")
+            << "member"
+            << member.arg(0).arg(0)
+                   + QStringLiteral("; insert into CustomInfo_Hf (HuifangFlag, CustomID, Notes) "
+                                    "select 1, CustomID, '回访' from CustomInfo where CustomCode = 'Z1'")
+            << "该客户已有回访记录，不能删除!";
+        QTest::newRow("member named by a receipt of goods")
+            << "member"
+            << member.arg(0).arg(0)
+                   + QStringLiteral("; insert into StoreGoodsInOut (InOutType, StoreID, CustomID) "
+                                    "select 2, %1, CustomID from CustomInfo where CustomCode = 'Z1'").arg(StoreK1)
+            << "该客户已有出入库单据，不能删除!";
+
+        const QString account = QStringLiteral("insert into CanshuInit (KemuCode, KemuName, InitMoney, KemuFlag, TypeID) "
+                                               "values ('Z1', '零用金', %1, 2, 1)");
+        QTest::newRow("account with an opening") << "account" << account.arg(1000) << "该账户有期初余额，不能删除！";
+        QTest::newRow("account at zero") << "account" << account.arg(0) << QString();
+
+        const QString asset = QStringLiteral("insert into FixedListInfo (FixCode, FixName, SumMoneys, YiZheMoneys) "
+                                             "values ('Z1', '雕刻机', %1, %2)");
+        QTest::newRow("asset with a value") << "asset" << asset.arg(100000).arg(20000) << Assets::ValueHeldText;
+        QTest::newRow("asset at zero") << "asset" << asset.arg(0).arg(0) << QString();
+
+        const QString goods = QStringLiteral("insert into GoodsInfoList (SelfCode, GoodsName) values ('Z1', '石狮'); ")
+                              + OpenK1;
+        QTest::newRow("goods with zero openings") << "goods" << goods << QString();
+        QTest::newRow("goods with an opening of 5")
+            << "goods"
+            << goods + QStringLiteral("; update StorePDDetail set SRNumber = 5, AvePrice = 100 "
+                                      "where GoodsCode = %1 and GoodsState = '成品'; ").arg(GoodsZ1) + PostK1
+            << "InUse Z1";
+
+        const QString store = QStringLiteral("insert into YansecimaKf (TypeCode, TypeName) values ('Z1', '二号库'); "
+                                             "select count(*) from P_StoreInit('ADMIN', "
+                                             "(select StoreID from YansecimaKf where TypeCode = 'Z1'))");
+        QTest::newRow("store with zero openings") << "store" << store << QString();
+        QTest::newRow("store with an opening of 5")
+            << "store"
+            << store + QStringLiteral("; update StorePDDetail d set SRNumber = 5 from StorePD p, YansecimaKf s "
+                                      "where p.PDID = d.PDID and s.StoreID = p.StoreID and s.TypeCode = 'Z1' "
+                                      "and d.GoodsState = '成品'; "
+                                      "select storeinit_post(p.PDID, 'ADMIN') from StorePD p "
+                                      "join YansecimaKf s on s.StoreID = p.StoreID where s.TypeCode = 'Z1'")
+            << "该库房已有单据或库存记录，不能删除!";
+
+        const QString partner = QStringLiteral("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) "
+                                               "values ('Z1', '石材厂', 0); "
+                                               "insert into ClientYewu (ClientID, YwDate, DataType, YwMoney, SkMoney) "
+                                               "select ClientID, '2016-01-01', '期初', %1, 0 from ClientInfo "
+                                               "where ClientCode = 'Z1'");
+        QTest::newRow("partner with a zero opening") << "partner" << partner.arg(0) << QString();
+        QTest::newRow("partner with an opening of 5") << "partner" << partner.arg(5) << "InUse";
+    }
+    void deleteAsTheListDoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fixture);
+        QFETCH(QString, words);
+        QVERIFY(exec(fixture));
+        const QString before = tables();
+        const QString made = recordRows(kind);
+        QVERIFY2(made != QLatin1String("0") && !made.startsWith(QLatin1String("0/")) && !made.endsWith(QLatin1String("/0")),
+                 qPrintable(made));
+        QCOMPARE(remove(kind), words);
+        if (words.isEmpty())
+            QCOMPARE(recordRows(kind), kind == QLatin1String("member") || kind == QLatin1String("account")
+                                               || kind == QLatin1String("asset")
+                                           ? QStringLiteral("0")
+                                           : QStringLiteral("0/0"));
+        else
+            QCOMPARE(tables(), before);
+    }
+};
+
+VELMORA_TEST_MAIN(TestHeldDeletes)
+#include "tst_held_deletes.moc"
