@@ -4,7 +4,9 @@
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "masterdata/Journal.h"
 #include "production/OrderCompletion.h"
+#include "production/ProductionOrderRecord.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -105,9 +107,13 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
     return RunStep(m_db, QStringLiteral("生产特权修改出错！"), [&](StepOutcome& out, QSqlError& error) {
         QSqlQuery* q = RunCached(m_db,
                                  QStringLiteral("select InOutNo, MadeGoodscode, xmin::text, "
-                                                "MadePrice is distinct from cast(:price as numeric) "
+                                                "MadePrice is distinct from cast(:price as numeric), "
+                                                "InOutType = :outsourcing and ClientID is distinct from :client "
                                                 "from MadeInfoMaster where ScRecNum = :key for update"),
-                                 {{QStringLiteral(":key"), e.orderKey}, {QStringLiteral(":price"), editedFigure(e.madePrice)}},
+                                 {{QStringLiteral(":key"), e.orderKey},
+                                  {QStringLiteral(":price"), editedFigure(e.madePrice)},
+                                  {QStringLiteral(":outsourcing"), int(moOutsourcingOrder)},
+                                  {QStringLiteral(":client"), NullableId(e.clientId)}},
                                  &error);
         if (!q)
             return false;
@@ -120,6 +126,7 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
         out.number = q->value(0).toString().trimmed();
         const int goods = q->value(1).toInt();
         const bool repriced = q->value(3).toBool();
+        const bool partnerMoved = q->value(4).toBool();
         q->finish();
 
         QVariantMap values{{QStringLiteral(":key"), e.orderKey},
@@ -151,6 +158,11 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
                           costed ? editedFigure(e.costParts[i]) : NullText());
         if (!RunCached(m_db, UpdateOrder, values, &error)
             || !RunCached(m_db, CopyCustomer, {{QStringLiteral(":key"), e.orderKey}}, &error))
+            return false;
+        // the order's own payments are booked on whom it names; a free
+        // voucher quoting its number stays with its own partner
+        if (partnerMoved
+            && !Journal::changePartner(m_db, {stOutsourcingPayment, e.orderKey, out.number}, e.clientId, &error))
             return false;
         if (repriced) {
             const QVariantMap receipt{{QStringLiteral(":price"), editedFigure(e.madePrice)},
