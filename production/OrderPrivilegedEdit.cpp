@@ -4,7 +4,6 @@
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
-#include "masterdata/Journal.h"
 #include "production/OrderCompletion.h"
 #include "production/ProductionOrderRecord.h"
 
@@ -108,11 +107,10 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
         QSqlQuery* q = RunCached(m_db,
                                  QStringLiteral("select InOutNo, MadeGoodscode, xmin::text, "
                                                 "MadePrice is distinct from cast(:price as numeric), "
-                                                "InOutType = :outsourcing and ClientID is distinct from :client "
+                                                "InOutType, ClientID is distinct from :client "
                                                 "from MadeInfoMaster where ScRecNum = :key for update"),
                                  {{QStringLiteral(":key"), e.orderKey},
                                   {QStringLiteral(":price"), editedFigure(e.madePrice)},
-                                  {QStringLiteral(":outsourcing"), int(moOutsourcingOrder)},
                                   {QStringLiteral(":client"), NullableId(e.clientId)}},
                                  &error);
         if (!q)
@@ -126,7 +124,8 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
         out.number = q->value(0).toString().trimmed();
         const int goods = q->value(1).toInt();
         const bool repriced = q->value(3).toBool();
-        const bool partnerMoved = q->value(4).toBool();
+        const auto kind = TMadeOrderType(q->value(4).toInt());
+        const bool partnerMoved = q->value(5).toBool();
         q->finish();
 
         QVariantMap values{{QStringLiteral(":key"), e.orderKey},
@@ -159,10 +158,8 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
         if (!RunCached(m_db, UpdateOrder, values, &error)
             || !RunCached(m_db, CopyCustomer, {{QStringLiteral(":key"), e.orderKey}}, &error))
             return false;
-        // the order's own payments are booked on whom it names; a free
-        // voucher quoting its number stays with its own partner
         if (partnerMoved
-            && !Journal::changePartner(m_db, {stOutsourcingPayment, e.orderKey, out.number}, e.clientId, &error))
+            && !Journal::changePartner(m_db, MadeOrderPayments(kind, e.orderKey, out.number), e.clientId, &error))
             return false;
         if (repriced) {
             const QVariantMap receipt{{QStringLiteral(":price"), editedFigure(e.madePrice)},
