@@ -207,20 +207,28 @@ private:
             {number, number, number, number});
     }
 
-    // A 服务收款 in cash of `total` on the order, as its dialog writes it
-    // (on `c`, inside a transaction the caller holds when `inOpen`).
-    MoneyVoucherResult receipt(QSqlDatabase c, int fixNum, const QString& total, bool inOpen = false)
+    // A voucher in cash of `total` on the order as its dialog gathers it: a
+    // 服务收款 from the customer or a 分包付款 to the subcontractor 石雕厂.
+    MoneyVoucherInput serviceVoucher(int fixNum, const QString& total, bool subcontract = false)
     {
         MoneyVoucherInput in;
-        in.kind = 20;
+        in.payment = subcontract;
+        in.kind = subcontract ? stSubcontractPayment : stServiceReceipt;
         in.sourceId = fixNum;
         in.sourceCode = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {fixNum});
-        in.userName = QStringLiteral("林晓");
+        in.userName = subcontract ? QStringLiteral("石雕厂") : QStringLiteral("林晓");
         in.departId = 41;
         in.dateText = QStringLiteral("2026-12-12 10:30");
-        in.comeNote = QStringLiteral("服务收款");
+        in.comeNote = subcontract ? QStringLiteral("分包付款") : QStringLiteral("服务收款");
         in.totalText = total;
         in.accounts[0] = {cashAccount, total};
+        return in;
+    }
+    // A 服务收款 written as its dialog writes it (on `c`, inside a
+    // transaction the caller holds when `inOpen`).
+    MoneyVoucherResult receipt(QSqlDatabase c, int fixNum, const QString& total, bool inOpen = false)
+    {
+        const MoneyVoucherInput in = serviceVoucher(fixNum, total);
         return inOpen ? TFrmShoukuanFix::write(c, in) : WriteVoucherInTransaction(c, in, &TFrmShoukuanFix::write);
     }
     int cashAccount = 0;
@@ -1053,19 +1061,8 @@ private slots:
             QVERIFY(exec(QStringLiteral("update FixRepInfo set WtDate = timestamp '2026-12-01 09:00', WtMan = 'ADMIN', "
                                         "WtDanwei = '石雕厂', WtMoneys = 500, WtQKMoney = 500 where FixNum = ?"),
                          {paid}));
-            MoneyVoucherInput in;
-            in.payment = true;
-            in.kind = stSubcontractPayment;
-            in.sourceId = paid;
-            in.sourceCode = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {paid});
-            in.userName = QStringLiteral("石雕厂");
-            in.departId = 41;
-            in.dateText = QStringLiteral("2026-12-12 10:30");
-            in.comeNote = QStringLiteral("分包付款");
-            in.totalText = QStringLiteral("30");
-            in.accounts[0] = {cashAccount, QStringLiteral("30")};
-            const MoneyVoucherResult r =
-                WriteVoucherInTransaction(db(), in, [](QSqlDatabase c, const MoneyVoucherInput& i) {
+            const MoneyVoucherResult r = WriteVoucherInTransaction(
+                db(), serviceVoucher(paid, QStringLiteral("30"), true), [](QSqlDatabase c, const MoneyVoucherInput& i) {
                     return MoneyVouchers::write(c, i, SubcontractPaymentMember(false));
                 });
             QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
@@ -1129,6 +1126,20 @@ private slots:
         QCOMPARE(orders(QStringLiteral("QP-2")), 0);
     }
 
+    // An older company's store, goods 1 (model A1) and 2 (model as given),
+    // installation department 41 and one order per line (parameter 51 = 1).
+    static QStringList olderCompany(const QString& secondModel)
+    {
+        return {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+                QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) overriding system "
+                               "value values (1, 'G1', '铜像', 'A1'), (2, 'G2', '石雕', %1)")
+                    .arg(secondModel),
+                QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
+                               "overriding system value values (41, 'S1', '安装一部', 4)"),
+                QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, 1) "
+                               "on conflict (SysID) do update set ValueInt = 1")};
+    }
+
     // An older company's stored dispatches, upgraded: an order is its
     // dispatch's where the document is dispatched and the dispatcher made
     // the order in the dispatch's minute (the department stamp, the
@@ -1175,13 +1186,7 @@ private slots:
         const QString installers = QStringLiteral(
             "update StoreGoodsInOut set FenpFixMan = 'D1', FenpFixDate = localtimestamp where InOutNo = '{no}';");
         for (const QString& sql :
-             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
-              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) overriding system value "
-                             "values (1, 'G1', '铜像', 'A1'), (2, 'G2', '石雕', 'B2')"),
-              QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
-                             "overriding system value values (41, 'S1', '安装一部', 4)"),
-              QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, 1) "
-                             "on conflict (SysID) do update set ValueInt = 1"),
+             olderCompany(QStringLiteral("'B2'")) + QStringList{
               document("OA-1"), document("OB-1"), document("OC-1"), document("OD-1"), document("OE-1"),
               handMade("OA-1", "MD2", "2026-12-01 10:00"),
               dispatchBy("OA-1", department, true),
@@ -1260,13 +1265,7 @@ private slots:
         const QString dispatchMinute = QStringLiteral(
             "(select date_trunc('minute', FenpDepDate) from StoreGoodsInOut where InOutNo = 'QA-1')");
         for (const QString& sql :
-             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
-              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) overriding system value "
-                             "values (1, 'G1', '铜像', 'A1'), (2, 'G2', '石雕', null)"),
-              QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
-                             "overriding system value values (41, 'S1', '安装一部', 4)"),
-              QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, 1) "
-                             "on conflict (SysID) do update set ValueInt = 1"),
+             olderCompany(QStringLiteral("null")) + QStringList{
               document("QA-1", 16, "林晓"), document("QB-1", 16, "林晓"), document("QC-1", 16, "林晓"),
               document("QC-1", 17, "王芳"), document("QD-1", 16, "林晓"), document("QE-1", 16, "林晓"),
               dispatchBy("QA-1", QStringLiteral("update StoreGoodsInOut set FenpDepID = 41, FenpDepMan = 'D1', "
