@@ -6,9 +6,11 @@
 // completion; the appointments' due window; the forms driven headless, with
 // their filter captions and column order.  An order made by hand naming a
 // dispatched document, of the same store or another, is never staffed,
-// stamped, blocked on or deleted by that dispatch; an order the customer
-// paid on is deleted neither by a cancellation nor by a delete; an older
-// company's stored dispatches are marked on upgrade.
+// stamped, blocked on or deleted by that dispatch; an order with a payment
+// (the customer's or its subcontractor's) is deleted neither by a
+// cancellation nor by a delete; an older company's stored dispatches are
+// marked on upgrade, and one whose orders nothing tells is not cancelled
+// while they are open.
 
 #include "core/Dashboard.h"
 #include "core/FollowOn.h"
