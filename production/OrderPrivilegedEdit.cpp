@@ -5,6 +5,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "production/OrderCompletion.h"
+#include "production/ProductionOrderRecord.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -105,9 +106,12 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
     return RunStep(m_db, QStringLiteral("生产特权修改出错！"), [&](StepOutcome& out, QSqlError& error) {
         QSqlQuery* q = RunCached(m_db,
                                  QStringLiteral("select InOutNo, MadeGoodscode, xmin::text, "
-                                                "MadePrice is distinct from cast(:price as numeric) "
+                                                "MadePrice is distinct from cast(:price as numeric), "
+                                                "InOutType, ClientID is distinct from :client "
                                                 "from MadeInfoMaster where ScRecNum = :key for update"),
-                                 {{QStringLiteral(":key"), e.orderKey}, {QStringLiteral(":price"), editedFigure(e.madePrice)}},
+                                 {{QStringLiteral(":key"), e.orderKey},
+                                  {QStringLiteral(":price"), editedFigure(e.madePrice)},
+                                  {QStringLiteral(":client"), NullableId(e.clientId)}},
                                  &error);
         if (!q)
             return false;
@@ -120,6 +124,8 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
         out.number = q->value(0).toString().trimmed();
         const int goods = q->value(1).toInt();
         const bool repriced = q->value(3).toBool();
+        const auto kind = TMadeOrderType(q->value(4).toInt());
+        const bool partnerMoved = q->value(5).toBool();
         q->finish();
 
         QVariantMap values{{QStringLiteral(":key"), e.orderKey},
@@ -151,6 +157,9 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
                           costed ? editedFigure(e.costParts[i]) : NullText());
         if (!RunCached(m_db, UpdateOrder, values, &error)
             || !RunCached(m_db, CopyCustomer, {{QStringLiteral(":key"), e.orderKey}}, &error))
+            return false;
+        if (partnerMoved
+            && !Journal::changePartner(m_db, MadeOrderPayments(kind, e.orderKey, out.number), e.clientId, &error))
             return false;
         if (repriced) {
             const QVariantMap receipt{{QStringLiteral(":price"), editedFigure(e.madePrice)},

@@ -38,7 +38,8 @@ struct PrivilegedOrderEdit
 // and `DJMoneys` = quantity × price; on an outsourcing order whose amount
 // changed, `SYDate` follows whether the paid sum now equals the amount; the
 // customer fields and department go to the order's material issues, returns
-// and receipts; a changed price reprices the finished goods of the order's
+// and receipts; an outsourcing order's own payments (Journal::DocumentRows)
+// follow a changed partner; a changed price reprices the finished goods of the order's
 // receipts and their amounts; the order log "特权修改" and the operation log
 // row "生产特权修改 单号：" with it.  A failure says "生产特权修改出错！".
 class OrderPrivilegedEdit

@@ -192,6 +192,11 @@ struct ProductionOrderRecord::Made
     }
 };
 
+Journal::DocumentRows MadeOrderPayments(TMadeOrderType kind, int key, const QString& number)
+{
+    return {kind == moOutsourcingOrder ? int(stOutsourcingPayment) : 0, key, number.trimmed()};
+}
+
 ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId)
     : OrdersRecord(std::move(db),
                    Shape{QStringLiteral("MadeInfoMaster"), QStringLiteral("ScRecNum"), int(kind),
@@ -325,6 +330,11 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
             if (!RunCached(m_db, QStringLiteral("update MadeInfoMaster set ") + Columns
                                      + QStringLiteral(" where ScRecNum = :key"),
                            values, &error))
+                return false;
+            const int partnerBefore = made.clientId.isNull() ? 0 : made.clientId.toInt();
+            if (partnerBefore != std::max(order.clientId, 0)
+                && !Journal::changePartner(m_db, MadeOrderPayments(m_traits.kind, key, number), order.clientId,
+                                           &error))
                 return false;
             if (!RunCached(m_db, QStringLiteral("delete from MadeInfo_Stuff where ScRecNum = :key"),
                            {{QStringLiteral(":key"), key}}, &error))

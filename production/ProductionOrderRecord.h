@@ -6,6 +6,7 @@
 #include "core/OrdersRecord.h"
 #include "core/RecordVersion.h"
 #include "core/SqlFilters.h"
+#include "masterdata/Journal.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QDateTime>
@@ -117,6 +118,12 @@ inline const QDate FirstShownDate(1901, 1, 2);
 // stand-ins of "no date" before 1901-01-02.
 QVariant ShownOrderDate(const QVariant& stored);
 
+// The journal rows an order owns (its payments): an outsourcing order's
+// 委托付款 rows (kind 13, as Journal::DocumentRows finds them); none for a
+// production order.  They follow the order's partner when a save changes it
+// (Journal::changePartner); a free voucher quoting its number stays.
+Journal::DocumentRows MadeOrderPayments(TMadeOrderType kind, int key, const QString& number);
+
 // Values the lists work out, as SQL over the order's (material line's)
 // alias: the quantity not yet received ("未入库数"), the unpaid balance of an
 // outsourcing order, and the material left on the floor ("剩余数量"), which
@@ -178,7 +185,8 @@ public:
     // text.  Sets order.key and order.number.  The payment columns are never
     // written: an order with payments (a paid sum or a payment row of
     // kind 13) keeps its amount, and a save that would change it is refused
-    // naming the payments.
+    // naming the payments; a changed partner takes the order's payments
+    // (MadeOrderPayments).
     StepOutcome save(MadeOrder& order);
 
     // Marks the order printed.  With a render (the default: the kind's

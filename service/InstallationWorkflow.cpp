@@ -52,7 +52,7 @@ QString summary(const InstallStepResult& result, const QString& doneLine, const 
     lines << result.shortages;
     if (!result.completed.isEmpty())
         lines << QStringLiteral("以下单据有安装已经完工，未取消：") + result.completed.join(QStringLiteral("、"));
-    lines << result.paid;
+    lines << result.kept;
     if (!result.failed.isEmpty())
         lines << failedLine + result.failed.join(QStringLiteral("、"));
     return lines.join(QLatin1Char('\n'));
@@ -62,6 +62,20 @@ QString summary(const InstallStepResult& result, const QString& doneLine, const 
 QString paidRefusal(const QString& number, const QString& orderCode)
 {
     return ServiceOrderPaidRefusal(QStringLiteral("单据号：%1的安装单%2").arg(number, orderCode), QStringLiteral("取消"));
+}
+
+// The open installation orders naming document a's number that no dispatch
+// marked (FROM and WHERE, alias u).  A dispatched document none of whose
+// orders is marked (an older version's dispatch whose orders the upgrade
+// could not tell, one saved through the form since, say) is not cancelled
+// while any is open: they would stay beside the orders of its next dispatch.
+const QString UnmarkedOpenOrders = QStringLiteral(
+    "FixRepInfo u where u.FixType = 0 and u.FenpaiRecnum is null and u.WangongDate is null "
+    "and u.DanjuCode = a.InOutNo");
+
+QString unmarkedRefusal(const QString& number, const QString& orderCodes)
+{
+    return QStringLiteral("单据号：%1的安装单%2无法确认为派工生成，请先删除或完工后再取消！").arg(number, orderCodes);
 }
 } // namespace
 
@@ -324,17 +338,24 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
         kinds << doc.inOutType;
     }
     // only the orders each dispatch made: a hand-made order naming the
-    // document neither blocks nor goes with it
+    // document neither blocks nor goes with it, unless the dispatch marked
+    // none (reason 0 completed, 1 paid, 2 open unmarked orders)
     QSqlError error;
     QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select d.n, f.WangongDate is not null, f.FixCode from "
+                             QStringLiteral("select d.n, r.reason, r.code from "
                                             "unnest(cast(:nos as citext[]), cast(:kinds as integer[])) with ordinality "
                                             "as d(no, kind, n) "
                                             "join StoreGoodsInOut a on a.InOutNo = d.no and a.InOutType = d.kind "
-                                            "join FixRepInfo f on f.FenpaiRecnum = a.InOutRecnum "
-                                            "where f.WangongDate is not null or ")
+                                            "cross join lateral (select case when f.WangongDate is not null then 0 "
+                                            "else 1 end, f.FixCode::text, f.FixNum from FixRepInfo f "
+                                            "where f.FenpaiRecnum = a.InOutRecnum and (f.WangongDate is not null or ")
                                  + ServiceOrderPaid(QStringLiteral("f"))
-                                 + QStringLiteral(" order by d.n, f.WangongDate is null, f.FixNum limit 1"),
+                                 + QStringLiteral(") union all select 2, o.codes, 0 from (select string_agg("
+                                                  "btrim(u.FixCode), '、' order by u.FixNum) as codes from ")
+                                 + UnmarkedOpenOrders
+                                 + QStringLiteral(" and a.YewuFlag & 128 = 128 and not exists (select 1 from FixRepInfo m "
+                                                  "where m.FenpaiRecnum = a.InOutRecnum)) o where o.codes is not null) "
+                                                  "r(reason, code, fixnum) order by d.n, r.reason, r.fixnum limit 1"),
                              {{QStringLiteral(":nos"), TextArray(numbers)}, {QStringLiteral(":kinds"), IntArray(kinds)}},
                              &error);
     if (!q) {
@@ -345,9 +366,11 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
     // the first in list order stops the whole run
     if (q->next()) {
         const QString number = numbers.value(q->value(0).toInt() - 1);
-        result.refusal = q->value(1).toBool()
-                             ? QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！")
-                             : paidRefusal(number, q->value(2).toString().trimmed());
+        const int reason = q->value(1).toInt();
+        const QString code = q->value(2).toString().trimmed();
+        result.refusal = reason == 0   ? QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！")
+                         : reason == 1 ? paidRefusal(number, code)
+                                       : unmarkedRefusal(number, code);
         q->finish();
         return result;
     }
@@ -355,21 +378,21 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
 
     for (const InstallDocumentRef& doc : docs) {
         bool stillDispatched = false, hasCompleted = false;
-        QString paidOrder;
+        QString keptBy;
         QSqlError stepFailure;
         const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
             stillDispatched = false;
             hasCompleted = false;
-            paidOrder.clear();
-            return cancelOne(doc, stillDispatched, hasCompleted, paidOrder, stepError);
+            keptBy.clear();
+            return cancelOne(doc, stillDispatched, hasCompleted, keptBy, stepError);
         }, &stepFailure);
         if (ok) {
             result.done << doc.inOutNo;
             result.doneKeys << doc.key;
         } else if (hasCompleted) {
             result.completed << doc.inOutNo;
-        } else if (!paidOrder.isEmpty()) {
-            result.paid << paidRefusal(doc.inOutNo, paidOrder);
+        } else if (!keptBy.isEmpty()) {
+            result.kept << keptBy;
         } else if (!stillDispatched && !stepFailure.isValid()) {
             result.skipped << doc.inOutNo;
         } else {
@@ -381,7 +404,7 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
 }
 
 bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed,
-                                     QString& paidOrder, QSqlError& error)
+                                     QString& keptBy, QSqlError& error)
 {
     // the document first, then its orders: the dispatch locks in that order
     QSqlQuery* q = RunCached(m_db,
@@ -400,15 +423,32 @@ bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillD
     // the orders this dispatch made; one completed at another workstation
     // is read as it now stands
     q = RunCached(m_db,
-                  QStringLiteral("select count(*) filter (where WangongDate is not null) from "
+                  QStringLiteral("select count(*) filter (where WangongDate is not null), count(*) from "
                                  "(select WangongDate from FixRepInfo where FenpaiRecnum = :doc for update) o"),
                   byDocument, &error);
     if (!q || !q->next())
         return false;
     completed = q->value(0).toInt() > 0;
+    const bool marked = q->value(1).toInt() > 0;
     q->finish();
     if (completed)
         return false;
+    if (!marked) {
+        q = RunCached(m_db,
+                      QStringLiteral("select string_agg(c, '、' order by n) from (select btrim(u.FixCode) as c, "
+                                     "u.FixNum as n from StoreGoodsInOut a, ")
+                          + UnmarkedOpenOrders
+                          + QStringLiteral(" and a.InOutRecnum = :doc order by u.FixNum for update of u) o"),
+                      byDocument, &error);
+        if (!q || !q->next())
+            return false;
+        const QString codes = q->value(0).toString();
+        q->finish();
+        if (!codes.isEmpty()) {
+            keptBy = unmarkedRefusal(doc.inOutNo, codes);
+            return false;
+        }
+    }
     // a receipt written meanwhile counts: the orders are locked now
     q = RunCached(m_db,
                   QStringLiteral("select a.FixCode from FixRepInfo a where a.FenpaiRecnum = :doc and ")
@@ -417,7 +457,7 @@ bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillD
     if (!q)
         return false;
     if (q->next()) {
-        paidOrder = q->value(0).toString().trimmed();
+        keptBy = paidRefusal(doc.inOutNo, q->value(0).toString().trimmed());
         q->finish();
         return false;
     }

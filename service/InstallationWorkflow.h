@@ -37,11 +37,11 @@ struct InstallStepResult
     QStringList shortages;    // the stock test's message of each document short of stock
     QStringList failed;       // the database refused; nothing of it written
     QStringList completed;    // an installation order was completed meanwhile: not cancelled
-    QStringList paid;         // the refusal of each whose order was paid on meanwhile: not cancelled
+    QStringList kept;         // the refusal of each kept for its orders (one paid on meanwhile): not cancelled
     bool allDone() const
     {
         return refusal.isEmpty() && skipped.isEmpty() && shortages.isEmpty() && failed.isEmpty() && completed.isEmpty()
-               && paid.isEmpty();
+               && kept.isEmpty();
     }
 };
 
@@ -93,9 +93,12 @@ public:
     // 安装取消 acts on the orders the dispatch made (marked with the
     // document's key), never on a hand-made order naming the document:
     // refused as a whole, nothing written, when a document has such an order
-    // completed or paid on (ServiceOrderPaid; the first document named) or
-    // none is given; then each document in its own transaction: its row and
-    // its orders locked, completion and payment tested again under the lock,
+    // completed or with a payment (ServiceOrderPaid; the first document
+    // named), when a dispatched document has no marked order while open
+    // unmarked installation orders name its number (named, to be deleted or
+    // completed first), or none is given; then each document in its own
+    // transaction: its row and its orders locked, completion, the unmarked
+    // orders and payment tested again under the lock,
     // the dispatch undone (approval, department and installers cleared, the
     // cancellation stamped, bit 128 cleared), the log row, and the orders
     // deleted with their dependants as P_FixRepInfoDel deletes them.
@@ -109,9 +112,10 @@ private:
     // its key (`record`), which marks the orders the dispatch makes.
     bool lockReady(const InstallDocumentRef& doc, bool& ready, int& record, QSqlError& error);
     // False without an error: the document is no longer dispatched
-    // (`stillDispatched` false), has a completed order (`completed`) or an
-    // order the customer paid on (its code in `paidOrder`).
-    bool cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed, QString& paidOrder,
+    // (`stillDispatched` false), has a completed order (`completed`), or is
+    // kept for an order with a payment or open unmarked orders (the refusal
+    // in `keptBy`).
+    bool cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed, QString& keptBy,
                    QSqlError& error);
     bool dispatchOne(const InstallDocumentRef& doc, int departId, const QStringList& installers, bool& ready,
                      QString& shortage, QSqlError& error);

@@ -40,10 +40,11 @@ QString ServiceMoneyDue(const ServiceMoneyColumns& c)
 
 QString ServiceOrderPaid(const QString& alias)
 {
-    return QStringLiteral("(coalesce(%1.SKMoneys, 0) <> 0 or exists (select 1 from FinSyInfo j "
-                          "where j.FixNum = %1.FixNum and j.SyType = %2))")
+    return QStringLiteral("(coalesce(%1.SKMoneys, 0) <> 0 or coalesce(%1.WtFkMoneys, 0) <> 0 "
+                          "or exists (select 1 from FinSyInfo j where j.FixNum = %1.FixNum and j.SyType in (%2, %3)))")
         .arg(alias)
-        .arg(int(stServiceReceipt));
+        .arg(int(stServiceReceipt))
+        .arg(int(stSubcontractPayment));
 }
 
 QString ServiceOrderPaidRefusal(const QString& what, const QString& operation)

@@ -34,10 +34,10 @@ QString ServiceMoneyDue(const ServiceMoneyColumns& columns);
 
 inline const QString ServiceOrderGone = QStringLiteral("该服务单不存在！");
 
-// An order the customer paid on: a received sum, or a service receipt in
-// the journal naming it (a reversed one too).  Such an order is never
-// deleted, by its own delete or by a cancellation: the receipts would name
-// nothing.  The condition over the order's alias, no leading "and"; read it
+// An order with a payment: a sum the customer paid or one paid to its
+// subcontractor, or a service receipt or subcontract payment in the journal
+// naming it (a reversed one too).  Such an order is never deleted, by its
+// own delete or by a cancellation: the payments would name nothing.  The condition over the order's alias, no leading "and"; read it
 // after the order is locked, so that a receipt written meanwhile counts.
 QString ServiceOrderPaid(const QString& alias = QStringLiteral("a"));
 // The refusal naming the paid order (`what`, such as "服务单FW00000001").

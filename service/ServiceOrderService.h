@@ -167,8 +167,8 @@ public:
     // carries its key, code and new version.
     StepOutcome save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded);
 
-    // Deletes the order with its dependants (P_FixRepInfoDel); an order the
-    // customer paid on is refused, naming it (ServiceOrderPaid).
+    // Deletes the order with its dependants (P_FixRepInfoDel); an order with a
+    // payment is refused, naming it (ServiceOrderPaid).
     StepOutcome remove(int fixNum);
 
     // `count` new after-sales orders alike from the columns of `order` (no
@@ -290,7 +290,7 @@ public:
 
 private:
     // Locks the order and reads its code; false with `o` refused when it is
-    // gone, or, `deleting`, when the customer paid on it.
+    // gone, or, `deleting`, when it has a payment (ServiceOrderPaid).
     bool lockOrder(int fixNum, bool deleting, QString& code, StepOutcome& o, QSqlError& error);
     // The save procedure's positions bound from the order's columns: a new
     // order (fixNum < 1) asks for its key and code; the staff gives

@@ -1,15 +1,19 @@
 // The privileged edit of a printed order against the real database: the
 // refusals in their order, the groups cleared with their date, the amount
 // and the outsourcing payment date, what reaches the order's receipts and
-// stock documents (and what does not), a change made meanwhile by another
-// connection, and the form: a refused order, a kept input.
+// stock documents (and what does not), the payments a new partner takes
+// (and by the 修改 of a printed order),
+// a change made meanwhile by another connection, and the form: a refused order, a kept input.
 
 #include "production/OrderPrivilegedEdit.h"
+#include "production/OutsourcePayment.h"
+#include "production/ProductionOrderRecord.h"
 #include "production/ProductionReceipt.h"
 #include "production/UntMadeUpdataEdit.h"
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/VoucherDriver.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QLineEdit>
@@ -190,6 +194,78 @@ private slots:
         e.madePrice = price;
         QVERIFY(editor().save(e).done());
         QCOMPARE(text("select coalesce(SYDate::date::text, '-') from MadeInfoMaster where ScRecNum = ?", {order}), paidDate);
+    }
+
+    // A paid outsourcing order given another 委托单位, by the privileged
+    // edit of an approved order or the 修改 of a printed one: its own
+    // payment row names the new partner and the partners' sums move with it;
+    // a free payment to the old partner quoting the order's number stays his.
+    void newPartnerTakesThePayments_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::newRow("生产特权修改") << true;
+        QTest::newRow("修改") << false;
+    }
+    void newPartnerTakesThePayments()
+    {
+        QFETCH(bool, privileged);
+        QVERIFY(session->exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system "
+                              "value values (3, 'GY2', '木雕厂', 0) on conflict do nothing"));
+        QVERIFY(session->exec("insert into CanshuInit (KemuCode, KemuName, KemuFlag) select 'XJ', '现金', 2 "
+                              "where not exists (select 1 from CanshuInit where KemuCode = 'XJ')"));
+        const QString cash = text("select KemuID from CanshuInit where KemuCode = 'XJ'");
+        QVERIFY(session->exec("delete from MadeInfoMaster"));
+        QVERIFY(session->exec("delete from FinSyInfo"));
+        order = addOrder(1, privileged ? 6 : 2);
+        QVERIFY(session->exec("update MadeInfoMaster set ClientID = 2 where ScRecNum = ?", {order}));
+        const auto pay = [&](int source, const QString& number, const QString& total, const QString& notes) {
+            MoneyVoucherInput in;
+            in.payment = true;
+            in.kind = 13;
+            in.sourceId = source;
+            in.sourceCode = number;
+            in.clientId = 2;
+            in.dateText = QStringLiteral("2026-12-12 10:30");
+            in.comeNote = QStringLiteral("委托付款");
+            in.notes = notes;
+            in.totalText = total;
+            in.accounts[0] = {cash.toInt(), total};
+            return WriteVoucherInTransaction(session->dm().db(), in, [](QSqlDatabase db, const MoneyVoucherInput& i) {
+                return MoneyVouchers::write(db, i, OutsourcePaymentMember());
+            });
+        };
+        QVERIFY(pay(order, QStringLiteral("SC001"), QStringLiteral("300"), QString()).saved());
+        QVERIFY(pay(0, QString(), QStringLiteral("20"), QStringLiteral("SC001运费")).saved());
+        const QString bySupplier = QStringLiteral(
+            "select string_agg(c.ClientName || ':' || (select coalesce(sum(j.SumMoneys), 0)::numeric(18, 2) "
+            "from FinSyInfo j where j.ClientID = c.ClientID), ' ' order by c.ClientID) from ClientInfo c "
+            "where c.ClientID in (2, 3)");
+        QCOMPARE(text(bySupplier), QStringLiteral("石材加工厂:320.00 木雕厂:0.00"));
+
+        StepOutcome out;
+        if (privileged) {
+            PrivilegedOrderEdit e = loaded();
+            e.clientId = 3;
+            out = editor().save(e);
+        } else {
+            MadeOrder m;
+            m.key = order;
+            m.date = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+            m.storeId = 1;
+            m.clientId = 3;
+            m.sellMan = QStringLiteral("P6");
+            m.goodsCode = 1;
+            m.madeNumber = Decimal4::parse(QStringLiteral("10"));
+            m.madePrice = Decimal4::parse(QStringLiteral("12.5"));
+            out = ProductionOrderRecord(session->dm().db(), moOutsourcingOrder, QStringLiteral("ADMIN")).save(m);
+        }
+        QVERIFY2(out.done(), qPrintable(out.message));
+        QCOMPARE(text("select string_agg(concat_ws('|', FixNum = ?, ClientID, coalesce(nullif(Notes, ''), '-')), ' ' "
+                      "order by SyRecnum) "
+                      "from FinSyInfo",
+                      {order}),
+                 QStringLiteral("t|3|- f|2|SC001运费"));
+        QCOMPARE(text(bySupplier), QStringLiteral("石材加工厂:20.00 木雕厂:300.00"));
     }
 
     // A payment another connection committed after loading: the save is refused, the payment stays.

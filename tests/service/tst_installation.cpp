@@ -6,9 +6,11 @@
 // completion; the appointments' due window; the forms driven headless, with
 // their filter captions and column order.  An order made by hand naming a
 // dispatched document, of the same store or another, is never staffed,
-// stamped, blocked on or deleted by that dispatch; an order the customer
-// paid on is deleted neither by a cancellation nor by a delete; an older
-// company's stored dispatches are marked on upgrade.
+// stamped, blocked on or deleted by that dispatch; an order with a payment
+// (the customer's or its subcontractor's) is deleted neither by a
+// cancellation nor by a delete; an older company's stored dispatches are
+// marked on upgrade, and one whose orders nothing tells is not cancelled
+// while they are open.
 
 #include "core/Dashboard.h"
 #include "core/FollowOn.h"
@@ -18,6 +20,7 @@
 #include "service/Registrations.h"
 #include "service/ServiceOrderService.h"
 #include "service/ServiceSheetPrint.h"
+#include "service/Subcontracting.h"
 #include "service/UntShoukuanFix.h"
 #include "service/UntFixDataCheck.h"
 #include "service/UntFixDataFenpai.h"
@@ -206,20 +209,28 @@ private:
             {number, number, number, number});
     }
 
-    // A 服务收款 in cash of `total` on the order, as its dialog writes it
-    // (on `c`, inside a transaction the caller holds when `inOpen`).
-    MoneyVoucherResult receipt(QSqlDatabase c, int fixNum, const QString& total, bool inOpen = false)
+    // A voucher in cash of `total` on the order as its dialog gathers it: a
+    // 服务收款 from the customer or a 分包付款 to the subcontractor 石雕厂.
+    MoneyVoucherInput serviceVoucher(int fixNum, const QString& total, bool subcontract = false)
     {
         MoneyVoucherInput in;
-        in.kind = 20;
+        in.payment = subcontract;
+        in.kind = subcontract ? stSubcontractPayment : stServiceReceipt;
         in.sourceId = fixNum;
         in.sourceCode = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {fixNum});
-        in.userName = QStringLiteral("林晓");
+        in.userName = subcontract ? QStringLiteral("石雕厂") : QStringLiteral("林晓");
         in.departId = 41;
         in.dateText = QStringLiteral("2026-12-12 10:30");
-        in.comeNote = QStringLiteral("服务收款");
+        in.comeNote = subcontract ? QStringLiteral("分包付款") : QStringLiteral("服务收款");
         in.totalText = total;
         in.accounts[0] = {cashAccount, total};
+        return in;
+    }
+    // A 服务收款 written as its dialog writes it (on `c`, inside a
+    // transaction the caller holds when `inOpen`).
+    MoneyVoucherResult receipt(QSqlDatabase c, int fixNum, const QString& total, bool inOpen = false)
+    {
+        const MoneyVoucherInput in = serviceVoucher(fixNum, total);
         return inOpen ? TFrmShoukuanFix::write(c, in) : WriteVoucherInTransaction(c, in, &TFrmShoukuanFix::write);
     }
     int cashAccount = 0;
@@ -1018,30 +1029,58 @@ private slots:
         }
     }
 
-    // An order of a dispatch the customer paid on (a 服务收款): the
-    // cancellation of the document, the order's own delete and a batch
-    // delete are refused naming the order, and the document, its orders
-    // and the receipt stay as they were.
+    // An order of a dispatch with a payment: a 服务收款, one taken back
+    // by a receipt of −30 (nothing received left, the journal rows stay), or
+    // a 分包付款 to its subcontractor.  The cancellation of the document, the
+    // order's own delete and a batch delete are refused naming the order,
+    // and the document, its orders and the journal rows stay as they were.
     void paidOrderKept_data()
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("step");
-        QTest::newRow("cancellation") << "PD-1" << "cancel";
-        QTest::newRow("delete") << "PD-2" << "delete";
-        QTest::newRow("batch delete") << "PD-3" << "batch";
+        QTest::addColumn<QString>("payment");
+        QTest::newRow("cancellation") << "PD-1" << "cancel" << "receipt";
+        QTest::newRow("delete") << "PD-2" << "delete" << "receipt";
+        QTest::newRow("batch delete") << "PD-3" << "batch" << "receipt";
+        QTest::newRow("cancellation, receipt taken back") << "PD-4" << "cancel" << "reversed";
+        QTest::newRow("delete, receipt taken back") << "PD-5" << "delete" << "reversed";
+        QTest::newRow("batch delete, receipt taken back") << "PD-6" << "batch" << "reversed";
+        QTest::newRow("cancellation, subcontractor paid") << "PD-7" << "cancel" << "subcontract";
+        QTest::newRow("delete, subcontractor paid") << "PD-8" << "delete" << "subcontract";
+        QTest::newRow("batch delete, subcontractor paid") << "PD-9" << "batch" << "subcontract";
     }
     void paidOrderKept()
     {
         QFETCH(QString, number);
         QFETCH(QString, step);
+        QFETCH(QString, payment);
         QVERIFY(setOrderMode(1));
         QVERIFY(addDispatched(number, {{1, 1}, {2, 1}}));
         const int first = count(QStringLiteral("select min(FixNum) from FixRepInfo where DanjuCode = ?"), {number});
         const int paid = count(QStringLiteral("select max(FixNum) from FixRepInfo where DanjuCode = ?"), {number});
         QVERIFY(first > 0 && paid > first);
-        QVERIFY(exec(QStringLiteral("update FixRepInfo set DJMoneys = 80 where FixNum = ?"), {paid}));
-        const MoneyVoucherResult r = receipt(db(), paid, QStringLiteral("30"));
-        QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
+        if (payment == QLatin1String("subcontract")) {
+            QVERIFY(exec(QStringLiteral("update FixRepInfo set WtDate = timestamp '2026-12-01 09:00', WtMan = 'ADMIN', "
+                                        "WtDanwei = '石雕厂', WtMoneys = 500, WtQKMoney = 500 where FixNum = ?"),
+                         {paid}));
+            const MoneyVoucherResult r = WriteVoucherInTransaction(
+                db(), serviceVoucher(paid, QStringLiteral("30"), true), [](QSqlDatabase c, const MoneyVoucherInput& i) {
+                    return MoneyVouchers::write(c, i, SubcontractPaymentMember(false));
+                });
+            QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
+        } else {
+            QVERIFY(exec(QStringLiteral("update FixRepInfo set DJMoneys = 80 where FixNum = ?"), {paid}));
+            MoneyVoucherResult r = receipt(db(), paid, QStringLiteral("30"));
+            QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
+            if (payment == QLatin1String("reversed")) {
+                r = receipt(db(), paid, QStringLiteral("-30"));
+                QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
+                QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where FixNum = ? "
+                                              "and coalesce(SKMoneys, 0) = 0"),
+                               {paid}),
+                         1);
+            }
+        }
         const QString code = session->text(QStringLiteral("select FixCode from FixRepInfo where FixNum = ?"), {paid});
         const QString before = documentRows(number);
 
@@ -1089,14 +1128,29 @@ private slots:
         QCOMPARE(orders(QStringLiteral("QP-2")), 0);
     }
 
+    // An older company's store, goods 1 (model A1) and 2 (model as given),
+    // installation department 41 and one order per line (parameter 51 = 1).
+    static QStringList olderCompany(const QString& secondModel)
+    {
+        return {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+                QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) overriding system "
+                               "value values (1, 'G1', '铜像', 'A1'), (2, 'G2', '石雕', %1)")
+                    .arg(secondModel),
+                QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
+                               "overriding system value values (41, 'S1', '安装一部', 4)"),
+                QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, 1) "
+                               "on conflict (SysID) do update set ValueInt = 1")};
+    }
+
     // An older company's stored dispatches, upgraded: an order is its
     // dispatch's where the document is dispatched and the dispatcher made
     // the order in the dispatch's minute (the department stamp, the
     // installers stamp or the log row tell it; an order saved through the
-    // form since keeps its minute); a hand-made order naming the document,
-    // one naming an undispatched document and a dispatch's order nothing
-    // tells stay as made by hand.  The cancellation then deletes only the
-    // marked orders.
+    // form since keeps its minute), or where it bears what only the
+    // dispatch writes (its time to the second and the document's columns:
+    // OD-1, with no stamp and no log row); a hand-made order naming the
+    // document and one naming an undispatched document stay as made by
+    // hand.  The cancellation then deletes only the marked orders.
     void upgradeMarksDispatchOrders()
     {
         OlderDatabase old(session->database().name() + QStringLiteral("_install"),
@@ -1134,13 +1188,7 @@ private slots:
         const QString installers = QStringLiteral(
             "update StoreGoodsInOut set FenpFixMan = 'D1', FenpFixDate = localtimestamp where InOutNo = '{no}';");
         for (const QString& sql :
-             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
-              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) overriding system value "
-                             "values (1, 'G1', '铜像', 'A1'), (2, 'G2', '石雕', 'B2')"),
-              QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
-                             "overriding system value values (41, 'S1', '安装一部', 4)"),
-              QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, 1) "
-                             "on conflict (SysID) do update set ValueInt = 1"),
+             olderCompany(QStringLiteral("'B2'")) + QStringList{
               document("OA-1"), document("OB-1"), document("OC-1"), document("OD-1"), document("OE-1"),
               handMade("OA-1", "MD2", "2026-12-01 10:00"),
               dispatchBy("OA-1", department, true),
@@ -1158,7 +1206,7 @@ private slots:
                      "from (select f.DanjuCode, f.FenpaiRecnum is not null and f.FenpaiRecnum = "
                      "(select a.InOutRecnum from StoreGoodsInOut a where a.InOutNo = f.DanjuCode) as marked, "
                      "count(*) from FixRepInfo f group by 1, 2) o")),
-                 QStringLiteral("OA-1:1:false OA-1:2:true OB-1:2:true OC-1:2:true OD-1:2:false OE-1:1:false"));
+                 QStringLiteral("OA-1:1:false OA-1:2:true OB-1:2:true OC-1:2:true OD-1:2:true OE-1:1:false"));
 
         InstallStepResult result = InstallationWorkflow(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules())
                                        .cancel({{QStringLiteral("OA-1"), 16, 0}});
@@ -1175,6 +1223,116 @@ private slots:
         QCOMPARE(old.text(QStringLiteral("select count(*) from FixRepInfo f join StoreGoodsInOut a "
                                          "on a.InOutRecnum = f.FenpaiRecnum where a.InOutNo = 'OA-1'")),
                  QStringLiteral("2"));
+    }
+
+    // An older company's dispatches whose rows 0039's stamps do not tell,
+    // upgraded: QA-1 with its department and installers stamps (and the
+    // dispatcher's own hand-made order in its minute, which the stamps mark
+    // too: the rows cannot tell it from the dispatch's), QB-1 with neither
+    // and no log row, QC-1 dispatched in two kinds for two customers, QD-1
+    // whose orders were saved through the form since (their time to the
+    // minute), QE-1 with a completed order; another operator's hand-made
+    // orders.  Every order only the dispatch wrote is marked as its own
+    // document's, no hand-made one; the cancellation deletes exactly a
+    // dispatch's orders, or refuses with words, QD-1 naming its orders
+    // until they are deleted; no document ends with two sets of orders.
+    void upgradeMarksByTheDispatchColumns()
+    {
+        OlderDatabase old(session->database().name() + QStringLiteral("_columns"),
+                          QStringLiteral("service/0039_installation_order_dispatch_mark.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        const auto document = [](const char* number, int kind, const char* customer) {
+            return QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                  "InOutDate, YewuFlag, UserName, UserTele, UserAddress, PrintDate, FixOrderDate) "
+                                  "values ('%1', %2, 3, 1, localtimestamp, 2, '%3', '13800000000', '鼓楼区五四路88号', "
+                                  "localtimestamp, timestamp '2026-12-20 09:00') returning InOutRecnum) "
+                                  "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                  "select InOutRecnum, g, a from d, (values (1, 1), (2, 2.5)) v (g, a)")
+                .arg(QLatin1String(number))
+                .arg(kind)
+                .arg(QString::fromUtf8(customer));
+        };
+        // a dispatch as the older program ran it, in one transaction, by D1
+        const auto dispatchBy = [](const char* number, const QString& before) {
+            return QStringLiteral("do $$ begin %1 perform P_FixRepInfoSave_Fenpai('%2', 'T1', 'D1'); end $$")
+                .arg(before, QLatin1String(number));
+        };
+        // a hand-made order as the form saved it: whole minutes
+        const auto handMade = [](const char* number, const char* clerk, const QString& at) {
+            return QStringLiteral("insert into FixRepInfo (FixCode, FixDate, ZDMan, FixType, UserName, InitGuzhang, "
+                                  "DanjuCode) values (fn_NewFixCode(), %3, '%2', 0, '林晓', '安装', '%1')")
+                .arg(QLatin1String(number), QLatin1String(clerk), at);
+        };
+        const QString dispatchMinute = QStringLiteral(
+            "(select date_trunc('minute', FenpDepDate) from StoreGoodsInOut where InOutNo = 'QA-1')");
+        for (const QString& sql :
+             olderCompany(QStringLiteral("null")) + QStringList{
+              document("QA-1", 16, "林晓"), document("QB-1", 16, "林晓"), document("QC-1", 16, "林晓"),
+              document("QC-1", 17, "王芳"), document("QD-1", 16, "林晓"), document("QE-1", 16, "林晓"),
+              dispatchBy("QA-1", QStringLiteral("update StoreGoodsInOut set FenpDepID = 41, FenpDepMan = 'D1', "
+                                                "FenpDepDate = localtimestamp, FenpFixMan = 'D1', "
+                                                "FenpFixDate = localtimestamp where InOutNo = 'QA-1';")),
+              handMade("QA-1", "D1", dispatchMinute), handMade("QA-1", "MD2", dispatchMinute),
+              dispatchBy("QB-1", {}), handMade("QB-1", "MD2", QStringLiteral("timestamp '2026-12-01 10:00'")),
+              // the return of the number was dispatched while the sale no
+              // longer asked for installation
+              dispatchBy("QC-1", {}),
+              dispatchBy("QC-1", QStringLiteral("update StoreGoodsInOut set YewuFlag = YewuFlag & ~2 "
+                                                "where InOutNo = 'QC-1' and InOutType = 16;")),
+              QStringLiteral("update StoreGoodsInOut set YewuFlag = YewuFlag | 2 where InOutNo = 'QC-1'"),
+              dispatchBy("QD-1", {}),
+              QStringLiteral("update FixRepInfo set FixDate = date_trunc('minute', FixDate) where DanjuCode = 'QD-1'"),
+              dispatchBy("QE-1", {}),
+              QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where FixNum = "
+                             "(select min(FixNum) from FixRepInfo where DanjuCode = 'QE-1')")})
+            QVERIFY2(old.exec(sql, &error), qPrintable(sql + QLatin1Char('\n') + error));
+        QCOMPARE(old.text(QStringLiteral("select count(*) from StoreGoodsInOut where YewuFlag & 128 = 128")),
+                 QStringLiteral("6"));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+
+        // number, the kind of the document its mark names (- none), maker,
+        // customer, completed, how many
+        const QString orders = QStringLiteral(
+            "select string_agg(o, ' ' order by o collate \"C\") from (select concat_ws('|', f.DanjuCode, "
+            "coalesce(a.InOutType::text, '-'), btrim(f.ZDMan), f.UserName, f.WangongDate is not null, count(*)) as o "
+            "from FixRepInfo f left join StoreGoodsInOut a on a.InOutRecnum = f.FenpaiRecnum "
+            "and a.InOutNo = f.DanjuCode group by f.DanjuCode, a.InOutType, f.ZDMan, f.UserName, "
+            "f.WangongDate is not null) x");
+        QCOMPARE(old.text(orders),
+                 QStringLiteral("QA-1|-|MD2|林晓|f|1 QA-1|16|D1|林晓|f|3 QB-1|-|MD2|林晓|f|1 "
+                                "QB-1|16|D1|林晓|f|2 QC-1|16|D1|林晓|f|2 QC-1|17|D1|王芳|f|2 "
+                                "QD-1|-|D1|林晓|f|2 QE-1|16|D1|林晓|f|1 QE-1|16|D1|林晓|t|1"));
+
+        InstallationWorkflow steps(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules());
+        for (const char* number : {"QA-1", "QB-1"})
+            QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QLatin1String(number), 16, 0}})),
+                     QStringLiteral("取消成功！"));
+        QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QC-1"), 16, 0}})),
+                 QStringLiteral("取消成功！"));
+        QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QE-1"), 16, 0}})),
+                 QStringLiteral("单据号：QE-1有安装已经完工不能做取消操作！"));
+        const QString saved = old.text(QStringLiteral(
+            "select string_agg(btrim(FixCode), '、' order by FixNum) from FixRepInfo where DanjuCode = 'QD-1'"));
+        const QString keptBy = QStringLiteral("单据号：QD-1的安装单%1无法确认为派工生成，请先删除或完工后再取消！").arg(saved);
+        QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QD-1"), 16, 0}})), keptBy);
+        // still dispatched: not dispatched a second time beside its orders
+        QVERIFY(!steps.dispatch({{QStringLiteral("QD-1"), 16, 0}}, -1, {}).allDone());
+        // each document dispatched again; QD-1 once its orders are deleted
+        for (const char* number : {"QA-1", "QB-1", "QC-1"})
+            QVERIFY(steps.dispatch({{QLatin1String(number), 16, 0}}, -1, {}).allDone());
+        ServiceOrderService service(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"));
+        for (const QString& key : old.text(QStringLiteral("select string_agg(FixNum::text, ',') from FixRepInfo "
+                                                          "where DanjuCode = 'QD-1'"))
+                                      .split(QLatin1Char(',')))
+            QVERIFY(service.remove(key.toInt()).done());
+        QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QD-1"), 16, 0}})),
+                 QStringLiteral("取消成功！"));
+        QVERIFY(steps.dispatch({{QStringLiteral("QD-1"), 16, 0}}, -1, {}).allDone());
+        QCOMPARE(old.text(orders),
+                 QStringLiteral("QA-1|-|MD2|林晓|f|1 QA-1|16|ADMIN|林晓|f|2 QB-1|-|MD2|林晓|f|1 "
+                                "QB-1|16|ADMIN|林晓|f|2 QC-1|16|ADMIN|林晓|f|2 QC-1|17|D1|王芳|f|2 "
+                                "QD-1|16|ADMIN|林晓|f|2 QE-1|16|D1|林晓|f|1 QE-1|16|D1|林晓|t|1"));
     }
 
     // Parameter 53 = 3: the appointments due within three days, past ones

@@ -472,8 +472,9 @@ private slots:
     }
 
     // The delete takes the order's notes, staff, requests, service follow-ups
-    // and pictures; a sales follow-up of the same number, the journal rows
-    // (a payment to a subcontractor; a customer's receipt refuses the
+    // and pictures; a sales follow-up of the same number, a journal row of
+    // another document whose key is the same number (an outsourcing
+    // payment; a receipt or subcontract payment of the order refuses the
     // delete) and the call stay.
     void removeWithDependants()
     {
@@ -486,7 +487,7 @@ private slots:
         QVERIFY(session->exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number) values (?, 500, 1)"), {n}));
         QVERIFY(session->exec(QStringLiteral("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum) values (2, ?), (0, ?)"), {n, n}));
         QVERIFY(session->exec(QStringLiteral("insert into ImgDataInfo (FixNum, Flag) values (?, 6), (?, 5)"), {n, n}));
-        QVERIFY(session->exec(QStringLiteral("insert into FinSyInfo (SyType, FixNum, SumMoneys, CashMoney) values (21, ?, 50, 50)"), {n}));
+        QVERIFY(session->exec(QStringLiteral("insert into FinSyInfo (SyType, FixNum, SumMoneys, CashMoney) values (13, ?, 50, 50)"), {n}));
 
         // a goods item a request names cannot be deleted
         QVERIFY(!session->exec(QStringLiteral("delete from GoodsInfoList where GoodsCode = 500")));
