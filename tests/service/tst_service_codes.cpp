@@ -1,3 +1,4 @@
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "service/Registrations.h"
 #include "service/ServiceCodes.h"
 #include "service/UntWeixiuDaima.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 #include <memory>
 
 class TestServiceCodes : public QObject
@@ -225,6 +228,38 @@ private slots:
         QCOMPARE(entries(0, QStringLiteral("N3"), QStringLiteral("断电")), 1);
         QCOMPARE(entries(0, QStringLiteral("F01"), QStringLiteral("不通电")), 1);
         QCOMPARE(form->DBGrid1->recordCount(), 4);
+    }
+
+    // 售后收费 is written as the sheet shows it; a figure past its column
+    // refuses its own row, named, and the others are written.
+    void importWritesTheFeeAsTheSheetShowsIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fees.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("编码,名称,售后收费\n"
+                               "X1,整数,100000\n"
+                               "X2,太大,123456789012345\n"
+                               "X3,四位,12345.6789\n"
+                               "X4,百万,1000000\n")
+                    .toUtf8());
+        f.close();
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        const QList<ServiceCodes::CodeList> all = ServiceCodes::lists();
+        const auto list = std::find_if(all.cbegin(), all.cend(),
+                                       [](const ServiceCodes::CodeList& l) { return l.itemId == 0; });
+        QVERIFY(list != all.cend());
+        const ImportResult result = ServiceCodes::importSheet(*list, *sheet);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(result.imported, 3);
+        QCOMPARE(result.skipped.size(), 1);
+        QCOMPARE(result.skipped.first().sheetRow, 3);
+        QCOMPARE(result.skipped.first().reason, QStringLiteral("售后收费超出范围：123456789012345"));
+        QCOMPARE(session->text(QStringLiteral("select string_agg(SBcode || ' ' || Wxfee::text, ', ' order by SBcode) "
+                                              "from FixRepInfo_DaimaValue where ItemID = 0 and SBcode like 'X%'")),
+                 QStringLiteral("X1 100000.0000, X3 12345.6789, X4 1000000.0000"));
     }
 
     void menuOpensTheCodeTable()
