@@ -8,35 +8,50 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <optional>
 
 namespace {
 QHash<QString, QHash<QString, int>> g_cache;
 QHash<QString, QHash<QString, FigureColumn>> g_figureCache;
+
+// One reading of the catalogue per connection and table: `sql` selects the
+// lower-case column name first (the table bound), `read` the rest of a row
+// (nothing: the column is left out).
+template <class T, class Read>
+QHash<QString, T> CachedColumns(QHash<QString, QHash<QString, T>>& cache, const QSqlDatabase& db,
+                                const QString& table, const QString& sql, const QString& what, Read read)
+{
+    const QString cacheKey = db.connectionName() + QLatin1Char('/') + table.toLower();
+    if (auto it = cache.constFind(cacheKey); it != cache.constEnd())
+        return *it;
+    QHash<QString, T> columns;
+    QSqlQuery query(db);
+    query.prepare(sql);
+    AddBindValue(query, table);
+    if (!query.exec()) {
+        LogError(query.lastError(), what, what, table);
+        return columns;
+    }
+    while (query.next())
+        if (const std::optional<T> column = read(query))
+            columns.insert(query.value(0).toString(), *column);
+    cache.insert(cacheKey, columns);
+    return columns;
 }
+} // namespace
 
 QHash<QString, int> ColumnLengths(const QSqlDatabase& db, const QString& table)
 {
-    const QString cacheKey = db.connectionName() + QLatin1Char('/') + table.toLower();
-    if (auto it = g_cache.constFind(cacheKey); it != g_cache.constEnd())
-        return *it;
-    QHash<QString, int> lengths;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "select lower(column_name::text), length from ("
-        "  select column_name, coalesce(character_maximum_length, "
-        "                               substring(domain_name::text from '^citext([0-9]+)$')::integer) as length "
-        "  from information_schema.columns "
-        "  where table_schema = current_schema() and table_name = lower(?)) c "
-        "where length is not null"));
-    AddBindValue(query, table);
-    if (!query.exec()) {
-        LogError(query.lastError(), QStringLiteral("ColumnLengths"), QStringLiteral("ColumnLengths"), table);
-        return lengths;
-    }
-    while (query.next())
-        lengths.insert(query.value(0).toString(), query.value(1).toInt());
-    g_cache.insert(cacheKey, lengths);
-    return lengths;
+    return CachedColumns(g_cache, db, table,
+                         QStringLiteral(
+                             "select lower(column_name::text), length from ("
+                             "  select column_name, coalesce(character_maximum_length, "
+                             "                               substring(domain_name::text from '^citext([0-9]+)$')::integer) as length "
+                             "  from information_schema.columns "
+                             "  where table_schema = current_schema() and table_name = lower(?)) c "
+                             "where length is not null"),
+                         QStringLiteral("ColumnLengths"),
+                         [](const QSqlQuery& q) { return std::optional<int>(q.value(1).toInt()); });
 }
 
 int ColumnMaxLength(const QSqlDatabase& db, const QString& table, const QString& column)
@@ -46,30 +61,22 @@ int ColumnMaxLength(const QSqlDatabase& db, const QString& table, const QString&
 
 QHash<QString, FigureColumn> FigureColumns(const QSqlDatabase& db, const QString& table)
 {
-    const QString cacheKey = db.connectionName() + QLatin1Char('/') + table.toLower();
-    if (auto it = g_figureCache.constFind(cacheKey); it != g_figureCache.constEnd())
-        return *it;
-    QHash<QString, FigureColumn> figures;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "select lower(column_name::text), data_type::text, numeric_precision, numeric_scale "
-        "from information_schema.columns "
-        "where table_schema = current_schema() and table_name = lower(?) "
-        "  and data_type in ('numeric', 'smallint', 'integer', 'bigint')"));
-    AddBindValue(query, table);
-    if (!query.exec()) {
-        LogError(query.lastError(), QStringLiteral("FigureColumns"), QStringLiteral("FigureColumns"), table);
-        return figures;
-    }
-    while (query.next()) {
-        const QString type = query.value(1).toString();
-        FigureColumn column;
-        if (type == QLatin1String("numeric")) {
-            if (query.value(2).isNull())
-                continue;  // numeric without a precision
-            column.places = query.value(3).toInt();
-            column.whole = query.value(2).toInt() - column.places;
-        } else {
+    return CachedColumns(
+        g_figureCache, db, table,
+        QStringLiteral("select lower(column_name::text), data_type::text, numeric_precision, numeric_scale "
+                       "from information_schema.columns "
+                       "where table_schema = current_schema() and table_name = lower(?) "
+                       "  and data_type in ('numeric', 'smallint', 'integer', 'bigint')"),
+        QStringLiteral("FigureColumns"), [](const QSqlQuery& q) -> std::optional<FigureColumn> {
+            const QString type = q.value(1).toString();
+            FigureColumn column;
+            if (type == QLatin1String("numeric")) {
+                if (q.value(2).isNull())
+                    return std::nullopt;  // numeric without a precision
+                column.places = q.value(3).toInt();
+                column.whole = q.value(2).toInt() - column.places;
+                return column;
+            }
             column.integer = true;
             column.least = type == QLatin1String("smallint") ? std::numeric_limits<qint16>::min()
                            : type == QLatin1String("integer") ? std::numeric_limits<qint32>::min()
@@ -77,11 +84,8 @@ QHash<QString, FigureColumn> FigureColumns(const QSqlDatabase& db, const QString
             column.most = type == QLatin1String("smallint") ? std::numeric_limits<qint16>::max()
                           : type == QLatin1String("integer") ? std::numeric_limits<qint32>::max()
                                                               : std::numeric_limits<qint64>::max();
-        }
-        figures.insert(query.value(0).toString(), column);
-    }
-    g_figureCache.insert(cacheKey, figures);
-    return figures;
+            return column;
+        });
 }
 
 bool FigureFits(const FigureColumn& column, const QString& figure)

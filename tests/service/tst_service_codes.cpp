@@ -63,6 +63,16 @@ private:
                 form->DBGrid1->setCurrentRow(r);
     }
 
+    // A sheet of `text` (a CSV file) in `dir`; empty when it cannot be written.
+    static QString writeSheet(const QTemporaryDir& dir, const QString& text)
+    {
+        const QString path = dir.filePath(QStringLiteral("codes.csv"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+            return {};
+        return path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -204,17 +214,13 @@ private slots:
     void importSkipsAndNamesRows()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("codes.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("说明,编码,名称,售后收费\n"
-                               "旧的,F01,重复,\n"
-                               "新的,N1,显示异常,12.5\n"
-                               ",,无编码,\n"
-                               ",N2,费用错,abc\n"
-                               ",N3,断电,\n")
-                    .toUtf8());
-        f.close();
+        const QString path = writeSheet(dir, QStringLiteral("说明,编码,名称,售后收费\n"
+                                                            "旧的,F01,重复,\n"
+                                                            "新的,N1,显示异常,12.5\n"
+                                                            ",,无编码,\n"
+                                                            ",N2,费用错,abc\n"
+                                                            ",N3,断电,\n"));
+        QVERIFY(!path.isEmpty());
         auto form = openOn(0);
         form->setImportFileProvider([path] { return path; });
         QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnImport")));
@@ -235,16 +241,12 @@ private slots:
     void importWritesTheFeeAsTheSheetShowsIt()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("fees.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("编码,名称,售后收费\n"
-                               "X1,整数,100000\n"
-                               "X2,太大,123456789012345\n"
-                               "X3,四位,12345.6789\n"
-                               "X4,百万,1000000\n")
-                    .toUtf8());
-        f.close();
+        const QString path = writeSheet(dir, QStringLiteral("编码,名称,售后收费\n"
+                                                            "X1,整数,100000\n"
+                                                            "X2,太大,123456789012345\n"
+                                                            "X3,四位,12345.6789\n"
+                                                            "X4,百万,1000000\n"));
+        QVERIFY(!path.isEmpty());
         auto sheet = SpreadsheetReader::forFile(path);
         QVERIFY(sheet->open(path) && sheet->readSheet(0));
         const QList<ServiceCodes::CodeList> all = ServiceCodes::lists();
