@@ -10,7 +10,6 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
-#include "platform/spreadsheet/SpreadsheetReader.h"
 
 #include <QSqlQuery>
 #include <QVariant>
