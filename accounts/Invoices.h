@@ -117,6 +117,7 @@ public:
     explicit InvoiceImportSink(QString operatorId) : m_operator(std::move(operatorId)) {}
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("FinInvoiceInOut"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Assets {
 
 QString PickerSelect()
@@ -443,7 +445,10 @@ bool AssetImportSink::convert(const ImportRow& row, QVariantMap* record, QString
     for (const QString& key : kImportAmounts) {
         QVariant v;
         if (!ImportAmount(row.value(key), &v)) {
-            *reason = QStringLiteral("数值不正确：") + row.text(key);
+            const QList<ImportField> fields = importFields();
+            const auto field = std::find_if(fields.cbegin(), fields.cend(),
+                                            [&key](const ImportField& f) { return f.key == key; });
+            *reason = QStringLiteral("%1不正确：%2").arg(field->caption, row.text(key));
             return false;
         }
         record->insert(key, v);

@@ -135,6 +135,7 @@ public:
     AssetImportSink(int category, QString operatorId) : m_category(category), m_operator(std::move(operatorId)) {}
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("FixedListInfo"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -92,6 +92,7 @@ class ItemImportSink : public ImportSink
 public:
     explicit ItemImportSink(int category) : m_category(category) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("FixedCheckClass"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

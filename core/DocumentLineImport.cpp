@@ -38,16 +38,11 @@ bool isBlankFigure(const QVariant& cell)
     return cell.typeId() != QMetaType::Double && SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
 
-// A quantity or price cell: numbers as the sheet holds them, text as the
-// line dialog takes it (`test` is IsFloat or IsCurrency).
-std::optional<Decimal4> importedFigure(const QVariant& cell, bool (*test)(const QString&))
+// A quantity or price cell as the line dialog takes it typed (a number
+// cell by the figure the sheet shows): no exponent, no fifth place.
+std::optional<Decimal4> importedFigure(const QVariant& cell)
 {
-    if (cell.typeId() == QMetaType::Double) {
-        const Decimal4 value = Decimal4::fromDouble(cell.toDouble());
-        return value.isValid() ? std::optional<Decimal4>(value) : std::nullopt;
-    }
-    const QString text = SpreadsheetReader::textOf(cell).trimmed();
-    return test(text) ? Decimal4::parse(text) : std::nullopt;
+    return Decimal4::typed(SpreadsheetReader::textOf(cell));
 }
 } // namespace
 
@@ -193,7 +188,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         *reason = noun + QStringLiteral("数量为空");
         return false;
     }
-    const std::optional<Decimal4> amount = importedFigure(amountCell, IsFloat);
+    const std::optional<Decimal4> amount = importedFigure(amountCell);
     const bool comingBack = m_quantities == LineImport::Quantities::StoredNegated;
     // A negative quantity is refused on every kind: the returns take theirs
     // positive and store them negated (Quantities::StoredNegated).
@@ -213,7 +208,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         *reason = noun + QStringLiteral("单价为空");
         return false;
     }
-    const std::optional<Decimal4> price = importedFigure(priceCell, IsCurrency);
+    const std::optional<Decimal4> price = importedFigure(priceCell);
     if (!price) {
         *reason = QStringLiteral("%1单价“%2”输入错误").arg(noun, row.text(LineImport::PriceKey));
         return false;

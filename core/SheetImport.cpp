@@ -1,8 +1,11 @@
 #include "core/SheetImport.h"
 
+#include "core/ColumnLengths.h"
 #include "core/ComboLists.h"
+#include "core/DocumentLine.h"
 #include "core/QueryServices.h"
 #include "core/Transaction.h"
+#include "platform/decimal/ExactDecimal.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/system/SettingsFolder.h"
@@ -85,31 +88,71 @@ bool isBlankImportCell(const QVariant& cell)
     return !cell.isValid() || cell.isNull() || SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
 
-bool importDecimal(const QVariant& cell, QVariant* out, bool (*test)(const QString&))
-{
-    *out = QVariant();
-    if (isBlankImportCell(cell))
-        return true;
-    if (cell.typeId() == QMetaType::Double) {
-        *out = cell;
-        return test(QString::number(cell.toDouble(), 'g', 17));
-    }
-    const QString text = SpreadsheetReader::textOf(cell).trimmed();
-    if (!test(text))
-        return false;
-    *out = text.toDouble();
-    return true;
-}
 } // namespace
 
 bool ImportNumber(const QVariant& cell, QVariant* number)
 {
-    return importDecimal(cell, number, IsFloat);
+    *number = QVariant();
+    if (isBlankImportCell(cell))
+        return true;
+    // the figure the sheet shows (a number cell by its shown value, so that
+    // 19.99 kept as a binary double stays 19.99), never the double's digits
+    const QString text = SpreadsheetReader::textOf(cell).trimmed();
+    if (!IsFloat(text))
+        return false;
+    std::optional<ExactDecimal> exact = ExactDecimal::parse(text);
+    if (!exact)  // an exponent ("1E+3"): its decimal, so no sink reads it as nothing
+        exact = ExactDecimal::fromDouble(text.toDouble());
+    if (!exact)
+        return false;
+    *number = exact->toString();
+    return true;
 }
 
 bool ImportAmount(const QVariant& cell, QVariant* amount)
 {
-    return importDecimal(cell, amount, IsCurrency);
+    *amount = QVariant();
+    if (isBlankImportCell(cell))
+        return true;
+    // the money boxes' rule: digits with at most four places, no exponent,
+    // and no sign, as their boxes take none
+    const std::optional<Decimal4> typed = Decimal4::typed(SpreadsheetReader::textOf(cell));
+    if (!typed || typed->isNegative())
+        return false;
+    *amount = typed->toShortString();
+    return true;
+}
+
+bool ImportFits(const QSqlDatabase& db, const QString& table, const QVariantMap& record,
+                const QList<ImportField>& fields, QString* reason)
+{
+    const auto captionOf = [&fields](const QString& key) {
+        for (const ImportField& f : fields)
+            if (f.key.compare(key, Qt::CaseInsensitive) == 0)
+                return f.caption;
+        return key;
+    };
+    const QHash<QString, int> widths = ColumnLengths(db, table);
+    const QHash<QString, FigureColumn> figures = FigureColumns(db, table);
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString && it.value().typeId() != QMetaType::Double)
+            continue;
+        const QString text = SpreadsheetReader::textOf(it.value()).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QString column = it.key().toLower();
+        if (const int width = widths.value(column); width > 0 && CharacterCount(text) > width) {
+            *reason = TooLongText(captionOf(it.key()), width);
+            return false;
+        }
+        if (const auto figure = figures.constFind(column); figure != figures.cend() && !FigureFits(*figure, text)) {
+            *reason = (figure->integer ? QStringLiteral("%1不是整数或超出范围：%2")
+                                       : QStringLiteral("%1超出范围：%2"))
+                          .arg(captionOf(it.key()), text);
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<ImportField> MakeImportFields(const QList<ImportFieldRow>& rows)
@@ -327,7 +370,8 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
             continue;
         QVariantMap record;
         QString reason;
-        if (sink.convert(row, &record, &reason))
+        if (sink.convert(row, &record, &reason)
+            && (sink.table().isEmpty() || ImportFits(db, sink.table(), record, fields, &reason)))
             records.append({r, record});
         else
             result.skipped.append({r, reason});

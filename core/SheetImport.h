@@ -88,6 +88,13 @@ public:
     // Turns one row into a record; false with a reason skips the row.
     virtual bool convert(const ImportRow& row, QVariantMap* record, QString* reason) = 0;
 
+    // The table the records are written to, when their keys are its
+    // columns: the run refuses by its row a record holding a text longer
+    // than its column or a figure its column cannot hold (ImportFits), as
+    // it refuses any other bad cell, instead of the database failing the
+    // whole run.
+    virtual QString table() const { return {}; }
+
     enum class Outcome { Written, Skipped, Failed };
     // False for a sink that writes into memory alone (the lines of a
     // document being entered): the run then opens no transaction.
@@ -148,9 +155,24 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
 int ColumnNumberOf(const QString& letters);
 
 // Cell conversions shared by the import kinds.  A blank cell gives a null
-// value and true; a cell that is not what is asked gives false.
+// value and true; a cell that is not what is asked gives false.  A figure
+// is read from the text the sheet shows (a number cell by its shown value)
+// and given as the text of its exact decimal ("100000", "12345.6789"),
+// which the server reads as numeric and Decimal4::parse reads back; never
+// through a double's text.
 bool ImportNumber(const QVariant& cell, QVariant* number);     // IsFloat
-bool ImportAmount(const QVariant& cell, QVariant* amount);     // IsCurrency
+// An amount by the money boxes' rule (Decimal4::typed): no exponent, at
+// most four places and fourteen digits before the point, and no sign, as
+// the money boxes of the imported records take none.
+bool ImportAmount(const QVariant& cell, QVariant* amount);
+
+// A record's value its column of `table` cannot hold: a text longer than
+// the column's width ("摘要最多60个字符！"), a figure past a numeric column's
+// digits ("资产金额超出范围：…") or an integer column's range; the column named
+// by the caption of its field.  Keys that are no column of the table are
+// passed over.
+bool ImportFits(const QSqlDatabase& db, const QString& table, const QVariantMap& record,
+                const QList<ImportField>& fields, QString* reason);
 bool ImportDateTime(const QVariant& cell, QVariant* dateTime);  // IsDateTime or a sheet date
 
 // The fields of an import from (key, caption, required) rows.

@@ -72,6 +72,7 @@ class SmsImportSink : public ImportSink
 public:
     explicit SmsImportSink(QString operatorId) : m_operatorId(std::move(operatorId)) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("dx"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

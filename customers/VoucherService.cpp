@@ -10,7 +10,6 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
-#include "platform/spreadsheet/SpreadsheetReader.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -489,18 +488,13 @@ bool VoucherImportSink::convert(const ImportRow& row, QVariantMap* record, QStri
         return false;
     }
     record->insert(QStringLiteral("DjCode"), code);
-    const QVariant cell = row.value(QStringLiteral("Moneys"));
-    std::optional<Decimal4> amount;
-    if (cell.typeId() == QMetaType::Double)
-        amount = Decimal4::fromDouble(cell.toDouble());
-    else
-        amount = Decimal4::parse(row.text(QStringLiteral("Moneys")));
-    if (!amount || !amount->isValid()) {
+    QVariant amount;
+    if (!ImportAmount(row.value(QStringLiteral("Moneys")), &amount) || amount.isNull()) {
         *reason = row.text(QStringLiteral("Moneys")).isEmpty() ? QStringLiteral("发行金额为空")
                                                                 : QStringLiteral("发行金额不是数字");
         return false;
     }
-    record->insert(QStringLiteral("Moneys"), amount->toSql());
+    record->insert(QStringLiteral("Moneys"), amount);
     for (const char* key : {"FabuDate", "BeginDate", "EndDate"}) {
         QVariant when;
         if (!ImportDateTime(row.value(QLatin1String(key)), &when)) {

@@ -114,6 +114,7 @@ public:
     }
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("CashCouponInfo"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -98,6 +98,7 @@ public:
     explicit VehicleImportSink(QString operatorId) : m_operator(std::move(operatorId)) {}
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("CarListInfo"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -233,8 +233,9 @@ bool TableImportSink::convert(const ImportRow& row, QVariantMap* record, QString
                     *reason = QStringLiteral("“%1”不是整数：%2").arg(field.caption, text);
                     return false;
                 }
-                // The text goes to the server, which keeps the column's precision.
-                value = cell.typeId() == QMetaType::Double ? SpreadsheetReader::textOf(cell) : text;
+                // The figure as the sheet shows it; the run refuses one the
+                // column cannot hold (ImportSink::table).
+                value = number;
             }
             break;
         }

@@ -117,6 +117,7 @@ public:
     TableImportSink(ImportTarget target, ImportMode mode, DuplicateNumber duplicates, QString operatorId);
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return m_target.table; }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
     // The fields of the run (the used ones are converted).

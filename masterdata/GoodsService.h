@@ -114,6 +114,7 @@ class GoodsImportSink : public ImportSink
 public:
     explicit GoodsImportSink(int nodeId) : m_nodeId(nodeId) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("GoodsInfoList"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

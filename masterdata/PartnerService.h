@@ -85,6 +85,7 @@ class PartnerImportSink : public ImportSink
 public:
     explicit PartnerImportSink(int typeId) : m_typeId(typeId) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("ClientInfo"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -92,6 +92,7 @@ class PersonImportSink : public ImportSink
 public:
     explicit PersonImportSink(int departId) : m_departId(departId) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return QStringLiteral("DepartPeson"); }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -256,6 +256,8 @@ public:
         return true;
     }
 
+    QString table() const override { return OfficeRegisterOf(m_kind).table; }
+
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override
     {
         const OfficeRegisterInfo& r = OfficeRegisterOf(m_kind);

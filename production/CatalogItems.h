@@ -70,6 +70,7 @@ class ItemImportSink : public ImportSink
 public:
     ItemImportSink(CheckItemKind kind, int node) : m_kind(kind), m_node(node) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return CheckItems::table(m_kind).table; }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:
@@ -119,6 +120,7 @@ class StepImportSink : public ImportSink
 public:
     StepImportSink(int node, QString operatorId) : m_node(node), m_operator(std::move(operatorId)) {}
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    QString table() const override { return ProcessSteps::table().table; }
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
 
 private:

@@ -271,6 +271,8 @@ public:
         return true;
     }
 
+    QString table() const override { return QStringLiteral("FixRepInfo_DaimaValue"); }
+
     Outcome write(QSqlDatabase db, const QVariantMap& r, QString*, QSqlError* error) override
     {
         QSqlQuery q(db);

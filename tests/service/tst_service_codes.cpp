@@ -1,3 +1,4 @@
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "service/Registrations.h"
 #include "service/ServiceCodes.h"
 #include "service/UntWeixiuDaima.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 #include <memory>
 
 class TestServiceCodes : public QObject
@@ -58,6 +61,16 @@ private:
         for (int r = 0; r < m->recordCount(); ++r)
             if (m->value(r, m->fieldIndex(QStringLiteral("SBcode"))).toString() == code)
                 form->DBGrid1->setCurrentRow(r);
+    }
+
+    // A sheet of `text` (a CSV file) in `dir`; empty when it cannot be written.
+    static QString writeSheet(const QTemporaryDir& dir, const QString& text)
+    {
+        const QString path = dir.filePath(QStringLiteral("codes.csv"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+            return {};
+        return path;
     }
 
 private slots:
@@ -201,17 +214,13 @@ private slots:
     void importSkipsAndNamesRows()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("codes.csv"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("说明,编码,名称,售后收费\n"
-                               "旧的,F01,重复,\n"
-                               "新的,N1,显示异常,12.5\n"
-                               ",,无编码,\n"
-                               ",N2,费用错,abc\n"
-                               ",N3,断电,\n")
-                    .toUtf8());
-        f.close();
+        const QString path = writeSheet(dir, QStringLiteral("说明,编码,名称,售后收费\n"
+                                                            "旧的,F01,重复,\n"
+                                                            "新的,N1,显示异常,12.5\n"
+                                                            ",,无编码,\n"
+                                                            ",N2,费用错,abc\n"
+                                                            ",N3,断电,\n"));
+        QVERIFY(!path.isEmpty());
         auto form = openOn(0);
         form->setImportFileProvider([path] { return path; });
         QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnImport")));
@@ -225,6 +234,34 @@ private slots:
         QCOMPARE(entries(0, QStringLiteral("N3"), QStringLiteral("断电")), 1);
         QCOMPARE(entries(0, QStringLiteral("F01"), QStringLiteral("不通电")), 1);
         QCOMPARE(form->DBGrid1->recordCount(), 4);
+    }
+
+    // 售后收费 is written as the sheet shows it; a figure past its column
+    // refuses its own row, named, and the others are written.
+    void importWritesTheFeeAsTheSheetShowsIt()
+    {
+        QTemporaryDir dir;
+        const QString path = writeSheet(dir, QStringLiteral("编码,名称,售后收费\n"
+                                                            "X1,整数,100000\n"
+                                                            "X2,太大,123456789012345\n"
+                                                            "X3,四位,12345.6789\n"
+                                                            "X4,百万,1000000\n"));
+        QVERIFY(!path.isEmpty());
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        const QList<ServiceCodes::CodeList> all = ServiceCodes::lists();
+        const auto list = std::find_if(all.cbegin(), all.cend(),
+                                       [](const ServiceCodes::CodeList& l) { return l.itemId == 0; });
+        QVERIFY(list != all.cend());
+        const ImportResult result = ServiceCodes::importSheet(*list, *sheet);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(result.imported, 3);
+        QCOMPARE(result.skipped.size(), 1);
+        QCOMPARE(result.skipped.first().sheetRow, 3);
+        QCOMPARE(result.skipped.first().reason, QStringLiteral("售后收费超出范围：123456789012345"));
+        QCOMPARE(session->text(QStringLiteral("select string_agg(SBcode || ' ' || Wxfee::text, ', ' order by SBcode) "
+                                              "from FixRepInfo_DaimaValue where ItemID = 0 and SBcode like 'X%'")),
+                 QStringLiteral("X1 100000.0000, X3 12345.6789, X4 1000000.0000"));
     }
 
     void menuOpensTheCodeTable()

@@ -269,6 +269,59 @@ private slots:
         QCOMPARE(materials.lines[0].inGoodsState, QString());
         QCOMPARE(auxiliary.skipped[4].reason, QStringLiteral("辅料数量不能为零"));
     }
+
+    // A price is read as the line dialog reads a typed one, from the figure
+    // the sheet shows (a number cell by its shown value): exactly, or the
+    // row is refused.
+    void pricesAsTheSheetShowsThem_data()
+    {
+        QTest::addColumn<QVariant>("cell");      // a double is a number cell
+        QTest::addColumn<QString>("price");      // empty: the row is refused
+        QTest::newRow("a number cell") << QVariant(19.99) << "19.99";
+        QTest::newRow("a round number cell") << QVariant(100000.0) << "100000";
+        QTest::newRow("a million") << QVariant(QStringLiteral("1000000")) << "1000000";
+        QTest::newRow("four places") << QVariant(QStringLiteral("12345.6789")) << "12345.6789";
+        QTest::newRow("fifteen digits") << QVariant(QStringLiteral("123456789012345")) << "";
+        QTest::newRow("a fifth place") << QVariant(QStringLiteral("1.23456")) << "";
+        QTest::newRow("a number cell's fifth place") << QVariant(1.23456) << "";
+    }
+    void pricesAsTheSheetShowsThem()
+    {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, price);
+        const QString path = folder.filePath(QStringLiteral("price.xlsx"));
+        {
+            SpreadsheetWriter book(path, QStringLiteral("明细"));
+            book.writeText(0, 0, QStringLiteral("编号"));
+            book.writeText(1, 0, QStringLiteral("A1"));
+            book.writeNumber(1, 1, 1);
+            if (cell.typeId() == QMetaType::Double)
+                book.writeNumber(1, 2, cell.toDouble());
+            else
+                book.writeText(1, 2, cell.toString());
+            QVERIFY(book.close());
+        }
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        QList<ImportField> fields = LineImport::fields();
+        for (int i = 0; i < 3; ++i) {
+            fields[i].column = QString(QChar(u'A' + i));
+            fields[i].ticked = true;
+        }
+        GoodMxLineList lines;
+        const ImportResult result = ImportLinesOfSheet(session->dm().db(), *sheet, fields, 2, 2, OneSided, lines);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        if (price.isEmpty()) {
+            QCOMPARE(lines.lines.size(), 0);
+            QCOMPARE(result.skipped.size(), 1);
+            QCOMPARE(result.skipped.first().sheetRow, 2);
+            QVERIFY2(result.skipped.first().reason.contains(QStringLiteral("单价")), qPrintable(result.text()));
+            return;
+        }
+        QVERIFY2(result.skipped.isEmpty(), qPrintable(result.text()));
+        QCOMPARE(lines.lines.size(), 1);
+        QCOMPARE(lines.lines.first().salePrice.toShortString(), price);
+    }
 };
 
 VELMORA_TEST_MAIN(TestGoodMxImport)
