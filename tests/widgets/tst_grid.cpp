@@ -820,11 +820,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("most");  // parses a sort may take
-        // (i % 500) × 1.25 - 100 with every tenth of them missing: 490 values
-        const QString repeating = QStringLiteral(
-            "select i as n, case when i % 50 = 0 then null else ((i % 500) * 1.25 - 100)::numeric(18,4) end as amount "
-            "from generate_series(1, 5000) i");
-        QTest::newRow("values repeat") << repeating << 490;
+        QTest::newRow("values repeat") << repeatingAmounts() << 490;
         QTest::newRow("every row its own value")
             << QStringLiteral("select i as n, case when i % 50 = 0 then null else (0.25 - i * 0.0001)::numeric(18,4) "
                               "end as amount from generate_series(1, 6000) i")
@@ -860,6 +856,51 @@ private slots:
                     QVERIFY(m->value(r - 1, 0).toInt() < m->value(r, 0).toInt());
             }
         }
+    }
+
+    // (i % 500) × 1.25 - 100 with every tenth of them missing: 490 values
+    static QString repeatingAmounts()
+    {
+        return QStringLiteral("select i as n, case when i % 50 = 0 then null else ((i % 500) * 1.25 - 100)::numeric(18,4) "
+                              "end as amount from generate_series(1, 5000) i");
+    }
+
+    // A second click on the title sorted last reverses its order without
+    // turning a value into its key again, and a third puts the first's
+    // order back; rows read again, or a value changed, are ranked afresh.
+    void aSecondClickBuildsNoKeys()
+    {
+        DataGrid grid;
+        QVERIFY(grid.open(repeatingAmounts()));
+        GridModel* m = grid.gridModel();
+        const int amount = m->fieldIndex(QStringLiteral("amount"));
+        const auto order = [m] {
+            QList<int> numbers;
+            for (int r = 0; r < m->recordCount(); ++r)
+                numbers << m->value(r, 0).toInt();
+            return numbers;
+        };
+        const auto parsesOfAClick = [&grid] {
+            const qint64 before = ExactDecimal::parsesOnThisThread();
+            GridTitleSort(&grid, 1);
+            return ExactDecimal::parsesOnThisThread() - before;
+        };
+        QVERIFY(parsesOfAClick() > 0);
+        const QList<int> first = order();
+        QCOMPARE(parsesOfAClick(), 0);
+        QCOMPARE(m->sortText(), QStringLiteral("amount DESC"));
+        QVERIFY(m->value(0, amount).isValid() && m->value(m->recordCount() - 1, amount).isNull());
+        QCOMPARE(parsesOfAClick(), 0);
+        QCOMPARE(order(), first);
+
+        QVERIFY(grid.open(repeatingAmounts()));
+        QVERIFY(parsesOfAClick() > 0);
+        // each row's amount := its place: equal amounts are no longer equal
+        m->numberRows(QStringLiteral("amount"));
+        GridTitleSort(&grid, 1);
+        QCOMPARE(m->sortText(), QStringLiteral("amount DESC"));
+        for (int r = 0; r < m->recordCount(); ++r)
+            QCOMPARE(m->value(r, amount).toInt(), m->recordCount() - r);
     }
 
     // Years of documents: every row is read once and sorted in memory.
