@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -791,25 +792,43 @@ private slots:
     }
 
     // Sorting a numeric column orders by the exact value, not as text and
-    // not as doubles (which hold the last two alike).
+    // not as doubles (which hold the last two alike), whether the values fit
+    // in 18 digits at the most places any has or not.
+    void numericColumnSortsByValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QStringList>("ascending");  // the values as the server gives them
+        QTest::newRow("money") << "numeric(18,4)" << "'99999999999999.9999', '10.5', '-2', '99999999999999.9998', '9.75'"
+                               << QStringList{"-2.0000", "9.7500", "10.5000", "99999999999999.9998",
+                                              "99999999999999.9999"};
+        QTest::newRow("places of their own") << "numeric" << "'1.5', '-0.001', '10', '1.25', '-0.01'"
+                                             << QStringList{"-0.01", "-0.001", "1.25", "1.5", "10"};
+        QTest::newRow("beyond 18 digits")
+            << "numeric" << "'123456789012345678901.5', '-3', '123456789012345678901.45', '0.000000000000000001'"
+            << QStringList{"-3", "0.000000000000000001", "123456789012345678901.45", "123456789012345678901.5"};
+    }
     void numericColumnSortsByValue()
     {
+        QFETCH(QString, type);
+        QFETCH(QString, values);
+        QFETCH(QStringList, ascending);
         DataGrid grid;
         grid.setFieldDecimals(4);
         grid.show();
-        QVERIFY(grid.open("select f::numeric(18,4) as Moneys from unnest(array['99999999999999.9999', '10.5', "
-                          "'-2', '99999999999999.9998', '9.75']) f"));
+        QVERIFY(grid.open(QStringLiteral("select f::%1 as Moneys from unnest(array[%2]) f").arg(type, values)));
         GridModel* m = grid.gridModel();
         auto column = [m] {
             QStringList cells;
             for (int r = 0; r < m->rowCount(); ++r)
-                cells << m->data(m->index(r, 0)).toString();
+                cells << m->value(r, 0).toString();
             return cells;
         };
         GridTitleSort(&grid, 0);
-        QCOMPARE(column(), (QStringList{"-2.0000", "9.7500", "10.5000", "99999999999999.9998", "99999999999999.9999"}));
+        QCOMPARE(column(), ascending);
         GridTitleSort(&grid, 0);
-        QCOMPARE(column().first(), QStringLiteral("99999999999999.9999"));
+        std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(column(), ascending);
     }
 
     // A title sort turns each value into its sort key once: a decimal
