@@ -3,7 +3,10 @@
 //
 // Ours: the title click (GridTitleSort) on 金额, 单价, 数量, 出入单号 and
 // 制单日期, ascending and descending by turns, until the rows stand in
-// their new order (the repaint after it is left out: the bare side has none).
+// their new order (the repaint after it is left out: the bare side has none);
+// each a first click on its title (another column sorted before it, outside
+// the clock).  Then the same title clicked again (its order reversed from
+// the ranks the first click kept), its own time beside the first's.
 // Bare: the same column's values, each parsed once into its key (a decimal
 // exactly, a date to its time, a text as it stands) and the rows ordered by
 // them with std::stable_sort.
@@ -90,10 +93,12 @@ int main(int argc, char** argv)
         QStringLiteral("bench_grid_sort"), QStringLiteral("<socket-folder> [database] [rounds]"),
         QStringLiteral("A title click on 出入查询 of the generated company (bench_gen; database velmora_stock by\n"
                        "default), its date ranges unticked: the grid's sort of 金额, 单价, 数量, 出入单号 and 制单日期,\n"
-                       "ascending and descending by turns, against the bare twin that parses the column's values\n"
-                       "once and orders the rows with std::stable_sort.  Then the foot's sums, the quick locate of\n"
-                       "a value no row holds and Ctrl+A on the same rows, each its own time.  Median of 6 by default."),
+                       "ascending and descending by turns, each a first click on its title, against the bare twin\n"
+                       "that parses the column's values once and orders the rows with std::stable_sort; then the\n"
+                       "same title clicked again, its own time.  Then the foot's sums, the quick locate of a value\n"
+                       "no row holds and Ctrl+A on the same rows, each its own time.  Median of 6 by default."),
         {QStringLiteral("a title sort: time ratio ours/bare <= 1.5"),
+         QStringLiteral("the same title clicked again: none (its time beside the first click's)"),
          QStringLiteral("the whole-list tools: none (their times, to see none holds the window for seconds)")},
         false, false};
     int exitCode = 0;
@@ -144,11 +149,22 @@ int main(int argc, char** argv)
             nulls[static_cast<size_t>(r)] = v.isNull();
             texts[static_cast<size_t>(r)] = kind == KeyKind::Time ? v.toDateTime().toString(Qt::ISODateWithMs) : v.toString();
         }
+        // another column sorted last, in the order that makes this click the one after it
+        const int other = model.fieldOfColumn(columnTitled(grid, title == QStringLiteral("数量") ? QStringLiteral("制单日期")
+                                                                                                 : QStringLiteral("数量")));
+        const auto click = [&] {
+            return Bench::secondsOf([&] { GridTitleSort(&grid, position); return model.recordCount() == rows; });
+        };
         bool ascending = true;
+        bool oursAscending = true;
         std::vector<int> bareOrder;
         const Bench::Times times = Bench::medianTimes(
             rounds,
-            [&] { return Bench::secondsOf([&] { GridTitleSort(&grid, position); return model.recordCount() == rows; }); },
+            [&] {
+                model.sortByField(other, oursAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
+                oursAscending = !oursAscending;
+                return click();
+            },
             [&] {
                 return Bench::secondsOf([&] {
                     std::vector<Key> keys(texts.size());
@@ -167,6 +183,11 @@ int main(int argc, char** argv)
             });
         Bench::print(out, {QStringLiteral("title sort of %1 (%2 rows)").arg(title).arg(rows), Bench::Unit::Seconds,
                            times.ours, times.bare, Bench::Goal::ratioAtMost(1.5), times.spread});
+        QList<double> again;
+        for (int round = 0; round < rounds; ++round)
+            again << click();
+        Bench::print(out, {QStringLiteral("the same title clicked again (%1)").arg(title), Bench::Unit::Seconds,
+                           Bench::median(again), -1, Bench::Goal::none()});
         out.flush();
     }
 

@@ -76,6 +76,14 @@ const QLatin1StringView b("错误");  // planted
 const QChar c = QLatin1Char('é');  // planted
 const bool d = line.contains(QLatin1String("error")) || line.contains(QStringLiteral("错误"));
 const QString e = QLatin1String("ok") + u"查询"_s;
+const bool f = word == "查询"_L1;  // planted
+const bool g = word == u8"查询"_L1 || word == "ok"_L1;  // planted
+const QChar h = 'é'_L1;  // planted
+const bool m = word == u"查询"_L1;  // planted
+const bool i = word == QLatin1StringView(R"(查询)");  // planted
+const auto j = R"x(错误 "quoted")x"_L1;  // planted
+const QString k = QStringLiteral(R"(查询)") + u"错误"_s + "ok"_L1 + QLatin1String(R"(ok)");
+const char* const l = R"(查询)";
 ''',
     },
     'save-check.py': {

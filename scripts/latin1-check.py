@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""A literal given to QLatin1String, QLatin1StringView or QLatin1Char is
-ASCII: the source is UTF-8, and Latin-1 reads each byte of a Chinese word as
-a character of its own, so `QLatin1String("查询")` never equals the word it
-looks like.  Prints every such literal with file and line and fails when
-there is one (QStringLiteral or u"…" hold any text)."""
+"""A literal given to QLatin1String, QLatin1StringView or QLatin1Char, or
+made one by the _L1 suffix, is ASCII: the source is UTF-8, and Latin-1 reads
+each byte of a Chinese word as a character of its own, so
+`QLatin1String("查询")` never equals the word it looks like.  Raw strings
+(R"(…)") are read as the others.  Prints every such literal with file and
+line and fails when there is one (QStringLiteral, u"…" or u"…"_s hold any
+text)."""
 import re
 import subprocess
 import sys
 from pathlib import Path
 
 ROOT = Path.cwd()
-# the call or a variable made so, and its first literal: "…" (adjacent pieces too), u8"…" or '…'
-CALL = re.compile(r'\bQLatin1(?:String|StringView|Char)\s*(?:\w+\s*)?[({]\s*((?:u8)?(?:"(?:[^"\\\n]|\\.)*"\s*)+|\'(?:[^\'\\\n]|\\.)*\')')
+# a string literal, plain or raw (R"delimiter(…)delimiter", over lines too), with any prefix
+STRING = r'(?:u8|u|U|L)?(?:R"(?P<d{n}>[^()\\\s"]{{0,16}})\((?:.|\n)*?\)(?P=d{n})"|"(?:[^"\\\n]|\\.)*")'
+CHAR = r"'(?:[^'\\\n]|\\.)*'"
+# the call or a variable made so, and its first literal (adjacent pieces too) or character
+CALL = re.compile(r'\bQLatin1(?:String|StringView|Char)\s*(?:\w+\s*)?[({]\s*((?:' + STRING.format(n=1)
+                  + r'\s*)+|' + CHAR + ')')
+# a literal the _L1 suffix makes Latin-1
+SUFFIXED = re.compile(r'(' + STRING.format(n=2) + '|' + CHAR + r')_L1\b')
 
 
 def main():
@@ -23,7 +31,7 @@ def main():
         if not path.is_file():
             continue
         text = path.read_text(encoding='utf-8', errors='replace')
-        for match in CALL.finditer(text):
+        for match in [*CALL.finditer(text), *SUFFIXED.finditer(text)]:
             if any(ord(c) > 127 for c in match.group(1)):
                 line = text.count('\n', 0, match.start()) + 1
                 print(f'{name}:{line}: a non-ASCII literal read as Latin-1: {match.group(0).strip()}')

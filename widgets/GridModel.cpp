@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -83,6 +84,7 @@ public:
                 continue;
             switch (m_kind) {
             case Kind::Decimal:
+            case Kind::Units:
             case Kind::Double:
                 if (v.typeId() == QMetaType::QString) {
                     if (m_decimals.empty())
@@ -109,6 +111,7 @@ public:
         if (m_kind == Kind::Decimal) {
             m_doubles.clear();
             m_doubles.shrink_to_fit();
+            takeUnits();
         }
     }
 
@@ -127,6 +130,7 @@ public:
             const std::strong_ordering order = *x <=> *y;
             return order < 0 ? -1 : (order > 0 ? 1 : 0);
         }
+        case Kind::Units: return orderOf(m_units[a], m_units[b]);
         case Kind::Double: return orderOf(m_doubles[a], m_doubles[b]);
         case Kind::Time: return orderOf(m_times[a], m_times[b]);
         case Kind::Text: return m_texts[a].compare(m_texts[b]);
@@ -135,13 +139,43 @@ public:
     }
 
 private:
-    enum class Kind { Decimal, Double, Time, Text };
+    enum class Kind { Decimal, Units, Double, Time, Text };
     template <typename T>
     static int orderOf(T x, T y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+    // Decimals that all fit in 18 digits at the places of the one with the
+    // most order as whole numbers of those places, each compared at the
+    // cost of two integers instead of their digits (money and prices do).
+    void takeUnits()
+    {
+        int places = 0;
+        for (const std::optional<ExactDecimal>& d : m_decimals)
+            if (d)
+                places = std::max(places, d->places());
+        std::vector<qint64> units(m_decimals.size());
+        for (size_t i = 0; i < m_decimals.size(); ++i) {
+            if (m_null[i])
+                continue;
+            if (!m_decimals[i]) {
+                // a text that is no number orders before every number
+                units[i] = std::numeric_limits<qint64>::min();
+                continue;
+            }
+            const std::optional<qint64> u = m_decimals[i]->toUnits(places);
+            if (!u)
+                return;
+            units[i] = *u;
+        }
+        m_units = std::move(units);
+        m_decimals.clear();
+        m_decimals.shrink_to_fit();
+        m_kind = Kind::Units;
+    }
 
     Kind m_kind = Kind::Text;
     std::vector<bool> m_null;
     std::vector<std::optional<ExactDecimal>> m_decimals;
+    std::vector<qint64> m_units;
     std::vector<double> m_doubles;
     std::vector<qint64> m_times;
     std::vector<QString> m_texts;
@@ -191,6 +225,7 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_edits.clear();
     m_loadedRows.clear();
     m_bufferedRow = -1;
+    forgetRanks();
     if (!sameFields) {
         m_fields = fields;
         resolveColumns();
@@ -230,6 +265,7 @@ void GridModel::showArrivedRows()
     const int arrived = m_result->rowCount();
     if (arrived <= shown)
         return;
+    forgetRanks();
     beginInsertRows({}, shown, arrived - 1);
     m_rows.reserve(static_cast<size_t>(arrived));
     for (int i = shown; i < arrived; ++i)
@@ -496,6 +532,7 @@ void GridModel::storeValue(int row, int field, const QVariant& value)
     }
     if (m_bufferedRow == stored)
         m_bufferedRow = -1;
+    forgetRanks();
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns[c] == field)
             emit dataChanged(index(row, c), index(row, c), {Qt::DisplayRole, Qt::EditRole});
@@ -529,62 +566,80 @@ void GridModel::resolveColumns()
         m_columns << (name.isEmpty() ? -1 : fieldIndex(name));
 }
 
-void GridModel::sortRows(std::vector<int>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const
+namespace {
+// The rank of each of `count` keys, from `first`, equal keys one rank: the
+// keys ordered once.  `ranks` is one more than the highest.
+std::vector<int> rankKeys(const SortKeys& keys, size_t count, int first, int& ranks)
 {
-    const QMetaType::Type type = m_fields[field].type;
-    const bool ascending = order == Qt::AscendingOrder;
-    std::vector<int> byRank(rows.size());
-    if (m_result && m_edits.isEmpty()) {
-        // The distinct texts ranked once (equal values one rank, NULL below
-        // every value), then the rows placed by rank, equal ranks in their
-        // present order.
-        const int entries = m_result->entryCount(field);
-        std::vector<int> rankOf(static_cast<size_t>(entries));  // from 1: 0 is NULL's
-        {
-            const SortKeys keys(type, static_cast<size_t>(entries), [&](size_t e) {
-                return m_result->entryValue(field, static_cast<quint32>(e));
-            });
-            std::vector<quint32> byValue(static_cast<size_t>(entries));
-            std::iota(byValue.begin(), byValue.end(), 0u);
-            std::stable_sort(byValue.begin(), byValue.end(),
-                             [&](quint32 a, quint32 b) { return keys.compare(a, b) < 0; });
-            int rank = 0;
-            for (size_t i = 0; i < byValue.size(); ++i) {
-                if (i > 0 && keys.compare(byValue[i - 1], byValue[i]) != 0)
-                    ++rank;
-                rankOf[byValue[i]] = rank + 1;
-            }
-        }
-        const int ranks = entries + 1;
-        std::vector<int> rankOfRow(rows.size());
-        forEachEntry(*m_result, field, rows, [&](size_t i, quint32 entry) {
-            const int r = entry == GridResult::NullEntry ? 0 : rankOf[entry];
-            rankOfRow[i] = ascending ? r : entries - r;
-        });
-        // a counting sort: stable, and one pass over the rows whatever their number
-        std::vector<int> start(static_cast<size_t>(ranks) + 1);
-        for (int r : rankOfRow)
-            ++start[static_cast<size_t>(r) + 1];
-        for (size_t r = 1; r < start.size(); ++r)
-            start[r] += start[r - 1];
-        for (size_t i = 0; i < rows.size(); ++i)
-            byRank[static_cast<size_t>(start[static_cast<size_t>(rankOfRow[i])]++)] = static_cast<int>(i);
-    } else {
-        const SortKeys keys(type, rows.size(), [&](size_t i) { return cell(rows[i], field); });
-        std::iota(byRank.begin(), byRank.end(), 0);
-        std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
-            const int c = keys.compare(static_cast<size_t>(a), static_cast<size_t>(b));
-            return ascending ? c < 0 : c > 0;
-        });
+    std::vector<int> byValue(count);
+    std::iota(byValue.begin(), byValue.end(), 0);
+    std::stable_sort(byValue.begin(), byValue.end(), [&](int a, int b) {
+        return keys.compare(static_cast<size_t>(a), static_cast<size_t>(b)) < 0;
+    });
+    std::vector<int> rankOf(count);
+    int rank = first;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && keys.compare(static_cast<size_t>(byValue[i - 1]), static_cast<size_t>(byValue[i])) != 0)
+            ++rank;
+        rankOf[static_cast<size_t>(byValue[i])] = rank;
     }
-    std::vector<int> sorted;
-    sorted.reserve(rows.size());
+    ranks = count > 0 ? rank + 1 : first;
+    return rankOf;
+}
+} // namespace
+
+void GridModel::rankRows(int field)
+{
+    if (m_ranks.field == field)
+        return;
+    const QMetaType::Type type = m_fields[field].type;
+    // every loaded row: those a filter hides are ordered too
+    const std::vector<int>& loaded = m_filtered ? m_loadedRows : m_rows;
+    const size_t stored = m_result ? static_cast<size_t>(m_result->rowCount()) : m_plain.size();
+    m_ranks.ofStored.assign(stored, 0);
+    if (m_result && m_edits.isEmpty()) {
+        // The distinct texts ranked once (NULL below every value), the rows
+        // by their texts' ranks.
+        const auto entries = static_cast<size_t>(m_result->entryCount(field));
+        const SortKeys keys(type, entries, [&](size_t e) {
+            return m_result->entryValue(field, static_cast<quint32>(e));
+        });
+        const std::vector<int> rankOf = rankKeys(keys, entries, 1, m_ranks.count);
+        forEachEntry(*m_result, field, loaded, [&](size_t i, quint32 entry) {
+            m_ranks.ofStored[static_cast<size_t>(loaded[i])] =
+                entry == GridResult::NullEntry ? 0 : rankOf[entry];
+        });
+    } else {
+        const SortKeys keys(type, loaded.size(), [&](size_t i) { return cell(loaded[i], field); });
+        const std::vector<int> rankOf = rankKeys(keys, loaded.size(), 0, m_ranks.count);
+        for (size_t i = 0; i < loaded.size(); ++i)
+            m_ranks.ofStored[static_cast<size_t>(loaded[i])] = rankOf[i];
+    }
+    m_ranks.field = field;
+}
+
+void GridModel::orderByRank(std::vector<int>& rows, Qt::SortOrder order, std::vector<int>* newRowOf) const
+{
+    // a counting sort: stable, and one pass over the rows whatever their number
+    const bool ascending = order == Qt::AscendingOrder;
+    const int highest = m_ranks.count - 1;
+    const auto rankOf = [&](int stored) {
+        const int r = m_ranks.ofStored[static_cast<size_t>(stored)];
+        return static_cast<size_t>(ascending ? r : highest - r);
+    };
+    std::vector<int> start(static_cast<size_t>(m_ranks.count) + 1);
+    for (int stored : rows)
+        ++start[rankOf(stored) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<int> sorted(rows.size());
     if (newRowOf)
         newRowOf->assign(rows.size(), 0);
-    for (size_t i = 0; i < byRank.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int at = start[rankOf(rows[i])]++;
+        sorted[static_cast<size_t>(at)] = rows[i];
         if (newRowOf)
-            (*newRowOf)[static_cast<size_t>(byRank[i])] = static_cast<int>(i);
-        sorted.push_back(rows[static_cast<size_t>(byRank[i])]);
+            (*newRowOf)[i] = at;
     }
     rows = std::move(sorted);
 }
@@ -594,11 +649,14 @@ void GridModel::sortByField(int field, Qt::SortOrder order)
     if (field < 0 || field >= m_fields.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // A click on the title sorted last (its second, which reverses the
+    // order) ranks nothing again: only the order is built anew.
+    rankRows(field);
     std::vector<int> newRowOf;
-    sortRows(m_rows, field, order, &newRowOf);
+    orderByRank(m_rows, order, &newRowOf);
     // the hidden rows take the same order, for when the filter changes
     if (m_filtered)
-        sortRows(m_loadedRows, field, order, nullptr);
+        orderByRank(m_loadedRows, order, nullptr);
     // The current and selected records stay with their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -155,7 +155,13 @@ private:
     QVariant cell(int stored, int field) const;
     // The row's cells (those of `fields` only, when given) in a buffer of the model's.
     const Row& wholeRow(int stored, const QList<int>* fields = nullptr) const;
-    void sortRows(std::vector<int>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const;
+    // Ranks every loaded row by its value of `field` (nulls lowest, equal
+    // values one rank), unless the ranks kept are that field's.
+    void rankRows(int field);
+    // Orders `rows` by the ranks kept, equal ranks in their present order;
+    // newRowOf[i]: where the row at i went.
+    void orderByRank(std::vector<int>& rows, Qt::SortOrder order, std::vector<int>* newRowOf) const;
+    void forgetRanks() { m_ranks.field = -1; m_ranks.ofStored = {}; }
     void resolveColumns();
     static quint64 editKey(int stored, int field) { return (quint64(quint32(stored)) << 32) | quint32(field); }
 
@@ -174,6 +180,14 @@ private:
     QVector<int> m_columns;
     QStringList m_titles;
     QString m_sortText;
+    // The ranks of the field sorted last, by stored row, until the rows or
+    // a value change: its title clicked again only reverses them.
+    struct SortRanks
+    {
+        int field = -1;
+        int count = 0;  // ranks, nulls' included
+        std::vector<int> ofStored;
+    } m_ranks;
     std::function<QColor(const Row&)> m_rowColor;
     std::function<QVariant(int, int, int)> m_cellData;
 };

@@ -26,6 +26,8 @@ public:
     static std::optional<ExactDecimal> fromDouble(double value);
 
     bool isZero() const { return m_digits.empty(); }
+    // The decimals it has, trailing zeros not counted (2.50: 1).
+    int places() const { return m_scale; }
     double toDouble() const;
     // Rounded half away from zero to `places` decimals, of which `kept`
     // always show and the others only when they are not 0; `groups` puts

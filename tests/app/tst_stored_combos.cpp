@@ -69,6 +69,10 @@ class TestStoredCombos : public QObject
     QString target;
     int documentsSaved = 0;
     int boxesChecked = 0;
+    // The walk meets some 840 boxes offering an item a later one's name
+    // contains: far fewer, and it no longer reaches the boxes it is for
+    // (windows not opened, boxes passed over), whatever else it reports.
+    static constexpr int LeastBoxesChecked = 700;
 
     // Each row of the named lists that has no twin yet gets one: a copy
     // whose code is marked and whose name is its own with "二" after it,
@@ -395,6 +399,7 @@ private slots:
         for (const QString& f : std::as_const(failures))
             qWarning().noquote() << f;
         QVERIFY2(failures.isEmpty(), "combo boxes moved off their item (listed above)");
+        QVERIFY2(boxesChecked >= LeastBoxesChecked, qPrintable(QStringLiteral("%1 boxes checked").arg(boxesChecked)));
         QVERIFY(documentsSaved > 0);
     }
 };

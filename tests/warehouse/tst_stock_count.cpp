@@ -770,10 +770,19 @@ private slots:
 
     // A count made under the goods on their way keeps the difference it was
     // typed with when a later upgrade comes from a session whose clock reads
-    // earlier than the one that brought them (a zone behind): which steps
-    // came with an upgrade is told by its transaction.
+    // earlier than the one that brought them (a zone behind), goods received
+    // between the count and the upgrade or not: which steps came with an
+    // upgrade is told by its transaction.
+    void countKeepsItsDifferenceAcrossZones_data()
+    {
+        QTest::addColumn<int>("received");  // pieces of goods 1 received after the count
+        QTest::addColumn<QString>("after"); // the balances once the sale is approved
+        QTest::newRow("nothing moves") << 0 << "7,5";
+        QTest::newRow("goods received") << 3 << "10,5";
+    }
     void countKeepsItsDifferenceAcrossZones()
     {
+        QFETCH(int, received);
         OlderDatabase old(session->database().name() + "_zones",
                           QStringLiteral("warehouse/0023_count_knows_goods_on_their_way.sql"));
         QVERIFY2(old.isValid(), qPrintable(old.error()));
@@ -781,16 +790,19 @@ private slots:
         QVERIFY2(old.exec(QStringLiteral("set time zone 'Etc/GMT-14'"), &error), qPrintable(error));
         QVERIFY2(old.upgradeBefore(QStringLiteral("warehouse/0025_count_lines_as_queried.sql"), &error),
                  qPrintable(error));
-        for (const QString& sql :
-             {QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
-              QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
-                             "values (1, 'S1', '铜像'), (2, 'S2', '石雕')"),
-              olderDocument(QStringLiteral("RK1"), 0, 4, QStringLiteral("(1, 10), (2, 5)"), 5),
-              olderDocument(QStringLiteral("XS1"), 16, 3, QStringLiteral("(1, 2), (2, 1)"), 100, true),
-              QStringLiteral("select P_StoreNumber_Pandian('ADMIN', 1, current_date)"),
-              // the shelf: one of goods 1 missing, one of goods 2 found
-              QStringLiteral("update StorePDDetail d set SRNumber = v.n from (values (1, 7), (2, 5)) v (g, n) "
-                             "where d.GoodsCode = v.g")})
+        QStringList steps{
+            QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"),
+            QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value "
+                           "values (1, 'S1', '铜像'), (2, 'S2', '石雕')"),
+            olderDocument(QStringLiteral("RK1"), 0, 4, QStringLiteral("(1, 10), (2, 5)"), 5),
+            olderDocument(QStringLiteral("XS1"), 16, 3, QStringLiteral("(1, 2), (2, 1)"), 100, true),
+            QStringLiteral("select P_StoreNumber_Pandian('ADMIN', 1, current_date)"),
+            // the shelf: one of goods 1 missing, one of goods 2 found
+            QStringLiteral("update StorePDDetail d set SRNumber = v.n from (values (1, 7), (2, 5)) v (g, n) "
+                           "where d.GoodsCode = v.g")};
+        if (received > 0)
+            steps << olderDocument(QStringLiteral("RK2"), 0, 4, QStringLiteral("(1, %1)").arg(received), 5);
+        for (const QString& sql : std::as_const(steps))
             QVERIFY2(old.exec(sql, &error), qPrintable(error));
         QVERIFY2(old.exec(QStringLiteral("set time zone 'Etc/GMT+12'"), &error), qPrintable(error));
         QVERIFY2(old.upgrade(&error), qPrintable(error));
@@ -802,7 +814,7 @@ private slots:
                  QStringLiteral("1:-1,2:1"));
         QVERIFY(old.exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, "
                                         "CheckDate = localtimestamp where InOutNo = 'XS1'")));
-        QCOMPARE(olderStock(old, 2), QStringLiteral("7,5"));
+        QTEST(olderStock(old, 2), "after");
     }
 
     // Only a store's latest count posts: two counts that found the same

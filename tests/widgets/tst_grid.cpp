@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -791,25 +792,43 @@ private slots:
     }
 
     // Sorting a numeric column orders by the exact value, not as text and
-    // not as doubles (which hold the last two alike).
+    // not as doubles (which hold the last two alike), whether the values fit
+    // in 18 digits at the most places any has or not.
+    void numericColumnSortsByValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QStringList>("ascending");  // the values as the server gives them
+        QTest::newRow("money") << "numeric(18,4)" << "'99999999999999.9999', '10.5', '-2', '99999999999999.9998', '9.75'"
+                               << QStringList{"-2.0000", "9.7500", "10.5000", "99999999999999.9998",
+                                              "99999999999999.9999"};
+        QTest::newRow("places of their own") << "numeric" << "'1.5', '-0.001', '10', '1.25', '-0.01'"
+                                             << QStringList{"-0.01", "-0.001", "1.25", "1.5", "10"};
+        QTest::newRow("beyond 18 digits")
+            << "numeric" << "'123456789012345678901.5', '-3', '123456789012345678901.45', '0.000000000000000001'"
+            << QStringList{"-3", "0.000000000000000001", "123456789012345678901.45", "123456789012345678901.5"};
+    }
     void numericColumnSortsByValue()
     {
+        QFETCH(QString, type);
+        QFETCH(QString, values);
+        QFETCH(QStringList, ascending);
         DataGrid grid;
         grid.setFieldDecimals(4);
         grid.show();
-        QVERIFY(grid.open("select f::numeric(18,4) as Moneys from unnest(array['99999999999999.9999', '10.5', "
-                          "'-2', '99999999999999.9998', '9.75']) f"));
+        QVERIFY(grid.open(QStringLiteral("select f::%1 as Moneys from unnest(array[%2]) f").arg(type, values)));
         GridModel* m = grid.gridModel();
         auto column = [m] {
             QStringList cells;
             for (int r = 0; r < m->rowCount(); ++r)
-                cells << m->data(m->index(r, 0)).toString();
+                cells << m->value(r, 0).toString();
             return cells;
         };
         GridTitleSort(&grid, 0);
-        QCOMPARE(column(), (QStringList{"-2.0000", "9.7500", "10.5000", "99999999999999.9998", "99999999999999.9999"}));
+        QCOMPARE(column(), ascending);
         GridTitleSort(&grid, 0);
-        QCOMPARE(column().first(), QStringLiteral("99999999999999.9999"));
+        std::reverse(ascending.begin(), ascending.end());
+        QCOMPARE(column(), ascending);
     }
 
     // A title sort turns each value into its sort key once: a decimal
@@ -820,11 +839,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("most");  // parses a sort may take
-        // (i % 500) × 1.25 - 100 with every tenth of them missing: 490 values
-        const QString repeating = QStringLiteral(
-            "select i as n, case when i % 50 = 0 then null else ((i % 500) * 1.25 - 100)::numeric(18,4) end as amount "
-            "from generate_series(1, 5000) i");
-        QTest::newRow("values repeat") << repeating << 490;
+        QTest::newRow("values repeat") << repeatingAmounts() << 490;
         QTest::newRow("every row its own value")
             << QStringLiteral("select i as n, case when i % 50 = 0 then null else (0.25 - i * 0.0001)::numeric(18,4) "
                               "end as amount from generate_series(1, 6000) i")
@@ -860,6 +875,51 @@ private slots:
                     QVERIFY(m->value(r - 1, 0).toInt() < m->value(r, 0).toInt());
             }
         }
+    }
+
+    // (i % 500) × 1.25 - 100 with every tenth of them missing: 490 values
+    static QString repeatingAmounts()
+    {
+        return QStringLiteral("select i as n, case when i % 50 = 0 then null else ((i % 500) * 1.25 - 100)::numeric(18,4) "
+                              "end as amount from generate_series(1, 5000) i");
+    }
+
+    // A second click on the title sorted last reverses its order without
+    // turning a value into its key again, and a third puts the first's
+    // order back; rows read again, or a value changed, are ranked afresh.
+    void aSecondClickBuildsNoKeys()
+    {
+        DataGrid grid;
+        QVERIFY(grid.open(repeatingAmounts()));
+        GridModel* m = grid.gridModel();
+        const int amount = m->fieldIndex(QStringLiteral("amount"));
+        const auto order = [m] {
+            QList<int> numbers;
+            for (int r = 0; r < m->recordCount(); ++r)
+                numbers << m->value(r, 0).toInt();
+            return numbers;
+        };
+        const auto parsesOfAClick = [&grid] {
+            const qint64 before = ExactDecimal::parsesOnThisThread();
+            GridTitleSort(&grid, 1);
+            return ExactDecimal::parsesOnThisThread() - before;
+        };
+        QVERIFY(parsesOfAClick() > 0);
+        const QList<int> first = order();
+        QCOMPARE(parsesOfAClick(), 0);
+        QCOMPARE(m->sortText(), QStringLiteral("amount DESC"));
+        QVERIFY(m->value(0, amount).isValid() && m->value(m->recordCount() - 1, amount).isNull());
+        QCOMPARE(parsesOfAClick(), 0);
+        QCOMPARE(order(), first);
+
+        QVERIFY(grid.open(repeatingAmounts()));
+        QVERIFY(parsesOfAClick() > 0);
+        // each row's amount := its place: equal amounts are no longer equal
+        m->numberRows(QStringLiteral("amount"));
+        GridTitleSort(&grid, 1);
+        QCOMPARE(m->sortText(), QStringLiteral("amount DESC"));
+        for (int r = 0; r < m->recordCount(); ++r)
+            QCOMPARE(m->value(r, amount).toInt(), m->recordCount() - r);
     }
 
     // Years of documents: every row is read once and sorted in memory.
