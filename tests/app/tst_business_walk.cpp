@@ -9,10 +9,13 @@
 // first seed is chosen so that the walk goes red on the faults it is there
 // to catch (a free stock without installation holds, shipped quantities by
 // goods, a document on its way out modified, split or deleted, a split
-// remainder without lines), the second so that every kind of two stations
-// at once runs; both end a document on two cars in every order.  The seed is printed; VELMORA_WALK_SEED walks another (or
-// repeats one bench_walk reported), VELMORA_WALK_STEPS sets its length
-// (bench_walk runs long walks of many seeds).
+// remainder without lines, an old job of a split sale delivered), the
+// second so that every kind of two stations at once runs and a count's
+// loss is refused under the goods on their way out; both end a document on
+// two cars in every order.  One seed takes one path (oneSeedOnePath).  The
+// seed is printed; VELMORA_WALK_SEED walks another (or repeats one
+// bench_walk reported), VELMORA_WALK_STEPS sets its length (bench_walk
+// runs long walks of many seeds).
 
 #include "app/EveryTarget.h"
 #include "tests/support/BusinessWalk.h"
