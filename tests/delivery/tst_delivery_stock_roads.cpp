@@ -121,6 +121,15 @@ private:
                 return 0;
         return key;
     }
+    // A printed sale of `amount` pieces (one line) of a goods of its own
+    // with `stock` pieces in store 1; its number, `prefix` + the goods (set
+    // in `goods`), empty when not made.
+    QString saleOfItsOwn(const QString& prefix, int stock, int amount, int& goods)
+    {
+        goods = goodsWithStock(stock);
+        const QString number = prefix + QString::number(goods);
+        return goods > 0 && sale(number, goods, {amount}) ? number : QString();
+    }
     int keyOf(const QString& number)
     {
         return session->value(QStringLiteral("select InOutRecnum from StoreGoodsInOut where InOutNo = ? and InOutType = 16"),
@@ -660,10 +669,9 @@ private slots:
         QFETCH(QStringList, ends);
         QFETCH(bool, dispatched);
         QFETCH(bool, delivered);
-        const int goods = goodsWithStock(100);
-        QVERIFY(goods > 0);
-        const QString s = QStringLiteral("K%1").arg(goods);
-        QVERIFY(sale(s, goods, {5}));
+        int goods = 0;
+        const QString s = saleOfItsOwn(QStringLiteral("K"), 100, 5, goods);
+        QVERIFY(!s.isEmpty());
         QCOMPARE(step(s, QStringLiteral("dispatch2")), QString());
         QCOMPARE(freeStock(goods), 95.0);
         for (const QString& end : ends)
@@ -752,10 +760,9 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(QString, road);
         QFETCH(QString, refusal);
-        const int goods = goodsWithStock(2);
-        QVERIFY(goods > 0);
-        const QString s = QStringLiteral("Z%1").arg(goods);
-        QVERIFY(sale(s, goods, {2}));
+        int goods = 0;
+        const QString s = saleOfItsOwn(QStringLiteral("Z"), 2, 2, goods);
+        QVERIFY(!s.isEmpty());
         for (const QString& b : before)
             QCOMPARE(step(s, b), QString());
         QCOMPARE(anyStep(s, QStringLiteral("split")), QString());
