@@ -186,10 +186,12 @@ function(velmora_test_binary)
   velmora_precompile(${binary})
 endfunction()
 
-# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE] [LONG] [ROWS <function> <row>...])
+# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE] [LONG] [ROWS <function> <row>...]
+#              [FUNCTIONS <function>...])
 # A QtTest class run by CTest as test <name>; with ROWS, each data row of the
 # function is a test of its own, <name>_<row> (a long walk in parts that each
-# fit a test's time limit).  A test's time limit ends a hang: 300 s, and for
+# fit a test's time limit), and each function named by FUNCTIONS another,
+# <name>_<function> (the class's other functions beside such rows).  A test's time limit ends a hang: 300 s, and for
 # a LONG test (a walk over every window, a minute or more on a busy machine
 # even alone) 1200 s, which it still keeps with every core of the machine
 # busy four times over; CTest starts the LONG ones first.  The classes of one folder are
@@ -198,7 +200,7 @@ endfunction()
 # DATABASE tests get a fresh copy of the template database through the
 # throwaway cluster fixture.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "DATABASE;LONG" "" "SOURCES;DEPS;ROWS" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE;LONG" "" "SOURCES;DEPS;ROWS;FUNCTIONS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(binary test_${folder})
   if(NOT TARGET ${binary})
@@ -219,11 +221,17 @@ function(velmora_test name)
   endif()
 
   set(tests "")
-  if(ARG_ROWS)
-    list(POP_FRONT ARG_ROWS function)
-    foreach(row IN LISTS ARG_ROWS)
-      add_test(NAME ${name}_${row} COMMAND ${binary} ${class} ${function}:${row})
-      list(APPEND tests ${name}_${row})
+  if(ARG_ROWS OR ARG_FUNCTIONS)
+    if(ARG_ROWS)
+      list(POP_FRONT ARG_ROWS function)
+      foreach(row IN LISTS ARG_ROWS)
+        add_test(NAME ${name}_${row} COMMAND ${binary} ${class} ${function}:${row})
+        list(APPEND tests ${name}_${row})
+      endforeach()
+    endif()
+    foreach(whole IN LISTS ARG_FUNCTIONS)
+      add_test(NAME ${name}_${whole} COMMAND ${binary} ${class} ${whole})
+      list(APPEND tests ${name}_${whole})
     endforeach()
   else()
     add_test(NAME ${name} COMMAND ${binary} ${class})

@@ -9,6 +9,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "warehouse/StockDocument.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -173,17 +174,26 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
         // whose delivery failed or was cancelled gave them back, and others
         // may have been dispatched with them since
         QSqlQuery* q = RunCached(m_db, QStringLiteral("select min(a.InOutType), bool_or(true") + onItsWay()
-                                           + QStringLiteral(") from StoreGoodsInOut a where a.InOutNo = :no"),
+                                           + QStringLiteral("), bool_or(a.InOutFlags & 16 = 16) "
+                                                            "from StoreGoodsInOut a where a.InOutNo = :no"),
                                  {{QStringLiteral(":no"), inOutNo}}, &error);
         if (!q || !q->next())
             return q ? Failed(&error, q->lastError()) : false;
         const bool gone = q->value(0).isNull();
         const int kind = q->value(0).toInt();
         const bool wasOnItsWay = q->value(1).toBool();
+        const bool splitAway = q->value(2).toBool();
         q->finish();
         // goods delivered for a document deleted meanwhile would be on no book
         if (gone) {
             refusal = QStringLiteral("该单据已不存在！");
+            return true;
+        }
+        // a split document's goods travel under its pieces, which are
+        // dispatched and delivered on their own: delivered here they would
+        // reach the customer twice
+        if (splitAway) {
+            refusal = SupersededRefusal(QStringLiteral("送达核算"));
             return true;
         }
         // a delivered job keeps its document dispatched, so that no list

@@ -198,12 +198,14 @@ DeliveryStepResult DeliveryWorkflow::approve(const QList<DeliveryDocumentRef>& d
     for (const DeliveryDocumentRef& doc : documents)
         numbers << doc.inOutNo.trimmed();
     return RunEachInTransaction(m_db, numbers, QStringLiteral("DeliveryWorkflow"), [&](int i, bool& changed, QSqlError& error) {
-        // only a document still unapproved: one approved meanwhile keeps its
-        // approver and time
+        // only a document still unapproved and still asking for delivery:
+        // one approved meanwhile keeps its approver and time, and one split
+        // meanwhile goes out under its pieces, each approved on its own
         QSqlQuery* q = RunCached(m_db, QStringLiteral(
             "update StoreGoodsInOut set SongHuoCheckDate = localtimestamp, SongHuoCheckMan = :man, "
             "QuxiaoDate = null, QuxiaoMan = null "
-            "where InOutNo = :no and InOutType = :kind and SongHuoCheckDate is null"),
+            "where InOutNo = :no and InOutType = :kind and SongHuoCheckDate is null")
+            + asksForDelivery(QStringLiteral("StoreGoodsInOut")),
             {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), numbers.at(i)},
              {QStringLiteral(":kind"), documents.at(i).inOutType}}, &error);
         if (!q)

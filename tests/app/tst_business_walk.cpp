@@ -9,10 +9,13 @@
 // first seed is chosen so that the walk goes red on the faults it is there
 // to catch (a free stock without installation holds, shipped quantities by
 // goods, a document on its way out modified, split or deleted, a split
-// remainder without lines), the second so that every kind of two stations
-// at once runs; both end a document on two cars in every order.  The seed is printed; VELMORA_WALK_SEED walks another (or
-// repeats one bench_walk reported), VELMORA_WALK_STEPS sets its length
-// (bench_walk runs long walks of many seeds).
+// remainder without lines, an old job of a split sale delivered), the
+// second so that every kind of two stations at once runs and a count's
+// loss is refused under the goods on their way out; both end a document on
+// two cars in every order.  One seed takes one path (oneSeedOnePath).  The
+// seed is printed; VELMORA_WALK_SEED walks another (or repeats one
+// bench_walk reported), VELMORA_WALK_STEPS sets its length (bench_walk
+// runs long walks of many seeds).
 
 #include "app/EveryTarget.h"
 #include "tests/support/BusinessWalk.h"
@@ -36,6 +39,31 @@ private:
         return ok && n > 0 ? n : 1000;
     }
 
+    // `seed` walked `count` steps on the session's company, set up first
+    // and then given `arrange` (statements that move its rows); empty when
+    // it walked, else why not.
+    QString walkOn(quint64 seed, int count, BusinessWalk::Result& result, const QStringList& arrange = {})
+    {
+        const QString made = BusinessWalk::setUpCompany(session->dm().db());
+        if (!made.isEmpty())
+            return made;
+        for (const QString& sql : arrange)
+            if (!session->exec(sql))
+                return sql;
+        if (!session->loginAs(QStringLiteral("ADMIN")))
+            return QStringLiteral("no login");
+        const QStringList names{QStringLiteral("walk_station1"), QStringLiteral("walk_station2")};
+        {
+            QList<QSqlDatabase> stations;
+            for (const QString& n : names)
+                stations << session->database().openConnection(n);
+            result = BusinessWalk::walk(stations, session->dm().db(), seed, count);
+        }
+        for (const QString& n : names)
+            QSqlDatabase::removeDatabase(n);
+        return {};
+    }
+
 private slots:
     void initTestCase() { RegisterEveryTarget(); }
     // each seed walks a fresh company
@@ -57,9 +85,11 @@ private slots:
         QTest::addColumn<QStringList>("roads");
         QTest::newRow("first") << quint64(20261215) << BusinessWalk::PairKinds() << QStringList();
         // a count line typed again after its store moved; a count's loss of
-        // goods that may not go below zero
+        // goods that may not go below zero, and one refused for leaving
+        // fewer pieces than are on their way out
         QTest::newRow("second") << quint64(2) << BusinessWalk::PairKinds()
-                                << QStringList{QStringLiteral("盘点 移动后再录入"), QStringLiteral("盘亏 不可负库商品")};
+                                << QStringList{QStringLiteral("盘点 移动后再录入"), QStringLiteral("盘亏 不可负库商品"),
+                                               QStringLiteral("盘亏 不可负库商品 拒绝")};
     }
     void walk()
     {
@@ -75,19 +105,9 @@ private slots:
             kinds.clear();
             roads.clear();
         }
-        const QString made = BusinessWalk::setUpCompany(session->dm().db());
-        QVERIFY2(made.isEmpty(), qPrintable(made));
-        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        const QStringList names{QStringLiteral("walk_station1"), QStringLiteral("walk_station2")};
         BusinessWalk::Result result;
-        {
-            QList<QSqlDatabase> stations;
-            for (const QString& n : names)
-                stations << session->database().openConnection(n);
-            result = BusinessWalk::walk(stations, session->dm().db(), seed, steps());
-        }
-        for (const QString& n : names)
-            QSqlDatabase::removeDatabase(n);
+        const QString walked = walkOn(seed, steps(), result);
+        QVERIFY2(walked.isEmpty(), qPrintable(walked));
         qInfo("%s", qPrintable(result.summary()));
         qInfo("%s", qPrintable(result.roads()));
         qInfo("%s", qPrintable(result.pairsRun()));
@@ -114,6 +134,34 @@ private slots:
                     never << order;
         QVERIFY2(never.isEmpty(), qPrintable(QStringLiteral("seed %1 never ended two cars in the order: ").arg(seed)
                                              + never.join(QStringLiteral(", "))));
+    }
+
+    // One seed takes one path, whatever order the server keeps the rows in:
+    // walked on two fresh companies, the second with its balance rows
+    // stored in the reverse order, a short walk takes the same steps at the
+    // same stations with the same outcomes.
+    void oneSeedOnePath()
+    {
+        BusinessWalk::Result first, second;
+        QString walked = walkOn(3, 150, first);
+        QVERIFY2(walked.isEmpty(), qPrintable(walked));
+        session.reset();  // one session at a time: a session owns the login's connection
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        walked = walkOn(3, 150, second,
+                        {QStringLiteral("create temporary table balances as select * from StoreGoodsShu"),
+                         QStringLiteral("delete from StoreGoodsShu"),
+                         QStringLiteral("insert into StoreGoodsShu select * from balances "
+                                        "order by StoreID desc, GoodsCode desc, GoodsState desc"),
+                         QStringLiteral("drop table balances")});
+        QVERIFY2(walked.isEmpty(), qPrintable(walked));
+        QVERIFY2(first.passed(), qPrintable(first.summary()));
+        QVERIFY(first.trail.size() > 100);
+        for (qsizetype i = 0; i < first.trail.size(); ++i)
+            QVERIFY2(first.trail.at(i) == second.trail.value(i),
+                     qPrintable(QStringLiteral("step %1: %2, then %3").arg(i + 1).arg(first.trail.at(i),
+                                                                                     second.trail.value(i))));
+        QCOMPARE(second.trail.size(), first.trail.size());
     }
 };
 

@@ -12,7 +12,8 @@
 // document on its way stays as it went (no modify, split or delete, no
 // privileged edit of the wish it went by) until its dispatch is cancelled;
 // a sale one of whose cars has delivered stays on its way out, however its
-// other car's job ends.
+// other car's job ends.  A split document's old jobs deliver nothing:
+// its goods travel under its pieces.
 
 #include "delivery/DeliveryWorkflow.h"
 #include "sales/SalesKinds.h"
@@ -120,6 +121,15 @@ private:
                 return 0;
         return key;
     }
+    // A printed sale of `amount` pieces (one line) of a goods of its own
+    // with `stock` pieces in store 1; its number, `prefix` + the goods (set
+    // in `goods`), empty when not made.
+    QString saleOfItsOwn(const QString& prefix, int stock, int amount, int& goods)
+    {
+        goods = goodsWithStock(stock);
+        const QString number = prefix + QString::number(goods);
+        return goods > 0 && sale(number, goods, {amount}) ? number : QString();
+    }
     int keyOf(const QString& number)
     {
         return session->value(QStringLiteral("select InOutRecnum from StoreGoodsInOut where InOutNo = ? and InOutType = 16"),
@@ -211,6 +221,7 @@ private:
             r.key = key;
             r.batch.storeId = 1;
             r.remainder.storeId = 1;
+            r.batch.delivery = r.remainder.delivery = true;
             r.quantities = {QStringLiteral("1")};
             out = SalesSplit::split(conn, r, QStringLiteral("ADMIN"));
         } else if (action.startsWith(QLatin1String("privileged"))) {
@@ -271,7 +282,7 @@ private:
     }
 
     // One step on a document: "dispatch" (one car), "dispatch2" (two
-    // cars), "fail N" / "done N" (settle its N-th job), "change-fail N" /
+    // cars), "approve-delivery" (配送审批 of a sale), "fail N" / "done N" (settle its N-th job), "change-fail N" /
     // "change-done N" (配送修改 of it), "cancel N" (配送取消 of that job),
     // "cancel-doc" (of every open job of the document), "legacy-reset" (the
     // document sent back to approval and dispatch while a job of it stays
@@ -307,6 +318,9 @@ private:
             const bool byDocument = verb == QLatin1String("cancel-doc");
             const DeliveryStepResult r = workflow.cancel({{job, QString::number(job), number}}, byDocument);
             return r.allDone() ? QString() : QStringLiteral("not cancelled");
+        } else if (verb == QLatin1String("approve-delivery")) {
+            const DeliveryStepResult r = workflow.approve({{number, 16}});
+            return r.allDone() ? QString() : DeliveryWorkflow::approvalMessage(r);
         } else if (verb == QLatin1String("legacy-reset")) {
             return exec(QStringLiteral("update StoreGoodsInOut set SongHuoCheckDate = null, SongHuoCheckMan = null, "
                                        "SongHuoPdDate = null, SongHuoPdMan = null where InOutNo = ?"),
@@ -655,10 +669,9 @@ private slots:
         QFETCH(QStringList, ends);
         QFETCH(bool, dispatched);
         QFETCH(bool, delivered);
-        const int goods = goodsWithStock(100);
-        QVERIFY(goods > 0);
-        const QString s = QStringLiteral("K%1").arg(goods);
-        QVERIFY(sale(s, goods, {5}));
+        int goods = 0;
+        const QString s = saleOfItsOwn(QStringLiteral("K"), 100, 5, goods);
+        QVERIFY(!s.isEmpty());
         QCOMPARE(step(s, QStringLiteral("dispatch2")), QString());
         QCOMPARE(freeStock(goods), 95.0);
         for (const QString& end : ends)
@@ -715,6 +728,71 @@ private slots:
         QCOMPARE(step(s, QStringLiteral("change-done 0")), QStringLiteral("该单据已不存在！"));
         QCOMPARE(written(s), before);
         QCOMPARE(freeStock(goods), 5.0);
+    }
+
+    // A sale of 2 on two cars, neither delivered (or one car's job left
+    // open on a document sent back), is split; its jobs stay with the
+    // split source.  A road to delivered of such a job, and the delivery
+    // approval of the source, is refused and writes nothing: the goods
+    // travel under the pieces.  A not-delivered or cancelled result stays
+    // as it was.  Either way the pieces are approved, dispatched and
+    // delivered as any sale.
+    void splitAwayNotDelivered_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("refusal");
+        const QStringList bothFailed{"dispatch2", "fail 0", "fail 1"};
+        const QStringList oneOpen{"dispatch2", "fail 0", "legacy-reset"};
+        const QString split = SupersededRefusal(QStringLiteral("送达核算"));
+        const QString notApproved = QStringLiteral("已审批 0 张单据。\n以下单据已被他人审批或已不存在，未再审批：");
+        QTest::newRow("配送修改 未送到 to 已送到") << bothFailed << "change-done 0" << split;
+        QTest::newRow("配送修改 of the other car to 已送到") << bothFailed << "change-done 1" << split;
+        QTest::newRow("送达核算 已送到 of the job left open") << oneOpen << "done 1" << split;
+        QTest::newRow("配送审批 of the source") << bothFailed << "approve-delivery" << notApproved;
+        QTest::newRow("配送修改 未送到 again") << bothFailed << "change-fail 0" << QString();
+        QTest::newRow("送达核算 未送到 of the job left open") << oneOpen << "fail 1" << QString();
+        QTest::newRow("配送取消 of the job left open") << oneOpen << "cancel 1" << QString();
+        QTest::newRow("配送取消 by document of the job left open") << oneOpen << "cancel-doc 1" << QString();
+    }
+    void splitAwayNotDelivered()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, road);
+        QFETCH(QString, refusal);
+        int goods = 0;
+        const QString s = saleOfItsOwn(QStringLiteral("Z"), 2, 2, goods);
+        QVERIFY(!s.isEmpty());
+        for (const QString& b : before)
+            QCOMPARE(step(s, b), QString());
+        QCOMPARE(anyStep(s, QStringLiteral("split")), QString());
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and InOutFlags & 16 = 16"),
+                       {s}),
+                 1);
+        const auto books = [&] { return salesOf(goods) + written(s); };
+        const QString was = books();
+        const QString message = step(s, road);
+        if (refusal.isEmpty()) {
+            QCOMPARE(message, QString());
+        } else {
+            QCOMPARE(message, refusal.endsWith(QStringLiteral("：")) ? refusal + s : refusal);
+            QCOMPARE(books(), was);
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery where InOutNo = ?") + DeliveryWorkflow::doneJob(
+                           QStringLiteral("CarDelivery")),
+                       {s}),
+                 0);
+        QCOMPARE(freeStock(goods), 2.0);
+
+        for (const QString& piece : {s + QStringLiteral("-1"), s + QStringLiteral("-2")})
+            for (const char* action : {"approve-delivery", "dispatch", "done 0"})
+                QCOMPARE(step(piece, QString::fromUtf8(action)), QString());
+        QCOMPARE(freeStock(goods), 0.0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut a where a.InOutNo like ?")
+                           + DeliveryWorkflow::delivered(),
+                       {s + QStringLiteral("-%")}),
+                 2);
+        QCOMPARE(piecesOutBeyondStock(), QString());
     }
 
     // An approval may not take what other documents hold on their way out,

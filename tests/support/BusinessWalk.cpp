@@ -28,6 +28,7 @@
 #include "warehouse/StockDocumentService.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlQuery>
@@ -295,9 +296,10 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
     // notice of holds, so what the material issues of a goods took from a
     // store is the most either may fall short (what came back may have
     // gone to a hold since); a count's loss books what the shelf lacks and
-    // minds only the pieces on their way out, so what the counts' losses
-    // (kind 3, "PD-") took is the most the open documents' holds may fall
-    // short besides
+    // minds only the pieces on their way out of goods that may not go below
+    // zero, so what the counts' losses (kind 3, "PD-") took is the most the
+    // open documents' holds may fall short besides, and for goods that may
+    // go below zero the pieces on their way out too
     out << collect(db, QStringLiteral(
         "with l as (%1), d as (select StoreID, GoodsCode, "
         "coalesce(sum(case when InOutFlags & 1 = 1 then -Amount else Amount end) filter (where InOutFlags & 4 = 4), 0) "
@@ -312,9 +314,11 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "from d join GoodsInfoList g on g.GoodsCode = d.GoodsCode "
         "where coalesce(g.GoodsFlag, 0) & 2 = 0 and current - held < -material - counted "
         "union all "
-        "select format('on its way out of store %s: %s pieces of goods %s, its balance %s, material issues took %s', "
-        "StoreID, trim_scale(outbound), GoodsCode, trim_scale(current), trim_scale(material)) from d "
-        "where outbound > 0 and outbound > current + material")
+        "select format('on its way out of store %s: %s pieces of goods %s, its balance %s, material issues took %s, "
+        "counts lost %s', d.StoreID, trim_scale(outbound), d.GoodsCode, trim_scale(current), trim_scale(material), "
+        "trim_scale(counted)) from d join GoodsInfoList g on g.GoodsCode = d.GoodsCode "
+        "where outbound > 0 and outbound > current + material "
+        "+ case when coalesce(g.GoodsFlag, 0) & 2 = 2 then counted else 0 end")
         .arg(l, StockKindList(skMaterial)));
     // the program's free stock for dispatch is the balance less what the
     // documents on their way out hold, delivery and installation alike
@@ -599,6 +603,8 @@ private:
     // the order (or plan) line each line it filled from one ships on, by the
     // line's key; and each count it made, by its key.
     QHash<int, int> m_orderLine;
+    // each document the walk saw split, with the jobs it had delivered then
+    QHash<QString, QSet<int>> m_splitAway;
     struct Count
     {
         int store = 0;
@@ -618,10 +624,12 @@ private:
     {
         return rowsOf(m_db, sql, values).value(0).value(0);
     }
-    // A random row of the statement's; empty when there is none.
+    // A random row of the statement's; empty when there is none.  The rows
+    // are ordered by all their columns, so that one seed takes one path
+    // whatever order the server reads them in.
     QVariantList any(const QString& sql, const QVariantList& values = {})
     {
-        const QList<QVariantList> rows = rowsOf(m_db, sql + QStringLiteral(" order by 1"), values);
+        const QList<QVariantList> rows = rowsOf(m_db, QStringLiteral("select * from (%1) r order by r").arg(sql), values);
         return rows.isEmpty() ? QVariantList() : rows.at(pick(int(rows.size())));
     }
     // The station of the next step, chosen at random.
@@ -656,6 +664,7 @@ private:
         const QString name = counted + QStringLiteral(" @") + QString::number(m_station + 1);
         if (m_paired)
             m_pairActed |= 1u << m_station;
+        m_result.trail << name + (status == 0 ? QStringLiteral(" done") : QStringLiteral(" not done"));
         QString broken;
         if (status == 2) {
             broken = QStringLiteral("the step failed: ") + message;
@@ -1015,8 +1024,9 @@ private:
     }
 
     // The split of a request whose pieces are chosen: the quantities typed
-    // now, and the pieces' lines remembered on the order lines of theirs.
-    bool splitStep(QSqlDatabase db, SplitRequest& r)
+    // now (at random, or one piece of the first line: `onePieceNow`), and
+    // the pieces' lines remembered on the order lines of theirs.
+    bool splitStep(QSqlDatabase db, SplitRequest& r, bool onePieceNow = false)
     {
         QList<std::pair<int, int>> source;  // line, quantity
         for (const QVariantList& l : rowsOf(m_db, QStringLiteral(
@@ -1024,7 +1034,7 @@ private:
             source.append({l.value(0).toInt(), int(l.value(1).toDouble())});
         QList<int> batch;
         for (const auto& l : source) {
-            batch << pick(l.second + 1);
+            batch << (onePieceNow ? int(batch.isEmpty()) : pick(l.second + 1));
             r.quantities << QString::number(batch.last());
             r.notes << QString();
         }
@@ -1278,14 +1288,59 @@ private:
         const QStringList ends = orders.at(order).split(u'/');
         for (int car = 0; car < ends.size() && m_result.passed(); ++car)
             endJob(jobs.at(car), number, jobClass, ends.at(car));
+        if (jobClass == dcDelivery && m_result.passed() && chance(60))
+            splitAway(number, jobs.at(pick(2)));
         return true;
     }
-    // A new sale of one piece its store has free, asking for delivery; its
-    // number, empty when no store has a piece free or the save was refused.
+    // A sale of two pieces or more back from its cars, none delivered,
+    // printed when it was not and split (one piece now, the rest later),
+    // then one of its old jobs taken to delivered: the pieces carry its
+    // goods, so the job may not deliver them.
+    void splitAway(const QString& number, int job)
+    {
+        const QVariantList s = any(QStringLiteral("select a.InOutRecnum, a.InOutFlags & 2 = 2 from StoreGoodsInOut a "
+                                                  "where a.InOutNo = ? and a.InOutType = 16 and a.InOutFlags & 20 = 0 "
+                                                  "and not (true %1) and (select sum(b.Amount) from StoreGoodsInOutDetail b "
+                                                  "where b.InOutRecnum = a.InOutRecnum) >= 2")
+                                       .arg(DeliveryWorkflow::onItsWay()),
+                                   {number});
+        if (s.isEmpty())
+            return;
+        SplitRequest r;
+        r.key = s.value(0).toInt();
+        r.batch.storeId = r.remainder.storeId = 1 + pick(2);
+        r.batch.delivery = r.remainder.delivery = true;
+        if (!s.value(1).toBool()) {
+            QSqlDatabase db = station();
+            if (!step(QStringLiteral("销售打印"), [&] { return outcome(SalesSteps(db, settings()).print(r.key, {})); }))
+                return;
+        }
+        if (!splitStep(station(), r, true) || !m_result.passed()
+            || value(QStringLiteral("select InOutFlags & 16 from StoreGoodsInOut where InOutRecnum = ?"), {r.key}).toInt()
+                   == 0)
+            return;
+        const bool open = value(QStringLiteral("select count(*) from CarDelivery b where DelID = ?")
+                                    + DeliveryWorkflow::openJob(),
+                                {job})
+                              .toInt()
+                          > 0;
+        QSqlDatabase db = station();
+        if (open)
+            step(QStringLiteral("送达核算 已送到 分批原单"), [&] {
+                return outcome(DeliveryWorkflow(db, Operator).settle(job, result(true), DeliveryResultUse::SettleDelivery));
+            });
+        else
+            step(QStringLiteral("配送修改 已送到 分批原单"),
+                 [&] { return outcome(DeliveryWorkflow(db, Operator).change(job, result(true))); });
+    }
+    // A new sale of one piece its store has free (or two), asking for
+    // delivery; its number, empty when no store has a piece free or the save
+    // was refused.
     QString saleOfFreePiece()
     {
         const QVariantList g = any(QStringLiteral(
-            "select s.StoreID, s.GoodsCode from StoreGoodsShu s where s.GoodsState = '成品' "
+            "select s.StoreID, s.GoodsCode, fn_StoreNumber_SH(s.StoreID, s.GoodsCode, s.GoodsState) >= 2 "
+            "from StoreGoodsShu s where s.GoodsState = '成品' "
             "and fn_StoreNumber_SH(s.StoreID, s.GoodsCode, s.GoodsState) >= 1"));
         if (g.isEmpty())
             return {};
@@ -1296,7 +1351,8 @@ private:
         doc.departId = SalesDepart;
         doc.sellMan = QStringLiteral("P1");
         doc.userName = QStringLiteral("林晓");
-        doc.lines = {line(g.value(1).toInt(), 1)};
+        // two pieces now and then, so that a split may find it
+        doc.lines = {line(g.value(1).toInt(), g.value(2).toBool() && chance(50) ? 2 : 1)};
         doc.yewuFlag = yfDelivery;
         doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
         QString number;
@@ -1874,10 +1930,11 @@ private:
     // Goods that may not go below zero go missing less often: a count that
     // finds them short is refused while the store owes them.
     bool shelfChange() { return shelfChangeIn(1 + pick(2)); }
-    bool shelfChangeIn(int store)
+    bool shelfChangeIn(int store) { return shelfChangeOf(store, 1 + pick(4)); }
+    // One piece of a goods missing (`lost`) or at random missing or found.
+    bool shelfChangeOf(int store, int goods, bool lost = false)
     {
-        const int goods = 1 + pick(4);
-        const int pieces = chance(mayGoBelowZero(goods) ? 60 : 30) ? -1 : 1;
+        const int pieces = lost || chance(mayGoBelowZero(goods) ? 60 : 30) ? -1 : 1;
         Shelf& shelf = m_shelf[{store, goods}];
         if (pieces < 0 && figures(store, goods).book.units() + qint64(shelf.off) * Decimal4::Scale < Decimal4::Scale)
             return false;
@@ -1942,14 +1999,15 @@ private:
     // again on typed ones: what is on the shelf, the book quantity plus the
     // pieces missing or found there.  `again`: a typed line typed again
     // after its store moved.
-    QList<CellChange> countTyping(int pdid, QHash<int, int>& found, bool* again = nullptr)
+    // `goods`: its line is typed whatever the chance.
+    QList<CellChange> countTyping(int pdid, QHash<int, int>& found, bool* again = nullptr, int goods = 0)
     {
         QList<CellChange> changes;
         const Count& count = m_counts[pdid];
         for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
                  "select PDRecNum, xmin::text from StorePDDetail where PDID = ? order by PDRecNum"), {pdid})) {
             const int line = r.value(0).toInt();
-            if (!chance(count.found.contains(line) ? 30 : 40))
+            if (!chance(count.found.contains(line) ? 30 : 40) && (!goods || count.goods.value(line) != goods))
                 continue;
             const int off = m_shelf.value({count.store, count.goods.value(line)}).off;
             const Decimal4 typed = Decimal4::fromUnits(money(count.bookQuantity.value(line)).units()
@@ -1973,6 +2031,14 @@ private:
             count.typedAt.insert(it.key(), ++m_clock);
             count.typedBook.insert(it.key(), count.bookQuantity.value(it.key()));
         }
+    }
+    // The latest count the walk made when it is still open, else none.
+    int latestOpenCount()
+    {
+        if (m_counts.isEmpty()
+            || value(QStringLiteral("select coalesce(PDFlags, 0) from StorePD where PDID = ?"), {m_counts.lastKey()}).toInt())
+            return 0;
+        return m_counts.lastKey();
     }
     // An open count the walk made, of a store when one is given.
     int openCount(int store = 0)
@@ -2034,6 +2100,10 @@ private:
         return step(older ? QStringLiteral("盘盈盘亏 有更晚盘点") : QStringLiteral("盘盈盘亏"),
                     [&]() -> std::pair<int, QString> {
             const CountStep c = StockCounts::post(db, pdid, changes, Operator);
+            // a loss that would leave goods that may not go below zero with
+            // fewer pieces than are on their way out (or none) is refused
+            if (c.status == CountStep::Refused && c.message.endsWith(QStringLiteral("请重新查询后再盘点！")))
+                ++m_result.done[QStringLiteral("盘亏 不可负库商品 拒绝")];
             if (!c.done())
                 return outcome(c);
             if (older)
@@ -2068,6 +2138,24 @@ private:
     QStringList memoryBooks()
     {
         QStringList out;
+        // no job turns delivered while its document is split away (its
+        // goods travel under the pieces): the jobs a document had delivered
+        // when the walk first saw it split stay the only ones
+        for (const QVariantList& r : rowsOf(m_db, QStringLiteral(
+                 "select a.InOutNo, j.DelID from StoreGoodsInOut a left join CarDelivery j on j.InOutNo = a.InOutNo %1 "
+                 "where a.InOutFlags & 16 = 16 order by 1, 2").arg(DeliveryWorkflow::doneJob(QStringLiteral("j"))))) {
+            const QString number = r.value(0).toString();
+            const bool seen = m_splitAway.contains(number);
+            QSet<int>& delivered = m_splitAway[number];
+            if (r.value(1).isNull())
+                continue;
+            if (!seen)
+                delivered.insert(r.value(1).toInt());
+            else if (!delivered.contains(r.value(1).toInt()))
+                out << QStringLiteral("job %1 of document %2 turned delivered after its split")
+                           .arg(r.value(1).toInt())
+                           .arg(number);
+        }
         // each order or plan line has shipped (received) what the printed,
         // live lines the walk filled on it give; an order some other line
         // names by hand (a return of goods only, a sale of no order line)
@@ -2318,14 +2406,38 @@ private:
             return true;
         }
         case 6: {  // a count posted while a document of its store is dispatched
-            const int pdid = openCount();
+            // half the time the latest open count (one that may post), whose
+            // document takes goods that may not go below zero which the
+            // storekeeper then finds gone from the shelf: a posting after
+            // the dispatch would leave fewer pieces than are on their way out
+            const bool gone = chance(50);
+            const int pdid = gone ? latestOpenCount() : openCount();
             if (!pdid)
                 return false;
-            const QVariantList s = any(dispatchable(QStringLiteral("and a.StoreID = ?")), {m_counts[pdid].store});
+            const int store = m_counts[pdid].store;
+            const QVariantList s =
+                gone ? any(dispatchable(QStringLiteral(
+                               "and a.StoreID = ? and exists (select 1 from StoreGoodsInOutDetail b "
+                               "join GoodsInfoList g on g.GoodsCode = b.GoodsCode join StorePDDetail d "
+                               "on d.GoodsCode = b.GoodsCode and d.PDID = ? where b.InOutRecnum = a.InOutRecnum "
+                               "and coalesce(g.GoodsFlag, 0) & 2 = 0)")),
+                           {store, pdid})
+                     : any(dispatchable(QStringLiteral("and a.StoreID = ?")), {store});
+            int lost = 0;
+            if (gone && !s.isEmpty()) {
+                lost = value(QStringLiteral("select min(b.GoodsCode) from StoreGoodsInOutDetail b "
+                                            "join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
+                                            "join StorePDDetail d on d.GoodsCode = b.GoodsCode and d.PDID = ? "
+                                            "where b.InOutRecnum = ? and coalesce(g.GoodsFlag, 0) & 2 = 0"),
+                             {pdid, s.value(0)})
+                           .toInt();
+                while (shelfChangeOf(store, lost, true)) {
+                }
+            }
             if (!countQueryStep(at(a), pdid) || !m_result.passed())
                 return true;
             QHash<int, int> found;
-            const QList<CellChange> changes = countTyping(pdid, found);
+            const QList<CellChange> changes = countTyping(pdid, found, nullptr, lost);
             interleave([&] { return countPostStep(at(a), pdid, changes, found); },
                        [&] { return s.isEmpty() || dispatchOf(b, s.value(0).toInt()); });
             return true;

@@ -26,6 +26,7 @@ struct Result
     QMap<QString, int> refused;   // steps refused, by road
     QMap<QString, int> pairs;     // the two-station kinds run (PairKinds), how often
     QMap<QString, int> twoCars;   // the orders of a two-car document's ends run (TwoCarOrders), how often
+    QStringList trail;            // each step run: its road, station and whether it was done
     bool passed() const { return book.isEmpty(); }
     // One line: the seed and either the steps run or the step, road and book.
     QString summary() const;
