@@ -10,25 +10,34 @@ class CustomerImportRules : public TableImportRules
 public:
     bool prepare(QSqlDatabase db, QString* error) override { return m_departs.load(db, error); }
 
+    // the sheet's 所属部门 (code or name) becomes its id, one of the operator's
+    bool convert(QVariantMap& values, QString* reason) override
+    {
+        const QString named = values.value(departColumn()).toString().trimmed();
+        if (named.isEmpty())
+            return true;
+        QVariant departId;
+        if (!m_departs.idOf(named, &departId, reason))
+            return false;
+        values.insert(departColumn(), departId);
+        return true;
+    }
+
     ImportSink::Outcome checkNew(QSqlDatabase, QVariantMap& values, QString* reason, QSqlError*) override
     {
-        const QString column = QStringLiteral("departid");
-        QVariant departId;
-        if (const QString named = values.value(column).toString().trimmed(); !named.isEmpty()) {
-            if (!m_departs.idOf(named, &departId, reason))
-                return ImportSink::Outcome::Skipped;
-        } else if (DM_data->LoginDepartID > 0) {
+        QVariant departId = values.value(departColumn());
+        if (departId.isNull() && DM_data->LoginDepartID > 0)
             departId = DM_data->LoginDepartID;
-        }
         if (const Customers::Problem problem = Customers::checkDepartment(departId); !problem.isEmpty()) {
             *reason = problem.message;
             return ImportSink::Outcome::Skipped;
         }
-        values.insert(column, departId);
+        values.insert(departColumn(), departId);
         return ImportSink::Outcome::Written;
     }
 
 private:
+    static QString departColumn() { return QStringLiteral("departid"); }
     DepartmentLookup m_departs;
 };
 } // namespace

@@ -270,7 +270,7 @@ bool TableImportSink::convert(const ImportRow& row, QVariantMap* record, QString
         }
         record->insert(column.name, value);
     }
-    return true;
+    return m_rules->convert(*record, reason);
 }
 
 ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,

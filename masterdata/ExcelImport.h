@@ -73,6 +73,16 @@ public:
         Q_UNUSED(error);
         return true;
     }
+    // A row just read, columns by their lower-case names: the owner turns
+    // what the sheet names into what its column holds (a department's code
+    // or name into its id) before the run checks what the columns can hold;
+    // false refuses the row with the reason.
+    virtual bool convert(QVariantMap& values, QString* reason)
+    {
+        Q_UNUSED(values);
+        Q_UNUSED(reason);
+        return true;
+    }
     // A record about to be inserted, columns by their lower-case names: the
     // owner may refuse it, or fill what its form fills (the department).
     virtual ImportSink::Outcome checkNew(QSqlDatabase db, QVariantMap& values, QString* reason, QSqlError* error)
