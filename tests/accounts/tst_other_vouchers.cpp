@@ -12,6 +12,7 @@
 #include "tests/platform/PdfTools.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
@@ -155,16 +156,7 @@ private slots:
     // the main window wires it: the shared name an input method commits into
     // 收银人员 is refused with words and nothing is saved; the second 王明
     // picked is saved.
-    void namesakeCashier_data()
-    {
-        QTest::addColumn<int>("search");
-        QTest::addColumn<bool>("picked");  // else 王明 committed
-        for (int search : {0, 1}) {
-            const char* on = search ? "on" : "off";
-            QTest::addRow("王明 committed, search %s", on) << search << false;
-            QTest::addRow("second 王明 picked, search %s", on) << search << true;
-        }
-    }
+    void namesakeCashier_data() { AddNamesakeRows(); }
     void namesakeCashier()
     {
         QFETCH(int, search);

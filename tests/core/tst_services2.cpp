@@ -11,6 +11,7 @@
 #include "core/Transaction.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/NullableDateEdit.h"
@@ -905,20 +906,17 @@ void TestServices2::textTwoItemsBear_data()
     QTest::addColumn<QString>("text");   // what is entered; the code or id of the item picked
     QTest::addColumn<QString>("chosen"); // the code or id chosen on leaving; empty: refused
     for (int search : {0, 1}) {
-        const auto row = [search](const char* name) -> QTestData& {
-            return QTest::addRow("%s, search %s", name, search ? "on" : "off") << search;
-        };
-        row("王明 committed") << true << "" << "committed" << "王明" << "";
-        row("王明 pasted") << true << "" << "pasted" << "王明" << "";
-        row("王明 entered") << true << "" << "entered" << "王明" << "";
-        row("second 王明 picked") << true << "" << "picked" << "w_p2" << "w_p2";
-        row("second 王明 picked, 王明 pasted over") << true << "w_p2" << "pasted" << "王明" << "w_p2";
-        row("五部 committed") << false << "" << "committed" << "五部" << "";
-        row("五部 pasted") << false << "" << "pasted" << "五部" << "";
-        row("五部 entered") << false << "" << "entered" << "五部" << "";
-        row("second 五部 picked") << false << "" << "picked" << "8" << "8";
-        row("first 五部 picked, 五部 pasted over") << false << "5" << "pasted" << "五部" << "5";
-        row("三部 committed") << false << "" << "committed" << "三部" << "3";
+        SearchRow("王明 committed", search) << true << "" << "committed" << "王明" << "";
+        SearchRow("王明 pasted", search) << true << "" << "pasted" << "王明" << "";
+        SearchRow("王明 entered", search) << true << "" << "entered" << "王明" << "";
+        SearchRow("second 王明 picked", search) << true << "" << "picked" << "w_p2" << "w_p2";
+        SearchRow("second 王明 picked, 王明 pasted over", search) << true << "w_p2" << "pasted" << "王明" << "w_p2";
+        SearchRow("五部 committed", search) << false << "" << "committed" << "五部" << "";
+        SearchRow("五部 pasted", search) << false << "" << "pasted" << "五部" << "";
+        SearchRow("五部 entered", search) << false << "" << "entered" << "五部" << "";
+        SearchRow("second 五部 picked", search) << false << "" << "picked" << "8" << "8";
+        SearchRow("first 五部 picked, 五部 pasted over", search) << false << "5" << "pasted" << "五部" << "5";
+        SearchRow("三部 committed", search) << false << "" << "committed" << "三部" << "3";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/DocumentCorrection.h"
 #include "widgets/DataGrid.h"
@@ -867,21 +868,18 @@ private slots:
         QTest::addColumn<QString>("saved");   // the box's column saved; empty: refused, nothing saved
         const QString seller = QStringLiteral("CmbSellMan");
         for (int search : {0, 1}) {
-            const auto row = [search](const char* name) -> QTestData& {
-                return QTest::addRow("%s, search %s", name, search ? "on" : "off") << search;
-            };
-            row("王明 typed") << seller << "" << "typed" << "王明" << "";
-            row("王明 pasted") << seller << "" << "pasted" << "王明" << "";
-            row("王明 committed") << seller << "" << "committed" << "王明" << "";
-            row("王明 pasted over 王明华") << seller << "W04" << "pasted" << "王明" << "";
-            row("second 王明 picked") << seller << "" << "picked" << "W02" << "W02";
-            row("second 王明 by 「…」") << seller << "" << "listed" << "W02" << "W02";
-            row("second 王明 by his code") << seller << "" << "typed" << "W02" << "W02";
-            row("王明华 typed") << seller << "" << "typed" << "王明华" << "W04";
-            row("王明华 committed") << seller << "" << "committed" << "王明华" << "W04";
-            row("third 王明 picked, 王明 pasted over") << seller << "W03" << "pasted" << "王明" << "W03";
-            row("third 王明 picked, 王明 committed over") << seller << "W03" << "committed" << "王明" << "W03";
-            row("一号门店 pasted over itself") << "CmbClient" << "1" << "pasted" << "一号门店" << "1";
+            SearchRow("王明 typed", search) << seller << "" << "typed" << "王明" << "";
+            SearchRow("王明 pasted", search) << seller << "" << "pasted" << "王明" << "";
+            SearchRow("王明 committed", search) << seller << "" << "committed" << "王明" << "";
+            SearchRow("王明 pasted over 王明华", search) << seller << "W04" << "pasted" << "王明" << "";
+            SearchRow("second 王明 picked", search) << seller << "" << "picked" << "W02" << "W02";
+            SearchRow("second 王明 by 「…」", search) << seller << "" << "listed" << "W02" << "W02";
+            SearchRow("second 王明 by his code", search) << seller << "" << "typed" << "W02" << "W02";
+            SearchRow("王明华 typed", search) << seller << "" << "typed" << "王明华" << "W04";
+            SearchRow("王明华 committed", search) << seller << "" << "committed" << "王明华" << "W04";
+            SearchRow("third 王明 picked, 王明 pasted over", search) << seller << "W03" << "pasted" << "王明" << "W03";
+            SearchRow("third 王明 picked, 王明 committed over", search) << seller << "W03" << "committed" << "王明" << "W03";
+            SearchRow("一号门店 pasted over itself", search) << "CmbClient" << "1" << "pasted" << "一号门店" << "1";
         }
     }
     void namesakeInTheHeader()

@@ -6,6 +6,7 @@
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -185,16 +186,7 @@ private slots:
     // the main window wires it: the shared name an input method commits into
     // the person filter is refused with words and filters by no one; the
     // second 王明 picked lists his document alone.
-    void namesakeFilter_data()
-    {
-        QTest::addColumn<int>("search");
-        QTest::addColumn<bool>("picked");  // else 王明 committed
-        for (int search : {0, 1}) {
-            const char* on = search ? "on" : "off";
-            QTest::addRow("王明 committed, search %s", on) << search << false;
-            QTest::addRow("second 王明 picked, search %s", on) << search << true;
-        }
-    }
+    void namesakeFilter_data() { AddNamesakeRows(); }
     void namesakeFilter()
     {
         QFETCH(int, search);

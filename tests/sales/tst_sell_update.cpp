@@ -6,6 +6,7 @@
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ScopedCombo.h"
@@ -203,13 +204,10 @@ private slots:
         QTest::addColumn<QString>("text");    // the name committed; the code picked or typed
         QTest::addColumn<QString>("saved");   // empty: refused
         for (int search : {0, 1}) {
-            const auto row = [search](const char* name) -> QTestData& {
-                return QTest::addRow("%s, search %s", name, search ? "on" : "off") << search;
-            };
-            row("王明 committed") << "W00" << "committed" << "王明" << "";
-            row("second 王明 picked") << "W00" << "picked" << "W02" << "W02";
-            row("second 王明 by his code") << "W00" << "typed" << "W02" << "W02";
-            row("second 王明 stored, untouched") << "W02" << "" << "" << "W02";
+            SearchRow("王明 committed", search) << "W00" << "committed" << "王明" << "";
+            SearchRow("second 王明 picked", search) << "W00" << "picked" << "W02" << "W02";
+            SearchRow("second 王明 by his code", search) << "W00" << "typed" << "W02" << "W02";
+            SearchRow("second 王明 stored, untouched", search) << "W02" << "" << "" << "W02";
         }
     }
     void namesakeSalesperson()
