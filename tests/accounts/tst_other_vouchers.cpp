@@ -163,8 +163,10 @@ private slots:
         QFETCH(bool, picked);
         const QString people = QStringLiteral("delete from DepartPeson where C_code in ('W01', 'W02')");
         QVERIFY(session->exec(people));
-        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass) values "
-                              "('W01', '王明', 4), ('W02', '王明', 4)"));
+        // listed after the cashier the voucher shows, where the search looks
+        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
+                              "('W01', '王明', 4, ?), ('W02', '王明', 4, ?)",
+                              {company.depart, company.depart}));
         session->dm().SysParams[15] = search;
         {
             TFrmMain main;  // wires the search into every skinned combo box
