@@ -9,6 +9,7 @@
 #include "core/QueryServices.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
@@ -34,6 +35,76 @@ void forgetStored(QComboBox* combo)
     combo->setProperty(kStoredIndex, QVariant());
 }
 
+// The item located from typed text (the incremental search, or the toolkit
+// taking the first item of the text as an edit ends) is a proposal, not a
+// choice: where two items bear its text it names neither.  Any other
+// selection (a pick, 「…」, a code, the program) makes the item chosen.
+const char* const kProposedIndex = "velmoraProposedIndex";
+const char* const kProposalWatched = "velmoraProposalWatched";
+const char* const kProposing = "velmoraProposing";
+
+void forgetProposal(QComboBox* combo)
+{
+    combo->setProperty(kProposedIndex, QVariant());
+}
+
+bool isProposal(const QComboBox* combo, int index)
+{
+    const QVariant proposed = combo->property(kProposedIndex);
+    return index >= 0 && proposed.isValid() && proposed.toInt() == index;
+}
+
+void propose(QComboBox* combo, int index)
+{
+    if (index < 0)
+        return forgetProposal(combo);
+    if (!combo->property(kProposalWatched).toBool()) {
+        combo->setProperty(kProposalWatched, true);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+            if (!combo->property(kProposing).toBool())
+                forgetProposal(combo);
+        });
+        QObject::connect(combo, &QComboBox::activated, combo, [combo] {
+            if (!combo->property(kProposing).toBool())
+                forgetProposal(combo);
+        });
+    }
+    combo->setProperty(kProposedIndex, index);
+}
+
+// Runs `locate`, a selection made from typed text: the item it leaves
+// selected is a proposal when it moved there (or one was shown before).
+template <class Locate>
+void proposeWhile(QComboBox* combo, Locate&& locate)
+{
+    const int before = combo->currentIndex();
+    const bool proposed = isProposal(combo, before);
+    combo->setProperty(kProposing, true);
+    locate();
+    combo->setProperty(kProposing, false);
+    const int after = combo->currentIndex();
+    if (after != before || proposed)
+        propose(combo, after);
+}
+
+// Items whose text is the given one: the first of them and how many.
+struct NamedItems
+{
+    int first = -1;
+    int count = 0;
+};
+NamedItems itemsNamed(const QComboBox* combo, const QString& text)
+{
+    NamedItems named;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text) {
+            named.first = named.first < 0 ? i : named.first;
+            ++named.count;
+        }
+    }
+    return named;
+}
+
 // Refills a combo as the lists always did: cleared, no item selected, and no
 // change signals while it happens.
 class Refill
@@ -43,6 +114,7 @@ public:
     {
         combo->clear();
         forgetStored(combo);
+        forgetProposal(combo);
     }
     ~Refill() { m_combo->setCurrentIndex(-1); }
 
@@ -141,6 +213,7 @@ bool ComboSource::reread()
     const QString chosenText = chosen >= 0 ? combo->itemText(chosen) : QString();
     const QString typed = combo->currentText();
     const bool storedOnly = chosen >= 0 && combo->itemData(chosen, StoredOnlyRole).toBool();
+    const bool proposed = isProposal(combo, chosen);
     m_soughtSinceRead.clear();
     try {
         m_fill();
@@ -155,6 +228,9 @@ bool ComboSource::reread()
     if (again < 0 && storedOnly)
         again = addStoredItem(combo, chosenText, object);
     combo->setCurrentIndex(again);
+    // a proposal read again is still one
+    if (proposed)
+        propose(combo, again);
     // typed text stays; a chosen row that is gone leaves the combo blank
     if (combo->isEditable())
         combo->setEditText(again >= 0 || chosen < 0 ? typed : QString());
@@ -296,13 +372,16 @@ void FillGiftCombo(QComboBox* combo)
 }
 
 namespace {
-// The selected item, unless typed text no longer matches it.
+// The selected item, unless typed text no longer matches it or it is a
+// proposal of a text two items bear.
 int selectedIndex(const QComboBox* combo)
 {
     const int index = combo->currentIndex();
     if (index < 0 || combo->currentText().trimmed().isEmpty())
         return -1;
     if (combo->isEditable() && combo->currentText() != combo->itemText(index))
+        return -1;
+    if (isProposal(combo, index) && itemsNamed(combo, combo->itemText(index)).count > 1)
         return -1;
     return index;
 }
@@ -348,6 +427,7 @@ void ComboSelectCode(QComboBox* combo, const QString& code)
     int index = indexOfCode(combo, code);
     if (index < 0 && !code.isEmpty() && rereadComboFor(combo, code.toLower()))
         index = indexOfCode(combo, code);
+    forgetProposal(combo);
     combo->setCurrentIndex(index);
 }
 
@@ -356,6 +436,7 @@ void ComboSelectID(QComboBox* combo, int id)
     int index = ComboIndexOfID(combo, id);
     if (index < 0 && rereadComboFor(combo, QLatin1Char('#') + QString::number(id)))
         index = ComboIndexOfID(combo, id);
+    forgetProposal(combo);
     combo->setCurrentIndex(index);
 }
 
@@ -417,6 +498,7 @@ int addStoredItem(QComboBox* combo, const QString& text, const QVariant& object)
 
 void showStored(QComboBox* combo, const QVariant& stored, int index)
 {
+    forgetProposal(combo);
     combo->setCurrentIndex(index);
     combo->setProperty(kStoredValue, stored);
     combo->setProperty(kStoredIndex, index);
@@ -495,6 +577,37 @@ QVariant ComboTextValue(const QComboBox* combo)
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
+namespace {
+QString sharedPersonNameText()
+{
+    return QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!");
+}
+
+// Refuses the text a box shows: the words, the text cleared, the focus back,
+// nothing chosen.
+void refuseText(QComboBox* combo, const QString& words)
+{
+    combo->setCurrentIndex(-1);
+    ShowMessage(words, QStringLiteral("系统提示"), MsgIcon::Information);
+    combo->setEditText(QString());
+    combo->setFocus();
+}
+
+// Exit check of a typed box of any other list: a text two items bear picks
+// neither of them unless one was chosen (a pick, 「…」, the program).
+void checkSharedText(QComboBox* combo)
+{
+    const QString text = combo->currentText();
+    if (text.trimmed().isEmpty() || selectedIndex(combo) >= 0)
+        return;
+    if (itemsNamed(combo, text).count < 2)
+        return;
+    const ComboSource* source = comboSourceOf(combo);
+    refuseText(combo, source && source->table() == PersonTable ? sharedPersonNameText()
+                                                                : QStringLiteral("有多项叫此名字，请从列表中选择!"));
+}
+} // namespace
+
 void CheckPersonCombo(QComboBox* combo)
 {
     const QString text = combo->currentText();
@@ -503,28 +616,19 @@ void CheckPersonCombo(QComboBox* combo)
         return;
     }
     // The item chosen (a pick, 「…」, a code resolved before) while the box
-    // still shows it stays: another person may bear the same name.
+    // still shows it stays: another person may bear the same name.  An item
+    // the search located is no choice where another bears its name.
     int index = selectedIndex(combo);
     if (index < 0) {
-        int named = -1;
-        int namesakes = 0;
-        for (int i = 0; i < combo->count(); ++i) {
-            if (combo->itemText(i) == text) {
-                named = named < 0 ? i : named;
-                ++namesakes;
-            }
-        }
-        index = namesakes == 1 ? named : indexOfCode(combo, text.trimmed());
+        const NamedItems named = itemsNamed(combo, text);
+        index = named.count == 1 ? named.first : indexOfCode(combo, text.trimmed());
         if (index < 0) {
             // a name two persons bear picks neither of them
-            combo->setCurrentIndex(-1);
-            ShowMessage(namesakes > 1 ? QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!")
-                                      : QStringLiteral("此人员不存在!"),
-                        QStringLiteral("系统提示"), MsgIcon::Information);
-            combo->setEditText(QString());
-            combo->setFocus();
+            refuseText(combo, named.count > 1 ? sharedPersonNameText() : QStringLiteral("此人员不存在!"));
             return;
         }
+        // the person of the one name or of the code is chosen
+        forgetProposal(combo);
         combo->setCurrentIndex(index);
     }
     combo->setToolTip(ComboItemCode(combo, index));
@@ -539,10 +643,15 @@ void ComboAutoLocate(QComboBox* combo)
     const QString text = combo->currentText();
     if (text.trimmed().isEmpty())
         return;
-    for (int i = combo->currentIndex() + 1; i < combo->count(); ++i) {
+    // Retyping the text the box shows keeps its item: the next one containing
+    // it would be another of the same name, or a longer name.
+    const int shown = combo->currentIndex();
+    if (shown >= 0 && combo->itemText(shown) == text)
+        return;
+    for (int i = shown + 1; i < combo->count(); ++i) {
         if (combo->itemText(i).contains(text)) {
             combo->setProperty(busy, true);
-            combo->setCurrentIndex(i);
+            proposeWhile(combo, [combo, i] { combo->setCurrentIndex(i); });
             combo->setProperty(busy, false);
             return;
         }
@@ -563,16 +672,29 @@ void ScopedComboBox::focusOutEvent(QFocusEvent* event)
     {
         // As its edit ends the toolkit would select the first item of the
         // text shown, one of two persons of the same name; a person box
-        // resolves its text itself (CheckPersonCombo).
+        // resolves its text itself (CheckPersonCombo).  In other boxes that
+        // item is a proposal.
         const QSignalBlocker quiet(m_typing == Typing::Person ? lineEdit() : nullptr);
-        QComboBox::focusOutEvent(event);
+        proposeWhile(this, [this, event] { QComboBox::focusOutEvent(event); });
     }
     // Opening the list or switching windows (a message box) is no exit.
     const Qt::FocusReason reason = event->reason();
-    if (m_typing != Typing::Person || m_checking || reason == Qt::PopupFocusReason
+    if (m_typing == Typing::None || m_checking || reason == Qt::PopupFocusReason
         || reason == Qt::ActiveWindowFocusReason)
         return;
     m_checking = true;
-    CheckPersonCombo(this);
+    if (m_typing == Typing::Person)
+        CheckPersonCombo(this);
+    else
+        checkSharedText(this);
     m_checking = false;
+}
+
+void ScopedComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // Enter ends the edit: the toolkit's item of the text typed is a proposal.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        proposeWhile(this, [this, event] { QComboBox::keyPressEvent(event); });
+    else
+        QComboBox::keyPressEvent(event);
 }

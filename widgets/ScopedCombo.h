@@ -116,6 +116,12 @@ void ComboShowStoredCode(QComboBox* combo, const QString& code, const QString& t
 // fill and after a failed read (logged; the list stays as it was).
 bool RereadCombo(QComboBox* combo);
 
+// An item located from typed text (the incremental search below, or the
+// first item of the text as an edit ends) is a proposal: where two items bear
+// its text it is no selection (ComboSelectedID, ComboSelectedCode, the exit
+// checks).  Any other selection (a pick from the list, 「…」, a code, the
+// program) chooses its item, and keeps it while the box shows its text.
+
 // Exit check of a person combo: keeps the item chosen while the box shows
 // its text; otherwise selects the one person of that name or, failing that,
 // the listed person of the typed code, and sets the hint to the person's
@@ -125,12 +131,14 @@ bool RereadCombo(QComboBox* combo);
 void CheckPersonCombo(QComboBox* combo);
 
 // Incremental search (parameter 15): selects the first item after the
-// selected one whose text contains the typed text; never wraps around.
+// selected one whose text contains the typed text; never wraps around.  Typed
+// text equal to the text of the item shown keeps that item.
 void ComboAutoLocate(QComboBox* combo);
 
 // The combo every form uses for these lists.  Typed combos insert nothing
 // and complete nothing on their own (the search above does); person combos
-// run the exit check when the focus leaves them.
+// run the exit check when the focus leaves them, other typed combos refuse a
+// text two of their items bear that no selection chose ("有多项叫此名字…").
 class ScopedComboBox : public QComboBox
 {
     Q_OBJECT
@@ -144,6 +152,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Typing m_typing;

@@ -10,7 +10,9 @@
 #include "shell/UntMain.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/platform/PdfTools.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
@@ -148,6 +150,56 @@ private slots:
         QCOMPARE(session->count("select count(*) from z_sys_log where c_menu = ? and c_remarks in (?, ?)",
                                 {module, QStringLiteral("进入") + module, QStringLiteral("退出") + module}),
                  2);
+    }
+
+    // Two persons called 王明, the incremental search off and on, wired as
+    // the main window wires it: the shared name an input method commits into
+    // 收银人员 is refused with words and nothing is saved; the second 王明
+    // picked is saved.
+    void namesakeCashier_data() { AddNamesakeRows(); }
+    void namesakeCashier()
+    {
+        QFETCH(int, search);
+        QFETCH(bool, picked);
+        const QString people = QStringLiteral("delete from DepartPeson where C_code in ('W01', 'W02')");
+        QVERIFY(session->exec(people));
+        // listed after the cashier the voucher shows, where the search looks
+        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
+                              "('W01', '王明', 4, ?), ('W02', '王明', 4, ?)",
+                              {company.depart, company.depart}));
+        session->dm().SysParams[15] = search;
+        {
+            TFrmMain main;  // wires the search into every skinned combo box
+            QPointer<TFrmOtherVoucher> d = open(false);
+            QApplication::setActiveWindow(d);
+            d->EdtSummary->setText(QStringLiteral("定金"));
+            d->EdtSumMoneys->setText(QStringLiteral("100"));
+            PickAccount(d->EdtCash, company.cash);
+            d->EdtCashMoney->setText(QStringLiteral("100"));
+            ScopedComboBox* box = d->CmbInputMan;
+            box->setFocus();
+            box->lineEdit()->selectAll();
+            if (picked)
+                QVERIFY(FormDriver::pick(box, box->findData(QStringLiteral("W02"), ComboObjectRole)));
+            else
+                FormDriver::commitTyped(box, QStringLiteral("王明"));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &out);
+            d->btnSave->click();
+            if (d)
+                d->close();
+        }
+        session->dm().SysParams[15] = 0;
+        const QString saved = session->text("select coalesce(string_agg(SyMan, ','), '') from FinSyInfo");
+        QVERIFY(session->exec(people));
+        if (picked) {
+            QCOMPARE(messages->texts(), QStringList{"保存成功！"});
+            QCOMPARE(saved, QStringLiteral("W02"));
+        } else {
+            QCOMPARE(messages->texts(), (QStringList{"有多名人员叫此名字，请输入人员编号或从列表中选择!",
+                                                     "请选择收银人员！"}));
+            QCOMPARE(saved, QString());
+        }
     }
 
     // The family's checks with the twins' texts, in order; the parts agree

@@ -1,10 +1,13 @@
 // Two persons of one name, as the person form allows: every person box of
 // every window of the menu (and of the windows its 新增 opens) keeps the
 // second of them once picked and left, takes him by his typed code, and
-// refuses the shared name typed alone with words, choosing no one.
+// refuses the shared name an input method commits with words, choosing no
+// one; with the incremental search off and on, the boxes wired by the main
+// window as the running program wires them.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
+#include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -70,8 +73,9 @@ class TestPersonNamesakes : public QObject
             if (c->selectedCode() != QStringLiteral("W02") || c->currentText() != QStringLiteral("王明"))
                 failures << where + QStringLiteral(": the typed code became ") + c->selectedCode();
             c->setCurrentIndex(-1);
-            c->setEditText(QStringLiteral("王明"));  // the shared name alone
+            c->setEditText(QString());
             const qsizetype told = messages->messages().size();
+            FormDriver::commitTyped(c, QStringLiteral("王明"));  // the shared name alone
             leave(c);
             const bool refused = messages->messages().size() == told + 1
                                  && messages->last().text.contains(QStringLiteral("人员编号"));
@@ -99,9 +103,7 @@ private slots:
         QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, I_signed) values "
                               "('W01', '王明', 255, 1), ('W02', '王明', 255, 1), ('W03', '李华', 255, 1)"));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        session->dm().SysParams[15] = 0;  // no incremental search between the steps
         RegisterEveryTarget();
-        FormDriver::openDockedFormsAsWindows();
     }
     void cleanupTestCase()
     {
@@ -110,8 +112,20 @@ private slots:
         session.reset();
     }
 
+    void everyPersonBoxKeepsTheNamesakeChosen_data()
+    {
+        QTest::addColumn<int>("search");  // parameter 15
+        QTest::newRow("off") << 0;
+        QTest::newRow("on") << 1;
+    }
     void everyPersonBoxKeepsTheNamesakeChosen()
     {
+        QFETCH(int, search);
+        session->dm().SysParams[15] = search;
+        failures.clear();
+        checked.clear();
+        TFrmMain main;  // wires the search into every skinned combo box
+        FormDriver::openDockedFormsAsWindows();
         messages = std::make_unique<MessageRecorder>();
         walker = std::make_unique<WindowWalker>(*messages);
         walker->closeOthersWhileVisiting();
@@ -125,9 +139,12 @@ private slots:
         // the walk reaches the boxes of a document header, a money voucher
         // and a query panel
         const QString met = QStringList(checked.begin(), checked.end()).join(u' ');
-        for (const char* box : {"TFrmCaigouIn/CmbSellMan", "TFrmOtherVoucher/CmbInputMan"})
+        for (const char* box : {"TFrmCaigouIn/CmbSellMan", "TFrmOtherVoucher/CmbInputMan",
+                                "TFrmCaigouChaXun/SellMan"})
             QVERIFY2(checked.contains(QString::fromLatin1(box)), qPrintable(met));
         QVERIFY2(checked.size() >= 20, qPrintable(met));
+        walker.reset();
+        messages.reset();
     }
 };
 

@@ -9,7 +9,9 @@
 #include "core/Rights.h"
 #include "core/SheetImport.h"
 #include "core/Transaction.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/NullableDateEdit.h"
@@ -17,11 +19,13 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -92,6 +96,8 @@ private slots:
     void personComboKeepsThePersonChosen();
     void draftRestoresThePersonChosen();
     void autoLocate();
+    void textTwoItemsBear_data();
+    void textTwoItemsBear();
     void dictCombo();
     void storedDictValue_data();
     void storedDictValue();
@@ -883,6 +889,102 @@ void TestServices2::draftRestoresThePersonChosen()
     form = open();
     QVERIFY(FormDrafts::restore(QStringLiteral("namesakes"), form.get()));
     QCOMPARE(ComboSelectedCode(form->findChild<QComboBox*>()), QStringLiteral("w_p2"));
+}
+
+// A typed box whose list holds two items of one text (persons 王明, the
+// departments 五部 3 and 8), the incremental search off and on and run on
+// what is typed: the shared text committed by an input method, pasted or
+// ended by Enter is refused on leaving the box, choosing neither item; an
+// item picked from the list stays chosen, also when its own text is typed
+// over it again.
+void TestServices2::textTwoItemsBear_data()
+{
+    QTest::addColumn<int>("search");
+    QTest::addColumn<bool>("persons");   // else departments
+    QTest::addColumn<QString>("picked"); // first picked from the list (code or id), or nothing
+    QTest::addColumn<QString>("how");    // committed, pasted, entered (committed, Enter), picked
+    QTest::addColumn<QString>("text");   // what is entered; the code or id of the item picked
+    QTest::addColumn<QString>("chosen"); // the code or id chosen on leaving; empty: refused
+    for (int search : {0, 1}) {
+        SearchRow("王明 committed", search) << true << "" << "committed" << "王明" << "";
+        SearchRow("王明 pasted", search) << true << "" << "pasted" << "王明" << "";
+        SearchRow("王明 entered", search) << true << "" << "entered" << "王明" << "";
+        SearchRow("second 王明 picked", search) << true << "" << "picked" << "w_p2" << "w_p2";
+        SearchRow("second 王明 picked, 王明 pasted over", search) << true << "w_p2" << "pasted" << "王明" << "w_p2";
+        SearchRow("五部 committed", search) << false << "" << "committed" << "五部" << "";
+        SearchRow("五部 pasted", search) << false << "" << "pasted" << "五部" << "";
+        SearchRow("五部 entered", search) << false << "" << "entered" << "五部" << "";
+        SearchRow("second 五部 picked", search) << false << "" << "picked" << "8" << "8";
+        SearchRow("first 五部 picked, 五部 pasted over", search) << false << "5" << "pasted" << "五部" << "5";
+        SearchRow("三部 committed", search) << false << "" << "committed" << "三部" << "3";
+    }
+}
+
+void TestServices2::textTwoItemsBear()
+{
+    QFETCH(int, search);
+    QFETCH(bool, persons);
+    QFETCH(QString, picked);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, chosen);
+    QVERIFY(addNamesakes());
+    QVERIFY(exec("delete from Department where DepartID = 8"));
+    QVERIFY(exec("insert into Department (DepartID, DepartCode, DepartName) values (8, 'D8', '五部')"));
+    loginAs(persons ? "scoped" : "free");
+    DM_data->SysParams[3] = 1;
+    DM_data->SysParams[15] = search;
+    const auto searchOff = qScopeGuard([] { DM_data->SysParams[15] = 0; });
+    QWidget form;
+    auto* combo = new ScopedComboBox(&form, persons ? ScopedComboBox::Typing::Person : ScopedComboBox::Typing::Text);
+    new QHBoxLayout(&form);
+    form.layout()->addWidget(combo);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (persons)
+        FillPersonCombo(combo, 1, " and C_code like 'w\\_%'", true);
+    else
+        FillScopedCombo(combo, sckDepartments);
+    QVERIFY(exec("delete from Department where DepartID = 8"));
+    // the search runs on what is typed, as the main window wires it
+    connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] { ComboAutoLocate(combo); });
+    const auto indexOf = [combo, persons](const QString& key) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (persons ? ComboItemCode(combo, i) == key : ComboItemID(combo, i) == key.toInt())
+                return i;
+        return -1;
+    };
+    combo->setFocus();
+    combo->setCurrentIndex(-1);
+    if (!picked.isEmpty())
+        QVERIFY(FormDriver::pick(combo, indexOf(picked)));
+    combo->lineEdit()->selectAll();
+    if (how == QLatin1String("pasted")) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("picked")) {
+        QVERIFY(FormDriver::pick(combo, indexOf(text)));
+    } else {
+        FormDriver::commitTyped(combo, text);
+        if (how == QLatin1String("entered"))
+            QTest::keyClick(combo, Qt::Key_Return);
+    }
+
+    MessageRecorder messages;
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(combo, &out);
+    const QString selected = persons ? ComboSelectedCode(combo)
+                                     : (ComboSelectedID(combo) < 0 ? QString() : QString::number(ComboSelectedID(combo)));
+    QCOMPARE(selected, chosen);
+    if (chosen.isEmpty()) {
+        QCOMPARE(messages.texts(), QStringList{persons ? "有多名人员叫此名字，请输入人员编号或从列表中选择!"
+                                                       : "有多项叫此名字，请从列表中选择!"});
+        QCOMPARE(combo->currentText(), QString());
+        QVERIFY(combo->hasFocus());
+    } else {
+        QVERIFY(messages.messages().isEmpty());
+    }
 }
 
 void TestServices2::autoLocate()

@@ -9,24 +9,33 @@
 #include "shell/UntMain.h"
 #include "shell/WorkArea.h"
 #include "tests/sales/SalesFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/DocumentCorrection.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
 #include "widgets/InputText.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace SalesFixture;
@@ -840,6 +849,142 @@ private slots:
         SetPrintPdfFolderProvider(nullptr);
         const QStringList books = booksDifferFromDocuments(db(), 2, 2);
         QVERIFY2(books.isEmpty(), qPrintable(books.join(QLatin1Char('\n'))));
+    }
+
+    // Three persons called 王明 and one 王明华, with the incremental search
+    // on and off, wired as the main window wires it: the shared name typed,
+    // pasted or committed by an input method is refused with words and no
+    // sale is saved; a person picked, chosen by 「…」 or by his code is saved
+    // and saved again untouched as he was; the name the box shows typed
+    // again keeps its item (the person, or the store partner 一号门店 beside
+    // 一号门店二).
+    void namesakeInTheHeader_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("chosen");  // picked first (a code, a partner id), or nothing
+        QTest::addColumn<QString>("how");     // typed, pasted, committed, picked, listed (「…」)
+        QTest::addColumn<QString>("text");    // what is entered; the code of the person picked
+        QTest::addColumn<QString>("saved");   // the box's column saved; empty: refused, nothing saved
+        const QString seller = QStringLiteral("CmbSellMan");
+        for (int search : {0, 1}) {
+            SearchRow("王明 typed", search) << seller << "" << "typed" << "王明" << "";
+            SearchRow("王明 pasted", search) << seller << "" << "pasted" << "王明" << "";
+            SearchRow("王明 committed", search) << seller << "" << "committed" << "王明" << "";
+            SearchRow("王明 pasted over 王明华", search) << seller << "W04" << "pasted" << "王明" << "";
+            SearchRow("second 王明 picked", search) << seller << "" << "picked" << "W02" << "W02";
+            SearchRow("second 王明 by 「…」", search) << seller << "" << "listed" << "W02" << "W02";
+            SearchRow("second 王明 by his code", search) << seller << "" << "typed" << "W02" << "W02";
+            SearchRow("王明华 typed", search) << seller << "" << "typed" << "王明华" << "W04";
+            SearchRow("王明华 committed", search) << seller << "" << "committed" << "王明华" << "W04";
+            SearchRow("third 王明 picked, 王明 pasted over", search) << seller << "W03" << "pasted" << "王明" << "W03";
+            SearchRow("third 王明 picked, 王明 committed over", search) << seller << "W03" << "committed" << "王明" << "W03";
+            SearchRow("一号门店 pasted over itself", search) << "CmbClient" << "1" << "pasted" << "一号门店" << "1";
+        }
+    }
+    void namesakeInTheHeader()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, box);
+        QFETCH(QString, chosen);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        const QString people = QStringLiteral("delete from DepartPeson where C_code in ('W01', 'W02', 'W03', 'W04')");
+        const QString partner = QStringLiteral("delete from ClientInfo where ClientID = 4");
+        QVERIFY(exec(db(), people) && exec(db(), partner));
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('W01', '王明', 2), ('W02', '王明', 2), ('W03', '王明', 2), "
+                                          "('W04', '王明华', 2)")));
+        QVERIFY(exec(db(), QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                                          "overriding system value values (4, 'MD4', '一号门店二', 1)")));
+        dm().SysParams[15] = search;
+        TFrmMain main;  // wires the search into every skinned combo box
+        auto form = openForm();
+        QApplication::setActiveWindow(form.get());
+        fillHeader(*form);
+        auto* combo = form->findChild<ScopedComboBox*>(box);
+        QVERIFY(combo);
+        const auto indexOf = [combo](const QString& key) {
+            const int id = key.toInt();
+            for (int i = 0; i < combo->count(); ++i)
+                if (id > 0 ? ComboItemID(combo, i) == id : ComboItemCode(combo, i) == key)
+                    return i;
+            return -1;
+        };
+        if (chosen.isEmpty()) {
+            combo->setCurrentIndex(-1);
+        } else {
+            QVERIFY(FormDriver::pick(combo, indexOf(chosen)));
+        }
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        if (how == QLatin1String("typed")) {
+            // a code key by key; a name as the desktop's input method hands
+            // a word over, one key
+            if (text.front().unicode() < 0x80) {
+                QTest::keyClicks(combo, text);
+            } else {
+                QKeyEvent word(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+                QApplication::sendEvent(combo, &word);
+            }
+        } else if (how == QLatin1String("pasted")) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QLatin1String("committed")) {
+            FormDriver::commitTyped(combo, text);
+        } else if (how == QLatin1String("picked")) {
+            QVERIFY(FormDriver::pick(combo, indexOf(text)));
+        } else {
+            // the picker's list, the person's row chosen there
+            bool listed = false;
+            QTimer::singleShot(0, [&listed, text] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<TFrmMasterPicker*>(w); p && p->isVisible()) {
+                        const GridModel* m = p->DBGrid1->gridModel();
+                        for (int r = 0; r < m->recordCount(); ++r)
+                            if (m->value(r, m->fieldIndex(QStringLiteral("C_code"))).toString().trimmed() == text)
+                                p->DBGrid1->setCurrentRow(r);
+                        listed = true;
+                        p->BtnSelect->click();
+                    }
+            });
+            form->BtnSellMan->click();
+            QVERIFY(listed);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(combo, &out);
+        if (saved.isEmpty()) {
+            QCOMPARE(messages->texts(), QStringList{"有多名人员叫此名字，请输入人员编号或从列表中选择!"});
+            QCOMPARE(combo->currentText(), QString());
+        } else {
+            QCOMPARE(messages->texts(), QStringList());
+        }
+        form->lines().appendLine(line(4, QStringLiteral("100")));
+        form->BtnSaveClick();
+        const QString column = box == QLatin1String("CmbSellMan") ? QStringLiteral("SellMan") : QStringLiteral("ClientID::text");
+        const QString stored = session->text(QStringLiteral("select coalesce(string_agg(%1, ','), '') from "
+                                                            "StoreGoodsInOut").arg(column));
+        const int key = form->currentKey();
+        form.reset();
+        if (!saved.isEmpty() && key > 0) {
+            // opened again and saved untouched: the row as it was
+            const QString row = QStringLiteral("select (to_jsonb(t) - 'rowversion')::text from StoreGoodsInOut t");
+            const QString before = session->text(row);
+            std::unique_ptr<TFrmSellOut> again(CreateSalesDocument(key, -1));
+            again->show();
+            QApplication::setActiveWindow(again.get());
+            again->BtnEditClick();
+            auto* shown = again->findChild<ScopedComboBox*>(box);
+            shown->setFocus();
+            QApplication::sendEvent(shown, &out);
+            again->BtnSaveClick();
+            QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+            QCOMPARE(session->text(row), before);
+        }
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(db(), people) && exec(db(), partner));
+        QCOMPARE(stored, saved);
     }
 
     void modifyNeedsItsRight()

@@ -2,17 +2,21 @@
 #include "sales/Registrations.h"
 #include "warehouse/DocumentCorrection.h"
 #include "sales/UntSellChaXun.h"
+#include "shell/UntMain.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/Openers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -176,6 +180,56 @@ private slots:
         }
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(numbers(*form), rows);
+    }
+
+    // Two persons called 王明, the incremental search off and on, wired as
+    // the main window wires it: the shared name an input method commits into
+    // the person filter is refused with words and filters by no one; the
+    // second 王明 picked lists his document alone.
+    void namesakeFilter_data() { AddNamesakeRows(); }
+    void namesakeFilter()
+    {
+        QFETCH(int, search);
+        QFETCH(bool, picked);
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('W01', '王明', 2), ('W02', '王明', 2)")));
+        addDocument(QStringLiteral("XS-W1"), 16, 0, QStringLiteral("W01"), {}, QStringLiteral("ADMIN"), {});
+        addDocument(QStringLiteral("XS-W2"), 16, 0, QStringLiteral("W02"), {}, QStringLiteral("ADMIN"), {});
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set InOutDate = ? where InOutNo like 'XS-W_'"),
+                     {fixtureDay}));
+        session->dm().SysParams[15] = search;
+        QStringList listed;
+        QString shown;
+        {
+            TFrmMain main;  // wires the search into every skinned combo box
+            auto form = open();
+            QApplication::setActiveWindow(form.get());
+            FormDriver::control<QComboBox>(form.get(), "CBpenson")->setCurrentIndex(0);
+            auto* person = FormDriver::control<QComboBox>(form.get(), "SellMan");
+            person->setFocus();
+            if (picked)
+                QVERIFY(FormDriver::pick(person, person->findData(QStringLiteral("W02"))));
+            else
+                FormDriver::commitTyped(person, QStringLiteral("王明"));
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(person, &out);
+            shown = person->currentText();
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+            listed = numbers(*form);
+        }
+        session->dm().SysParams[15] = 0;
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOutDetail where InOutRecnum in (select InOutRecnum "
+                                          "from StoreGoodsInOut where InOutNo like 'XS-W_')")));
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut where InOutNo like 'XS-W_'")));
+        QVERIFY(exec(db(), QStringLiteral("delete from DepartPeson where C_code in ('W01', 'W02')")));
+        if (picked) {
+            QCOMPARE(messages->texts(), QStringList());
+            QCOMPARE(listed, QStringList{"XS-W2"});
+        } else {
+            QCOMPARE(messages->texts(), QStringList{"有多名人员叫此名字，请输入人员编号或从列表中选择!"});
+            QCOMPARE(shown, QString());
+            QVERIFY2(listed.contains("XS-W1") && listed.contains("XS-W2"), qPrintable(listed.join(u' ')));
+        }
     }
 
     // The query runs under its own limit; the connection's stays after it.

@@ -2,15 +2,19 @@
 #include "sales/Registrations.h"
 #include "sales/SalesPrivilegedEdit.h"
 #include "sales/UntSellUpdate.h"
+#include "shell/UntMain.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -185,6 +189,74 @@ private slots:
                  QStringLiteral("a,b改"));
         QCOMPARE(text(QStringLiteral("select UserName from StoreGoodsInOut where InOutRecnum = ?"), {key}),
                  QStringLiteral("张三"));
+    }
+
+    // Two persons called 王明, the incremental search off and on, wired as
+    // the main window wires it: the shared name an input method commits is
+    // refused with words and the correction keeps the stored salesperson;
+    // the second 王明 picked or typed by his code is saved; a document of the
+    // second 王明 corrected with his box untouched keeps him.
+    void namesakeSalesperson_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("stored");  // the document's salesperson (艾华 is listed first)
+        QTest::addColumn<QString>("how");     // committed, picked, typed; nothing: untouched
+        QTest::addColumn<QString>("text");    // the name committed; the code picked or typed
+        QTest::addColumn<QString>("saved");   // empty: refused
+        for (int search : {0, 1}) {
+            SearchRow("王明 committed", search) << "W00" << "committed" << "王明" << "";
+            SearchRow("second 王明 picked", search) << "W00" << "picked" << "W02" << "W02";
+            SearchRow("second 王明 by his code", search) << "W00" << "typed" << "W02" << "W02";
+            SearchRow("second 王明 stored, untouched", search) << "W02" << "" << "" << "W02";
+        }
+    }
+    void namesakeSalesperson()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, stored);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        const QString people = QStringLiteral("delete from DepartPeson where C_code in ('W00', 'W01', 'W02')");
+        QVERIFY(exec(db(), people));
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('W00', '艾华', 2), ('W01', '王明', 2), ('W02', '王明', 2)")));
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set SellMan = ? where InOutRecnum = ?"), {stored, key}));
+        session->dm().SysParams[15] = search;
+        TFrmMain main;  // wires the search into every skinned combo box
+        auto* form = new TFrmSellUpdate;
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::unique_ptr<TFrmSellUpdate> owner(form);
+        form->setDocumentKey(key);
+        form->show();
+        QApplication::setActiveWindow(form);
+        ScopedComboBox* box = form->CmbSellMan;
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        if (how == QLatin1String("committed")) {
+            FormDriver::commitTyped(box, text);
+        } else if (how == QLatin1String("picked")) {
+            QVERIFY(FormDriver::pick(box, box->findData(text, ComboObjectRole)));
+        } else if (how == QLatin1String("typed")) {
+            QTest::keyClicks(box, text);
+        }
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+        form->UpdateSaveClick();
+        const QString sellMan = this->text(QStringLiteral("select SellMan from StoreGoodsInOut where InOutRecnum = ?"),
+                                           {key});
+        owner.reset();
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set SellMan = 'P1'")));
+        QVERIFY(exec(db(), people));
+        session->dm().SysParams[15] = 0;
+        if (saved.isEmpty()) {
+            QCOMPARE(messages->texts(), (QStringList{QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!"),
+                                                     QStringLiteral("请选择销售人员!")}));
+            QCOMPARE(sellMan, stored);
+        } else {
+            QCOMPARE(messages->texts(), QStringList{QStringLiteral("特权修改成功!")});
+            QCOMPARE(sellMan, saved);
+        }
     }
 
     // Corrected at another workstation after the form showed it: this
