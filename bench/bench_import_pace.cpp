@@ -143,9 +143,9 @@ double bareTable(QSqlDatabase& db, const Table& table, int rows)
 // A row's time at the large size beside the small one's.
 void printPace(QTextStream& out, const QString& title, double small, int smallRows, double large, int largeRows)
 {
-    Bench::print(out, {QStringLiteral("%1, ms a row: %2 rows | %3 rows").arg(title).arg(largeRows).arg(smallRows),
-                       Bench::Unit::Milliseconds, large < 0 ? -1 : large * 1000 / largeRows,
-                       small < 0 ? -1 : small * 1000 / smallRows, Bench::Goal::none()});
+    Bench::print(out, {QStringLiteral("%1, a row's time: %2 rows | %3 rows").arg(title).arg(largeRows).arg(smallRows),
+                       Bench::Unit::Microseconds, large < 0 ? -1 : large / largeRows,
+                       small < 0 ? -1 : small / smallRows, Bench::Goal::none()});
 }
 } // namespace
 

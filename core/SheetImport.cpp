@@ -350,7 +350,7 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
         partSkips.clear();
         result.imported = importedBefore;
         result.summary.clear();
-        if (sink.writesToDatabase()) {
+        if (sink.writesToDatabase() && sink.plansForTheRowsAsTheyStand()) {
             QSqlQuery plans(db);
             if (!plans.exec(QStringLiteral("set local plan_cache_mode = force_custom_plan")))
                 return Failed(&stepError, plans.lastError());

@@ -101,6 +101,12 @@ public:
     // slows with every document it saved.  A database error then keeps the
     // parts committed before it (ImportResult::stoppedAtRow).
     virtual int recordsPerTransaction() const { return 0; }
+    // Whether the run has the server plan each of its statements for the
+    // rows as they stand (RunImport).  False for a sink whose writes are the
+    // program's own saves (documents through their steps), whose many
+    // statements keep their plans as the form's do: planning them all again
+    // for every document costs more than any plan gains.
+    virtual bool plansForTheRowsAsTheyStand() const { return true; }
     // Writes one record inside the run's transaction.  Skipped (with a
     // reason) must leave nothing written for the row; Failed (with the
     // database error) rolls the whole run back.
@@ -154,8 +160,9 @@ struct ImportResult
 // parts), and a database error rolls the whole run (its part) back.  Rows whose used cells are all empty are passed
 // over without a word.  `progress` is told (done, total) as the run goes.
 // Every statement of the run is planned for the rows as they stand when it
-// runs: a look-up prepared while its table was small would otherwise keep a
-// plan that reads the whole table, and the run itself makes it large.
+// runs (unless the sink says otherwise): a look-up prepared while its table
+// was small would otherwise keep a plan that reads the whole table, and the
+// run itself makes it large.
 ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                        int firstRow, int lastRow, ImportSink& sink,
                        const std::function<void(int done, int total)>& progress = {});

@@ -93,6 +93,7 @@ public:
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
     bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error) override;
     int recordsPerTransaction() const override;
+    bool plansForTheRowsAsTheyStand() const override { return false; }
 
     // The documents of the parts committed.
     SalesImport::Counts counts() const;

@@ -70,10 +70,13 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
     }
     void cleanupTestCase() { session.reset(); }
+    // Both tables empty, their statistics saying so, as in a company that
+    // has few customers and orders yet.
     void init()
     {
         exec(QStringLiteral("delete from FixRepInfo"));
         exec(QStringLiteral("delete from CustomInfo"));
+        exec(QStringLiteral("vacuum analyze FixRepInfo, CustomInfo"));
     }
 
     void lookUpsReadTheIndex_data()
@@ -132,7 +135,8 @@ private slots:
         exec(QStringLiteral("update ExcelInsertList set msgflag = 0, LExcel = null where TableName = 'CustomInfo'"));
         exec(QStringLiteral("update ExcelInsertList set msgflag = 1, LExcel = case LField when 'CustomCode' then 'A' "
                             "else 'B' end where TableName = 'CustomInfo' and LField in ('CustomCode', 'CustomName')"));
-        const int rows = 1500;
+        // a hundredth of the run is more than the few hundred rows
+        const int rows = 20000;
         const QString path = sheet(rows);
         TFrmExcelInsertList form(QStringLiteral("CustomInfo"), QStringLiteral("客户资料导入"), 0);
         form.show();
