@@ -9,13 +9,14 @@
 //
 // Then the sales document import: 1,000 rows of 200 five-line documents
 // (a workbook written here, read apart) through the sales import's sink,
-// each document saved by the sales steps under its own savepoint, in one
-// transaction.  Bare: BareRoad's sales save of the same 200 documents (made
-// beforehand, the commission as a literal), each under a savepoint, in one
-// transaction.  The documents are deleted and the tables vacuumed outside
-// the timing.
+// each document saved by the sales steps under its own savepoint, the run
+// committed every 100 documents.  Bare: BareRoad's sales save of the same 200
+// documents (made beforehand, the commission as a literal), each under a
+// savepoint, committed as often (SalesSheet).  The documents are deleted
+// and the tables vacuumed outside the timing.
 
 #include "bench/BenchSupport.h"
+#include "bench/SalesSheet.h"
 #include "core/QueryServices.h"
 #include "core/SheetImport.h"
 #include "bench/BareRoad.h"
@@ -83,103 +84,10 @@ bool writeGoodsWorkbook(const QString& path, int rows)
     return book.close();
 }
 
-bool run(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
-    return false;
-}
+using SalesSheet::run;
 
-// The sales import: goods "SG1" … "SG50" (list price 1600, a large stock in
-// store 1), the store partner "C1" with a commission rule of 5 %, the
-// salesperson "P01".
+// The sales import's goods.
 constexpr int SalesGoods = 50;
-constexpr int SalesLinesPerDocument = 5;
-
-bool prepareSales(QSqlDatabase& db)
-{
-    return run(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)"))
-        && run(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
-                                  "overriding system value values (1, 'C1', '城市园林', 1)"))
-        && run(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass, I_signed) "
-                                  "values ('P01', '王销售', 2, 1)"))
-        && run(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit, SalePrice) "
-                                  "overriding system value select 100000 + g, 'SG' || g, '雕像' || g, '件', 1600 "
-                                  "from generate_series(1, %1) g").arg(SalesGoods))
-        && run(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) "
-                                  "values (0, 0, 1, 'R1')"))
-        && run(db, QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
-                                  "SalePrice) select a.InOutRecnum, 100000 + g, '成品', 1000000, 10 "
-                                  "from StoreGoodsInOut a, generate_series(1, %1) g").arg(SalesGoods))
-        && run(db, QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, PrintDate = localtimestamp, "
-                                  "CheckDate = localtimestamp"))
-        && run(db, QStringLiteral("insert into SellTypeSet (SetClassID, ClientID, GoodsCode, SetValue) "
-                                  "select 2, 1, 100000 + g, 5 from generate_series(1, %1) g").arg(SalesGoods));
-}
-
-// Row r (from 0) of the sales sheet in the order of the import's fields:
-// source number, date, partner, …, salesperson (J), goods (L), quantity,
-// price.
-QStringList salesRow(int r)
-{
-    QStringList cells(17);
-    cells[0] = QStringLiteral("D%1").arg(r / SalesLinesPerDocument + 1, 5, 10, QLatin1Char('0'));
-    cells[1] = QStringLiteral("2026-12-01 10:00");
-    cells[2] = QStringLiteral("C1");
-    cells[9] = QStringLiteral("P01");
-    cells[11] = QStringLiteral("SG%1").arg(r % SalesGoods + 1);
-    cells[12] = QStringLiteral("1");
-    cells[13] = QStringLiteral("1280");
-    return cells;
-}
-
-bool writeSalesWorkbook(const QString& path, int rows)
-{
-    SpreadsheetWriter book(path, QStringLiteral("销售"));
-    const QList<ImportField> fields = SalesImport::fields();
-    for (int c = 0; c < fields.size(); ++c)
-        book.writeText(0, c, fields[c].caption);
-    for (int r = 0; r < rows; ++r) {
-        const QStringList cells = salesRow(r);
-        for (int c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty())
-                book.writeText(r + 1, c, cells[c]);
-    }
-    return book.close();
-}
-
-// The documents of the sheet as the bare save takes them.
-QList<StockDocument> salesDocuments(int rows)
-{
-    QList<StockDocument> docs;
-    for (int r = 0; r < rows; ++r) {
-        const QStringList cells = salesRow(r);
-        if (r % SalesLinesPerDocument == 0) {
-            StockDocument doc;
-            doc.storeId = 1;
-            doc.clientId = 1;
-            doc.sellMan = cells[9];
-            doc.note = cells[0];
-            docs << doc;
-        }
-        DocumentLine l;
-        l.goodsCode = 100000 + r % SalesGoods + 1;
-        l.goodsState = QStringLiteral("成品");
-        l.amount = *Decimal4::parse(cells[12]);
-        l.salePrice = *Decimal4::parse(cells[13]);
-        l.extra.insert(QStringLiteral("TcMoney"), QStringLiteral("64"));
-        docs.last().lines << l;
-    }
-    return docs;
-}
-
-bool clearSales(QSqlDatabase& db)
-{
-    return run(db, QStringLiteral("delete from StoreGoodsInOut where InOutType = 16"))
-        && run(db, QStringLiteral("vacuum analyze StoreGoodsInOut, StoreGoodsInOutDetail, StoreGoodsShu"));
-}
 
 // Empties the table between runs, outside the timing.
 bool clearGoods(QSqlDatabase& db, int node)
@@ -199,7 +107,7 @@ int main(int argc, char** argv)
         QStringLiteral("A goods workbook it writes (every import field), read once, imported through the goods\n"
                        "import's sink against the bare prepared insert of the same values in one transaction;\n"
                        "then 1000 rows of 200 sales documents through the sales import against the bare sales\n"
-                       "saves of the same documents, each under a savepoint of one transaction.\n"
+                       "saves of the same documents, each under a savepoint, committed every 100 documents.\n"
                        "Defaults: 10000 rows, median of 6 runs."),
         {QStringLiteral("goods import: time ratio ours/bare <= 1.5")},
         true};
@@ -302,8 +210,8 @@ int main(int argc, char** argv)
         const int salesRows = 1000;
         const QString salesPath = folder.filePath(QStringLiteral("sales.xlsx"));
         auto salesSheet = SpreadsheetReader::forFile(salesPath);
-        if (!writeSalesWorkbook(salesPath, salesRows) || !salesSheet->open(salesPath) || !salesSheet->readSheet(0)
-            || !prepareSales(db)) {
+        if (!SalesSheet::writeWorkbook(salesPath, salesRows, SalesGoods) || !salesSheet->open(salesPath) || !salesSheet->readSheet(0)
+            || !SalesSheet::prepareCompany(db, SalesGoods)) {
             QTextStream(stderr) << "the sales import could not be set up\n";
             return 1;
         }
@@ -312,7 +220,7 @@ int main(int argc, char** argv)
             salesFields[i].column = ColumnLetters(i + 1);
             salesFields[i].ticked = true;
         }
-        const QList<StockDocument> docs = salesDocuments(salesRows);
+        const QList<StockDocument> docs = SalesSheet::documents(salesRows, SalesGoods);
         SalesStepSettings settings;
         settings.document.operatorId = QStringLiteral("ADMIN");
         out << "sales document import of " << salesRows << " rows (" << docs.size() << " documents), median of "
@@ -320,7 +228,7 @@ int main(int argc, char** argv)
         Bench::forEachDurability(*options, out, [&] {
             Bench::printHead(out);
             const auto oursRun = [&]() -> double {
-                if (!clearSales(db))
+                if (!SalesSheet::clear(db))
                     return -1;
                 timer.restart();
                 SalesImport::Counts counts;
@@ -335,21 +243,10 @@ int main(int argc, char** argv)
                 return seconds;
             };
             const auto bareRun = [&]() -> double {
-                if (!clearSales(db))
+                if (!SalesSheet::clear(db))
                     return -1;
                 timer.restart();
-                const BareRoad::Road road{sdSalesIssue, QStringLiteral("销售货款"), true};
-                bool ok = false;
-                {
-                    Transaction tx(db);
-                    ok = tx.isActive();
-                    for (qsizetype d = 0; ok && d < docs.size(); ++d) {
-                        int key = 0;
-                        ok = BareRoad::save(db, docs[d], QStringLiteral("ADMIN"), 7, &key, road)
-                             == BareRoad::Outcome::Done;
-                    }
-                    ok = ok && tx.commit();
-                }
+                const bool ok = SalesSheet::bareSave(db, docs);
                 const double seconds = timer.nsecsElapsed() / 1e9;
                 if (!ok) {
                     QTextStream(stderr) << "the bare sales saves failed\n";

@@ -4,6 +4,7 @@
 #include "core/ComboLists.h"
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/decimal/ExactDecimal.h"
 #include "platform/inifile/IniFile.h"
@@ -53,7 +54,13 @@ QString ImportResult::text() const
 {
     if (failed)
         return QStringLiteral("导入失败，没有导入任何数据：%1").arg(error);
-    QStringList lines{summary.isEmpty()
+    QStringList lines{stoppedAtRow > 0
+                          ? QStringLiteral("导入中断：导入 %1 条，跳过 %2 条，第%3行起没有导入：%4")
+                                .arg(imported)
+                                .arg(skipped.size())
+                                .arg(stoppedAtRow)
+                                .arg(error)
+                      : summary.isEmpty()
                           ? QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())
                           : summary};
     if (clamped)
@@ -377,20 +384,29 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
             result.skipped.append({r, reason});
     }
 
+    // Each part's transaction plans its statements for the rows as they stand:
+    // a statement cached on the connection keeps the plan made while its
+    // table was small (a scan of it), and the rows this run writes make the
+    // table large before any analyze can see them.
     // The skips found while writing belong to the attempt that commits.
-    QList<ImportProblem> writeSkips;
-    QSqlError dbError;
-    const auto writeAll = [&](QSqlError& stepError) {
-        writeSkips.clear();
-        result.imported = 0;
-        for (qsizetype i = 0; i < records.size(); ++i) {
+    QList<ImportProblem> partSkips;
+    const auto writePart = [&](qsizetype begin, qsizetype end, int importedBefore, QSqlError& stepError) {
+        partSkips.clear();
+        result.imported = importedBefore;
+        result.summary.clear();
+        if (sink.writesToDatabase() && sink.plansForTheRowsAsTheyStand()) {
+            QSqlQuery plans(db);
+            if (!plans.exec(QStringLiteral("set local plan_cache_mode = force_custom_plan")))
+                return Failed(&stepError, plans.lastError());
+        }
+        for (qsizetype i = begin; i < end; ++i) {
             QString reason;
             switch (sink.write(db, records[i].record, &reason, &stepError)) {
             case ImportSink::Outcome::Written:
                 ++result.imported;
                 break;
             case ImportSink::Outcome::Skipped:
-                writeSkips.append({records[i].sheetRow, reason});
+                partSkips.append({records[i].sheetRow, reason});
                 break;
             case ImportSink::Outcome::Failed:
                 return false;
@@ -398,19 +414,37 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
             if (progress)
                 progress(rows + int((i + 1) * rows / records.size()), 2 * rows);
         }
-        return sink.finish(db, result, &stepError);
+        return end < records.size() || sink.finish(db, result, &stepError);
     };
-    const bool ok = sink.writesToDatabase() ? RunInTransaction(db, writeAll, &dbError) : writeAll(dbError);
-    if (!ok) {
-        result.imported = 0;
-        result.skipped.clear();
-        result.summary.clear();
-        return fail(dbError.text().trimmed().isEmpty() ? QStringLiteral("数据库出错") : dbError.text());
-    }
+    const qsizetype perPart = sink.recordsPerTransaction() > 0 ? sink.recordsPerTransaction() : records.size();
+    QList<ImportProblem> writeSkips;  // of the parts committed
+    QSqlError dbError;
+    qsizetype begin = 0;
+    do {
+        const qsizetype end = std::min(records.size(), begin + perPart);
+        const int importedBefore = result.imported;
+        const auto step = [&](QSqlError& stepError) { return writePart(begin, end, importedBefore, stepError); };
+        if (!(sink.writesToDatabase() ? RunInTransaction(db, step, &dbError) : step(dbError))) {
+            const QString why = dbError.text().trimmed().isEmpty() ? QStringLiteral("数据库出错") : dbError.text();
+            result.summary.clear();
+            if (begin == 0) {
+                result.imported = 0;
+                result.skipped.clear();
+                return fail(why);
+            }
+            // the parts before stay written
+            result.imported = importedBefore;
+            result.error = why;
+            result.stoppedAtRow = records[begin].sheetRow;
+            break;
+        }
+        writeSkips.append(partSkips);
+        begin = end;
+    } while (begin < records.size());
     result.skipped.append(writeSkips);
     std::stable_sort(result.skipped.begin(), result.skipped.end(),
               [](const ImportProblem& a, const ImportProblem& b) { return a.sheetRow < b.sheetRow; });
-    if (progress)
+    if (progress && result.stoppedAtRow == 0)
         progress(2 * rows, 2 * rows);
     return result;
 }

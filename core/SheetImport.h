@@ -99,6 +99,21 @@ public:
     // False for a sink that writes into memory alone (the lines of a
     // document being entered): the run then opens no transaction.
     virtual bool writesToDatabase() const { return true; }
+    // How many records one transaction of the run writes: 0 writes them all
+    // in one, so that a database error leaves nothing written.  A sink whose
+    // records are whole on their own (documents saved as their form saves
+    // them) may let the run commit every so many: rows a transaction updates
+    // again and again keep every version it made until it ends, and each
+    // later read walks them, so one transaction of thousands of documents
+    // slows with every document it saved.  A database error then keeps the
+    // parts committed before it (ImportResult::stoppedAtRow).
+    virtual int recordsPerTransaction() const { return 0; }
+    // Whether the run has the server plan each of its statements for the
+    // rows as they stand (RunImport).  False for a sink whose writes are the
+    // program's own saves (documents through their steps), whose many
+    // statements keep their plans as the form's do: planning them all again
+    // for every document costs more than any plan gains.
+    virtual bool plansForTheRowsAsTheyStand() const { return true; }
     // Writes one record inside the run's transaction.  Skipped (with a
     // reason) must leave nothing written for the row; Failed (with the
     // database error) rolls the whole run back.
@@ -132,9 +147,14 @@ struct ImportResult
     int lastRowRead = 0;  // below the asked last row when the sheet ends first
     bool clamped = false;
     QString summary;      // a sink's own first line instead of the count of rows
+    // A run written in parts that a database error stopped: the first row
+    // not written (`error` says why); the parts before it stay written and
+    // `imported` and `skipped` are theirs.
+    int stoppedAtRow = 0;
 
-    // "导入完成：导入 N 条，跳过 M 条。", the note of a last row beyond the
-    // sheet, and one line per skipped row; or the failure.
+    // "导入完成：导入 N 条，跳过 M 条。" (or the stop and what was written
+    // before it), the note of a last row beyond the sheet, and one line per
+    // skipped row; or the failure.
     QString text() const;
 };
 
@@ -143,9 +163,13 @@ struct ImportResult
 // says when the last row was brought down to them).  A ticked field without
 // a column stops the run before any row is read.  Every row is converted
 // first; rows that cannot be imported are listed with their reason and
-// skipped; the others are written in one transaction, and a database error
-// rolls the whole run back.  Rows whose used cells are all empty are passed
+// skipped; the others are written in one transaction (or in the sink's
+// parts), and a database error rolls the whole run (its part) back.  Rows whose used cells are all empty are passed
 // over without a word.  `progress` is told (done, total) as the run goes.
+// Every statement of the run is planned for the rows as they stand when it
+// runs (unless the sink says otherwise): a look-up prepared while its table
+// was small would otherwise keep a plan that reads the whole table, and the
+// run itself makes it large.
 ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                        int firstRow, int lastRow, ImportSink& sink,
                        const std::function<void(int done, int total)>& progress = {});

@@ -4,6 +4,7 @@
 #include "core/DataScope.h"
 #include "core/PriceDiscount.h"
 #include "core/QueryServices.h"
+#include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/system/SettingsFolder.h"
@@ -112,10 +113,11 @@ struct SalesImportSink::Pending
     StockDocument doc;
     int problemRow = 0;  // the row of the reason it cannot be written
     QString problem;
-    // of the current attempt of the run
+    // of the current attempt of its part
     bool saved = false;
     bool refused = false;
     int key = 0;
+    bool committed = false;  // its part is committed
 };
 
 namespace {
@@ -326,9 +328,16 @@ ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& r
     if (index == m_docOfRow.cend())
         return Outcome::Written;
     Pending& pending = *m_docs[*index];
+    // the row that decides the document: what it decides stands once its part commits
+    const auto decided = [&] {
+        pending.committed = false;
+        Transaction::afterCommit(db, QStringLiteral("SalesImport:%1").arg(*index),
+                                 [doc = m_docs[*index]] { doc->committed = true; });
+    };
     if (!pending.problem.isEmpty()) {
         if (row != pending.problemRow)
             return Outcome::Written;  // listed once, at the row of its reason
+        decided();
         *reason = sourceText(pending.source) + pending.problem;
         return Outcome::Skipped;
     }
@@ -336,11 +345,12 @@ ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& r
         return Outcome::Written;  // gathered into its document
 
     // The whole document at its first row: every row was converted before.
+    decided();
     pending.saved = false;
     pending.refused = false;
     pending.key = 0;
     pending.doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(pending.doc.lines)));
-    Q_UNUSED(db);  // the steps run on the connection they were made on, the run's
+    // the steps run on the connection they were made on, the run's
     const StepOutcome out = m_steps->save(pending.doc);
     switch (out.status) {
     case StepOutcome::Done:
@@ -359,10 +369,12 @@ ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& r
     return Outcome::Failed;
 }
 
-SalesImport::Counts SalesImportSink::counts() const
+SalesImport::Counts SalesImportSink::countsOf(bool committedOnly) const
 {
     SalesImport::Counts counts;
     for (const auto& pending : m_docs) {
+        if (committedOnly && !pending->committed)
+            continue;
         if (pending->saved)
             ++counts.written;
         else if (pending->refused || !pending->problem.isEmpty())
@@ -371,20 +383,31 @@ SalesImport::Counts SalesImportSink::counts() const
     return counts;
 }
 
+SalesImport::Counts SalesImportSink::counts() const
+{
+    return countsOf(true);
+}
+
 QList<int> SalesImportSink::writtenKeys() const
 {
     QList<int> keys;
     for (const auto& pending : m_docs)
-        if (pending->saved)
+        if (pending->saved && pending->committed)
             keys << pending->key;
     return keys;
+}
+
+int SalesImportSink::recordsPerTransaction() const
+{
+    return 500;
 }
 
 bool SalesImportSink::finish(QSqlDatabase db, ImportResult& result, QSqlError* error)
 {
     Q_UNUSED(db);
     Q_UNUSED(error);
-    const SalesImport::Counts c = counts();
+    // inside the last part's transaction: its documents count before it commits
+    const SalesImport::Counts c = countsOf(false);
     result.imported = c.written;
     result.summary = QStringLiteral("导入完成：导入销售单 %1 张，未导入 %2 张。").arg(c.written).arg(c.refused);
     return true;

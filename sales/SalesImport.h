@@ -74,9 +74,13 @@ public:
 // them, at the goods' list price as the original price.  Every row is
 // converted before any write; at the write of a document's first row the
 // whole document is saved through the sales steps under a savepoint of the
-// run's transaction.  A document with a value that cannot be used, or one the
-// save refuses (stock short, …), is not written and is listed once with its
-// source number, row and reason; a database error rolls the whole run back.
+// run's transaction.  The run commits every few hundred rows (never inside a
+// document, which is saved whole at its first row): each save moves its
+// goods' balance rows, and a transaction of thousands of documents would walk
+// every version of them the earlier saves left.  A document with a value that
+// cannot be used, or one the save refuses (stock short, …), is not written and
+// is listed once with its source number, row and reason; a database error
+// rolls its part back and stops the run, the parts before it written.
 class SalesImportSink : public ImportSink
 {
 public:
@@ -88,9 +92,13 @@ public:
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
     bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error) override;
+    int recordsPerTransaction() const override;
+    bool plansForTheRowsAsTheyStand() const override { return false; }
 
+    // The documents of the parts committed.
     SalesImport::Counts counts() const;
-    // The saved documents' keys, in the order of their first rows.
+    // The saved documents' keys (of the parts committed), in the order of
+    // their first rows.
     QList<int> writtenKeys() const;
 
 private:
@@ -103,6 +111,8 @@ private:
     bool header(const ImportRow& row, Pending& doc, QString* reason) const;
     bool line(const ImportRow& row, Pending& doc, QString* reason);
     static int idOf(const ImportLookup& lookup, const QString& text, QString* reason);
+    // `committedOnly`: of the parts committed; else of the attempts made.
+    SalesImport::Counts countsOf(bool committedOnly) const;
 
     SalesStepSettings m_settings;
     std::unique_ptr<SalesSteps> m_steps;  // on the run's connection, made in prepare

@@ -89,6 +89,9 @@ void ImportCheckList::setColumnChoices(const QStringList& letters)
 }
 
 namespace {
+// How many rows of a run pass between two paints of its progress bar.
+constexpr int ProgressPaintRows = 100;
+
 QLineEdit* importRowEdit(QWidget* parent, const QString& name, const QString& text)
 {
     auto* edit = new QLineEdit(text, parent);
@@ -337,10 +340,18 @@ void TFrmImportDialog::BtnImportClick()
     const QList<ImportField> fields = m_editor->fields();
     std::unique_ptr<ImportSink> sink = createSink(fields);
     m_progress->setValue(0);
+    // The run holds the window's thread: the bar is painted as it moves, every
+    // so many rows, so that a large sheet shows how far it has come (no other
+    // event is taken meanwhile: nothing may start on the run's connection).
+    int painted = 0;
     m_result = RunImport(DM_data->db(), *m_reader, fields, firstRow, lastRow, *sink,
-                         [this](int done, int total) {
+                         [this, &painted](int done, int total) {
                              m_progress->setMaximum(total);
                              m_progress->setValue(done);
+                             if (done - painted >= ProgressPaintRows || done < painted || done == total) {
+                                 painted = done;
+                                 m_progress->repaint();
+                             }
                          });
     const QString text = m_result.text();
     m_resultMemo->setPlainText(text);
@@ -353,7 +364,10 @@ void TFrmImportDialog::BtnImportClick()
         lines = lines.mid(0, 11);
         lines << QStringLiteral("……（详见导入结果）");
     }
-    ShowInfo(lines.join(QLatin1Char('\n')));
+    if (m_result.stoppedAtRow > 0)
+        ShowError(lines.join(QLatin1Char('\n')));
+    else
+        ShowInfo(lines.join(QLatin1Char('\n')));
     if (m_result.imported > 0)
         imported(m_result);
 }

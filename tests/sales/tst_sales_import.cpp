@@ -452,6 +452,45 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 0);
     }
 
+    // A long run commits as it goes, a few hundred rows at a time: a database
+    // error stops it there, and what the parts before it saved stays saved
+    // and is said.
+    void aStoppedRunKeepsItsCommittedParts()
+    {
+        const int in = count(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID) "
+                                            "values (0, 0, 1) returning InOutRecnum"));
+        run(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                           "values (?, 1, '成品', 1000, 50)"),
+            {in});
+        run(QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = now() where InOutRecnum = ?"), {in});
+        QList<SheetRow> rows;
+        for (int d = 1; d <= 600; ++d)
+            rows << sheetRow(QStringLiteral("N%1").arg(d, 4, 10, QLatin1Char('0')), "2026-03-01", "MD1", "S1", "1", "90");
+        run(QStringLiteral("create function refuse_n0550() returns trigger language plpgsql as $$ begin "
+                           "if new.Note = 'N0550' then raise exception 'N0550 refused by the test'; end if; "
+                           "return new; end $$"));
+        run(QStringLiteral("create trigger refuse_n0550 before insert on StoreGoodsInOut for each row "
+                           "execute function refuse_n0550()"));
+        SalesImport::Counts counts;
+        const ImportResult result = importFile(xlsx(QStringLiteral("long.xlsx"), rows), &counts);
+        run(QStringLiteral("drop trigger refuse_n0550 on StoreGoodsInOut"));
+        run(QStringLiteral("drop function refuse_n0550()"));
+        QVERIFY2(!result.failed, qPrintable(result.text()));
+        QVERIFY(result.stoppedAtRow > 2 && result.stoppedAtRow <= 551);
+        const int kept = count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16"));
+        // every document of a row before the stop, none from it on
+        QCOMPARE(kept, result.stoppedAtRow - 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16 and Note >= ?"),
+                       {QStringLiteral("N%1").arg(result.stoppedAtRow - 1, 4, 10, QLatin1Char('0'))}),
+                 0);
+        QCOMPARE(counts.written, kept);
+        QCOMPARE(counts.refused, 0);
+        const QString text = result.text();
+        QVERIFY2(text.startsWith(QStringLiteral("导入中断")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("第%1行起没有导入").arg(result.stoppedAtRow)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("N0550 refused by the test")), qPrintable(text));
+    }
+
     // The same rows as .csv in GBK and in UTF-8 with a byte-order mark.
     void csvEncodings()
     {
