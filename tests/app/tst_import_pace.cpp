@@ -1,7 +1,9 @@
 #include "core/QueryServices.h"
+#include "customers/CustomerImport.h"
 #include "masterdata/ExcelImport.h"
 #include "masterdata/UntExcelInsertList.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
+#include "service/ServiceOrderImport.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -19,7 +21,9 @@
 
 // A large sheet through the table import (客户资料, 导入数据): each row's
 // look-up keeps finding its row by the table's index however large the run
-// makes the table, and the window shows the run's progress as it goes.
+// makes the table, and the window shows the run's progress as it goes.  The
+// tables' owners check each row as the running program has them do, and a
+// store's clerk imports, so that his customers get his department.
 class TestImportPace : public QObject
 {
     Q_OBJECT
@@ -67,7 +71,13 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        RegisterServiceImportRules();
+        RegisterCustomerImportRules();
+        exec(QStringLiteral("insert into Department (DepartCode, DepartName, DepartFlag) values ('D1', '一店', 0)"));
+        const int depart = session->count("select DepartID from Department where DepartCode = 'D1'");
+        QVERIFY(depart > 0);
+        QVERIFY(session->addStoreClerk(QStringLiteral("K1"), depart, 1, 91));
+        QVERIFY(session->loginAs(QStringLiteral("K1")));
     }
     void cleanupTestCase() { session.reset(); }
     // Both tables empty, their statistics saying so, as in a company that
@@ -113,7 +123,7 @@ private slots:
             field.ticked = true;
             fields << field;
         }
-        TableImportSink sink(*ImportTargetOf(table), ImportMode::Add, DuplicateNumber::Skip, QStringLiteral("ADMIN"));
+        TableImportSink sink(*ImportTargetOf(table), ImportMode::Add, DuplicateNumber::Skip, QStringLiteral("K1"));
         sink.setFields(fields);
         QString plan;
         const ImportResult result =
