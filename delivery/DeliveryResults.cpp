@@ -174,9 +174,10 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
         // whose delivery failed or was cancelled gave them back, and others
         // may have been dispatched with them since
         QSqlQuery* q = RunCached(m_db, QStringLiteral("select min(a.InOutType), bool_or(true") + onItsWay()
-                                           + QStringLiteral("), bool_or(a.InOutFlags & 16 = 16) "
+                                           + QStringLiteral("), bool_or(a.InOutFlags & :superseded <> 0) "
                                                             "from StoreGoodsInOut a where a.InOutNo = :no"),
-                                 {{QStringLiteral(":no"), inOutNo}}, &error);
+                                 {{QStringLiteral(":no"), inOutNo}, {QStringLiteral(":superseded"), int(dsSuperseded)}},
+                                 &error);
         if (!q || !q->next())
             return q ? Failed(&error, q->lastError()) : false;
         const bool gone = q->value(0).isNull();
