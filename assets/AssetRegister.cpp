@@ -12,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <algorithm>
-
 namespace Assets {
 
 QString PickerSelect()
@@ -445,10 +443,7 @@ bool AssetImportSink::convert(const ImportRow& row, QVariantMap* record, QString
     for (const QString& key : kImportAmounts) {
         QVariant v;
         if (!ImportAmount(row.value(key), &v)) {
-            const QList<ImportField> fields = importFields();
-            const auto field = std::find_if(fields.cbegin(), fields.cend(),
-                                            [&key](const ImportField& f) { return f.key == key; });
-            *reason = QStringLiteral("%1不正确：%2").arg(field->caption, row.text(key));
+            *reason = QStringLiteral("%1不正确：%2").arg(ImportCaption(importFields(), key), row.text(key));
             return false;
         }
         record->insert(key, v);

@@ -130,15 +130,17 @@ bool ImportAmount(const QVariant& cell, QVariant* amount)
     return true;
 }
 
+QString ImportCaption(const QList<ImportField>& fields, const QString& key)
+{
+    for (const ImportField& f : fields)
+        if (f.key.compare(key, Qt::CaseInsensitive) == 0)
+            return f.caption;
+    return key;
+}
+
 bool ImportFits(const QSqlDatabase& db, const QString& table, const QVariantMap& record,
                 const QList<ImportField>& fields, QString* reason)
 {
-    const auto captionOf = [&fields](const QString& key) {
-        for (const ImportField& f : fields)
-            if (f.key.compare(key, Qt::CaseInsensitive) == 0)
-                return f.caption;
-        return key;
-    };
     const QHash<QString, int> widths = ColumnLengths(db, table);
     const QHash<QString, FigureColumn> figures = FigureColumns(db, table);
     for (auto it = record.cbegin(); it != record.cend(); ++it) {
@@ -149,13 +151,13 @@ bool ImportFits(const QSqlDatabase& db, const QString& table, const QVariantMap&
             continue;
         const QString column = it.key().toLower();
         if (const int width = widths.value(column); width > 0 && CharacterCount(text) > width) {
-            *reason = TooLongText(captionOf(it.key()), width);
+            *reason = TooLongText(ImportCaption(fields, it.key()), width);
             return false;
         }
         if (const auto figure = figures.constFind(column); figure != figures.cend() && !FigureFits(*figure, text)) {
             *reason = (figure->integer ? QStringLiteral("%1不是整数或超出范围：%2")
                                        : QStringLiteral("%1超出范围：%2"))
-                          .arg(captionOf(it.key()), text);
+                          .arg(ImportCaption(fields, it.key()), text);
             return false;
         }
     }

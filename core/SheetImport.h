@@ -190,6 +190,10 @@ bool ImportNumber(const QVariant& cell, QVariant* number);     // IsFloat
 // the money boxes of the imported records take none.
 bool ImportAmount(const QVariant& cell, QVariant* amount);
 
+// The caption of the field of `key` (letter case aside), the key itself
+// where no field has it: what a refusal names.
+QString ImportCaption(const QList<ImportField>& fields, const QString& key);
+
 // A record's value its column of `table` cannot hold: a text longer than
 // the column's width ("摘要最多60个字符！"), a figure past a numeric column's
 // digits ("资产金额超出范围：…") or an integer column's range; the column named

@@ -450,10 +450,11 @@ bool PersonImportSink::convert(const ImportRow& row, QVariantMap* record, QStrin
         *reason = QStringLiteral("人员姓名为空");
         return false;
     }
-    for (const auto& [key, caption] : {std::pair{"BasicSalary", "基本工资"}, std::pair{"OntherM", "其他补贴"}}) {
+    for (const char* key : {"BasicSalary", "OntherM"}) {
         QVariant amount;
         if (!ImportAmount(row.value(QLatin1String(key)), &amount)) {
-            *reason = QStringLiteral("%1不是数字：%2").arg(QString::fromUtf8(caption), row.text(QLatin1String(key)));
+            *reason = QStringLiteral("%1不是数字：%2").arg(ImportCaption(importFields(), QLatin1String(key)),
+                                                            row.text(QLatin1String(key)));
             return false;
         }
         record->insert(QLatin1String(key), amount);
