@@ -47,6 +47,7 @@ QString summary(const InstallStepResult& result, const QString& doneLine, const 
 {
     QStringList lines;
     lines << doneLine.arg(result.done.size());
+    lines << result.ordersLeft;
     if (!result.skipped.isEmpty())
         lines << skippedLine + result.skipped.join(QStringLiteral("、"));
     lines << result.shortages;
@@ -64,18 +65,14 @@ QString paidRefusal(const QString& number, const QString& orderCode)
     return ServiceOrderPaidRefusal(QStringLiteral("单据号：%1的安装单%2").arg(number, orderCode), QStringLiteral("取消"));
 }
 
-// The open installation orders naming document a's number that no dispatch
-// marked (FROM and WHERE, alias u).  A dispatched document none of whose
-// orders is marked (an older version's dispatch whose orders the upgrade
-// could not tell, one saved through the form since, say) is not cancelled
-// while any is open: they would stay beside the orders of its next dispatch.
-const QString UnmarkedOpenOrders = QStringLiteral(
-    "FixRepInfo u where u.FixType = 0 and u.FenpaiRecnum is null and u.WangongDate is null "
-    "and u.DanjuCode = a.InOutNo");
-
-QString unmarkedRefusal(const QString& number, const QString& orderCodes)
+// The open installation orders naming a cancelled document that no dispatch
+// marked (one made by hand, or one of an older version's dispatch the
+// upgrade could not tell) stay: only whoever knows one to be this dispatch's
+// may delete it, and a next dispatch would make its own beside it, so the
+// words name them.
+QString ordersLeftNote(const QString& number, const QString& orderCodes)
 {
-    return QStringLiteral("单据号：%1的安装单%2无法确认为派工生成，请先删除或完工后再取消！").arg(number, orderCodes);
+    return QStringLiteral("单据号：%1已取消；安装单%2不是派工生成，已保留，如属此次派工请自行删除").arg(number, orderCodes);
 }
 } // namespace
 
@@ -337,9 +334,8 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
         numbers << doc.inOutNo;
         kinds << doc.inOutType;
     }
-    // only the orders each dispatch made: a hand-made order naming the
-    // document neither blocks nor goes with it, unless the dispatch marked
-    // none (reason 0 completed, 1 paid, 2 open unmarked orders)
+    // only the orders each dispatch made: an order no dispatch marked
+    // neither blocks nor goes with it (reason 0 completed, 1 paid)
     QSqlError error;
     QSqlQuery* q = RunCached(m_db,
                              QStringLiteral("select d.n, r.reason, r.code from "
@@ -350,12 +346,7 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
                                             "else 1 end, f.FixCode::text, f.FixNum from FixRepInfo f "
                                             "where f.FenpaiRecnum = a.InOutRecnum and (f.WangongDate is not null or ")
                                  + ServiceOrderPaid(QStringLiteral("f"))
-                                 + QStringLiteral(") union all select 2, o.codes, 0 from (select string_agg("
-                                                  "btrim(u.FixCode), '、' order by u.FixNum) as codes from ")
-                                 + UnmarkedOpenOrders
-                                 + QStringLiteral(" and a.YewuFlag & 128 = 128 and not exists (select 1 from FixRepInfo m "
-                                                  "where m.FenpaiRecnum = a.InOutRecnum)) o where o.codes is not null) "
-                                                  "r(reason, code, fixnum) order by d.n, r.reason, r.fixnum limit 1"),
+                                 + QStringLiteral(")) r(reason, code, fixnum) order by d.n, r.reason, r.fixnum limit 1"),
                              {{QStringLiteral(":nos"), TextArray(numbers)}, {QStringLiteral(":kinds"), IntArray(kinds)}},
                              &error);
     if (!q) {
@@ -368,9 +359,8 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
         const QString number = numbers.value(q->value(0).toInt() - 1);
         const int reason = q->value(1).toInt();
         const QString code = q->value(2).toString().trimmed();
-        result.refusal = reason == 0   ? QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！")
-                         : reason == 1 ? paidRefusal(number, code)
-                                       : unmarkedRefusal(number, code);
+        result.refusal = reason == 0 ? QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！")
+                                     : paidRefusal(number, code);
         q->finish();
         return result;
     }
@@ -378,17 +368,20 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
 
     for (const InstallDocumentRef& doc : docs) {
         bool stillDispatched = false, hasCompleted = false;
-        QString keptBy;
+        QString keptBy, ordersLeft;
         QSqlError stepFailure;
         const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
             stillDispatched = false;
             hasCompleted = false;
             keptBy.clear();
-            return cancelOne(doc, stillDispatched, hasCompleted, keptBy, stepError);
+            ordersLeft.clear();
+            return cancelOne(doc, stillDispatched, hasCompleted, keptBy, ordersLeft, stepError);
         }, &stepFailure);
         if (ok) {
             result.done << doc.inOutNo;
             result.doneKeys << doc.key;
+            if (!ordersLeft.isEmpty())
+                result.ordersLeft << ordersLeft;
         } else if (hasCompleted) {
             result.completed << doc.inOutNo;
         } else if (!keptBy.isEmpty()) {
@@ -404,7 +397,7 @@ InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& 
 }
 
 bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed,
-                                     QString& keptBy, QSqlError& error)
+                                     QString& keptBy, QString& ordersLeft, QSqlError& error)
 {
     // the document first, then its orders: the dispatch locks in that order
     QSqlQuery* q = RunCached(m_db,
@@ -423,32 +416,15 @@ bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillD
     // the orders this dispatch made; one completed at another workstation
     // is read as it now stands
     q = RunCached(m_db,
-                  QStringLiteral("select count(*) filter (where WangongDate is not null), count(*) from "
+                  QStringLiteral("select count(*) filter (where WangongDate is not null) from "
                                  "(select WangongDate from FixRepInfo where FenpaiRecnum = :doc for update) o"),
                   byDocument, &error);
     if (!q || !q->next())
         return false;
     completed = q->value(0).toInt() > 0;
-    const bool marked = q->value(1).toInt() > 0;
     q->finish();
     if (completed)
         return false;
-    if (!marked) {
-        q = RunCached(m_db,
-                      QStringLiteral("select string_agg(c, '、' order by n) from (select btrim(u.FixCode) as c, "
-                                     "u.FixNum as n from StoreGoodsInOut a, ")
-                          + UnmarkedOpenOrders
-                          + QStringLiteral(" and a.InOutRecnum = :doc order by u.FixNum for update of u) o"),
-                      byDocument, &error);
-        if (!q || !q->next())
-            return false;
-        const QString codes = q->value(0).toString();
-        q->finish();
-        if (!codes.isEmpty()) {
-            keptBy = unmarkedRefusal(doc.inOutNo, codes);
-            return false;
-        }
-    }
     // a receipt written meanwhile counts: the orders are locked now
     q = RunCached(m_db,
                   QStringLiteral("select a.FixCode from FixRepInfo a where a.FenpaiRecnum = :doc and ")
@@ -472,19 +448,37 @@ bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillD
     write_sys_log(m_db, m_operator, CancelModule, QStringLiteral("安装取消单号：") + doc.inOutNo);
     // the order-bound rows go with their orders; follow-ups and pictures by
     // the order deletion's own routine
-    return RunCached(m_db,
-                     QStringLiteral("select count(P_FixRepInfoDel(FixNum)) from FixRepInfo "
-                                    "where FenpaiRecnum = :doc and WangongDate is null"),
-                     byDocument, &error)
-           != nullptr;
+    if (!RunCached(m_db,
+                   QStringLiteral("select count(P_FixRepInfoDel(FixNum)) from FixRepInfo "
+                                  "where FenpaiRecnum = :doc and WangongDate is null"),
+                   byDocument, &error))
+        return false;
+    // read, not locked: they are only named, and another workstation may
+    // go on with them
+    q = RunCached(m_db,
+                  QStringLiteral("select string_agg(btrim(u.FixCode), '、' order by u.FixNum) "
+                                 "from StoreGoodsInOut a join FixRepInfo u on u.DanjuCode = a.InOutNo "
+                                 "where a.InOutRecnum = :doc and u.FixType = 0 and u.FenpaiRecnum is null "
+                                 "and u.WangongDate is null"),
+                  byDocument, &error);
+    if (!q || !q->next())
+        return false;
+    const QString codes = q->value(0).toString();
+    q->finish();
+    if (!codes.isEmpty())
+        ordersLeft = ordersLeftNote(doc.inOutNo, codes);
+    return true;
 }
 
 QString InstallationWorkflow::cancelMessage(const InstallStepResult& result)
 {
     if (!result.refusal.isEmpty())
         return result.refusal;
-    if (result.allDone())
+    if (result.allDone() && result.ordersLeft.isEmpty())
         return QStringLiteral("取消成功！");
+    // every document cancelled named on a line of its own: nothing to add
+    if (result.allDone() && result.ordersLeft.size() == result.done.size())
+        return result.ordersLeft.join(QLatin1Char('\n'));
     return summary(result, QStringLiteral("已取消 %1 张单据。"),
                    QStringLiteral("以下单据已被他人取消或已不存在，未再取消："),
                    QStringLiteral("以下单据取消失败，未作更改："));

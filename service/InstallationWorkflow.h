@@ -38,6 +38,8 @@ struct InstallStepResult
     QStringList failed;       // the database refused; nothing of it written
     QStringList completed;    // an installation order was completed meanwhile: not cancelled
     QStringList kept;         // the refusal of each kept for its orders (one paid on meanwhile): not cancelled
+    QStringList ordersLeft;   // cancelled beside open installation orders naming it that no dispatch made: the
+                              // words naming them, one line a document (they stay as they were)
     bool allDone() const
     {
         return refusal.isEmpty() && skipped.isEmpty() && shortages.isEmpty() && failed.isEmpty() && completed.isEmpty()
@@ -91,20 +93,24 @@ public:
     static QString dispatchMessage(const InstallStepResult& result);
 
     // 安装取消 acts on the orders the dispatch made (marked with the
-    // document's key), never on a hand-made order naming the document:
-    // refused as a whole, nothing written, when a document has such an order
-    // completed or with a payment (ServiceOrderPaid; the first document
-    // named), when a dispatched document has no marked order while open
-    // unmarked installation orders name its number (named, to be deleted or
-    // completed first), or none is given; then each document in its own
-    // transaction: its row and its orders locked, completion, the unmarked
-    // orders and payment tested again under the lock,
-    // the dispatch undone (approval, department and installers cleared, the
-    // cancellation stamped, bit 128 cleared), the log row, and the orders
-    // deleted with their dependants as P_FixRepInfoDel deletes them.
+    // document's key), never on an order no dispatch marked (made by hand,
+    // or one of an older version's dispatch the upgrade could not tell):
+    // refused as a whole, nothing written, when a document has a marked
+    // order completed or with a payment (ServiceOrderPaid; the first document
+    // named), or none is given; then each document in its own transaction:
+    // its row and its orders locked, completion and payment tested again
+    // under the lock, the dispatch undone (approval, department and
+    // installers cleared, the cancellation stamped, bit 128 cleared), the log
+    // row, and the marked orders deleted with their dependants as
+    // P_FixRepInfoDel deletes them.  The open unmarked orders naming the
+    // document stay as they were and are named (`ordersLeft`): whoever knows
+    // one to be this dispatch's deletes it by the order's own 删除.
     // Material issues of the orders stay.
     InstallStepResult cancel(const QList<InstallDocumentRef>& documents);
-    // "取消成功！" when every document was cancelled, else what was not.
+    // "取消成功！" when every document was cancelled and nothing was left,
+    // the documents cancelled beside orders left, one line each, with them
+    // the number cancelled where not every one has its line, and what was
+    // not cancelled.
     static QString cancelMessage(const InstallStepResult& result);
 
 private:
@@ -113,10 +119,10 @@ private:
     bool lockReady(const InstallDocumentRef& doc, bool& ready, int& record, QSqlError& error);
     // False without an error: the document is no longer dispatched
     // (`stillDispatched` false), has a completed order (`completed`), or is
-    // kept for an order with a payment or open unmarked orders (the refusal
-    // in `keptBy`).
+    // kept for an order with a payment (the refusal in `keptBy`).  True with
+    // the words naming the open unmarked orders left, if any (`ordersLeft`).
     bool cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed, QString& keptBy,
-                   QSqlError& error);
+                   QString& ordersLeft, QSqlError& error);
     bool dispatchOne(const InstallDocumentRef& doc, int departId, const QStringList& installers, bool& ready,
                      QString& shortage, QSqlError& error);
 

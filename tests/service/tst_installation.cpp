@@ -9,8 +9,8 @@
 // stamped, blocked on or deleted by that dispatch; an order with a payment
 // (the customer's or its subcontractor's) is deleted neither by a
 // cancellation nor by a delete; an older company's stored dispatches are
-// marked on upgrade, and one whose orders nothing tells is not cancelled
-// while they are open.
+// marked on upgrade; a cancellation leaves every open order no dispatch
+// marked as it was and names it in its success words.
 
 #include "core/Dashboard.h"
 #include "core/FollowOn.h"
@@ -193,6 +193,17 @@ private:
                            "(select count(*) from CustomInfo_Hf where HuifangFlag = 2 and ZhuRecNum = ?), "
                            "(select count(*) from ImgDataInfo where Flag = 6 and FixNum = ?))"),
             {fixNum, fixNum, fixNum, fixNum});
+    }
+
+    // The success words of a document cancelled beside open orders no
+    // dispatch made, which stay.
+    QString ordersLeftWords(const QString& number, const QList<int>& fixNums)
+    {
+        QStringList codes;
+        for (int n : fixNums)
+            codes << session->text(QStringLiteral("select btrim(FixCode) from FixRepInfo where FixNum = ?"), {n});
+        return QStringLiteral("单据号：%1已取消；安装单%2不是派工生成，已保留，如属此次派工请自行删除")
+            .arg(number, codes.join(QStringLiteral("、")));
     }
 
     // A document with its orders (and their staff) and every receipt of
@@ -942,7 +953,8 @@ private slots:
     // installers and stamp and the dispatch sheet's staff leave it, its
     // completion does not stop the cancellation, and the cancellation
     // deletes only the orders the dispatch made; the hand-made order stays
-    // as it was, row for row, and in the service lists by its number.
+    // as it was, row for row, and in the service lists by its number; the
+    // words name it while it is open.
     void handMadeOrderBesideDispatch_data()
     {
         QTest::addColumn<QString>("number");
@@ -976,12 +988,78 @@ private slots:
         QCOMPARE(sheet.master.value(QStringLiteral("fuwulistman")).toString(), QStringLiteral("甲 乙"));
 
         const InstallStepResult result = cancel(db(), {number});
-        QCOMPARE(InstallationWorkflow::cancelMessage(result), QStringLiteral("取消成功！"));
+        QCOMPARE(InstallationWorkflow::cancelMessage(result),
+                 completed ? QStringLiteral("取消成功！") : ordersLeftWords(number, {handMade}));
         QVERIFY(!dispatched(number));
         QCOMPARE(session->text(QStringLiteral("select string_agg(FixNum::text, ',') from FixRepInfo where DanjuCode = ?"),
                                {number}),
                  QString::number(handMade));
         QCOMPARE(orderRows(handMade), before);
+    }
+
+    // 安装取消 in the list of a document whose dispatch's own order was
+    // deleted by the order's 删除 while another department's clerk keeps an
+    // open hand-made order naming it (-1), alone or marked with a plain
+    // dispatch (-2) and one whose order is still there beside a hand-made
+    // one (-3): every document is cancelled, every hand-made order stays row
+    // for row and is named, one line a document, as a success.
+    void cancelLeavesHandMadeOrders_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("alone") << "LA-" << QStringList{QStringLiteral("LA-1")};
+        QTest::newRow("marked with others")
+            << "LB-" << QStringList{QStringLiteral("LB-1"), QStringLiteral("LB-2"), QStringLiteral("LB-3")};
+    }
+    void cancelLeavesHandMadeOrders()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, numbers);
+        QMap<QString, int> handMade;  // number, its hand-made order
+        QMap<int, QString> before;
+        for (const QString& number : numbers) {
+            QVERIFY(addDispatched(number));
+            if (number.endsWith(QLatin1String("-2")))
+                continue;
+            const int order = handMadeOrder(number, 42, QStringLiteral("AZ3"), false);
+            QVERIFY(order > 0);
+            handMade.insert(number, order);
+            before.insert(order, orderRows(order));
+            if (number.endsWith(QLatin1String("-1"))) {
+                const int own = count(QStringLiteral("select FixNum from FixRepInfo where DanjuCode = ? and FixNum <> ?"),
+                                      {number, order});
+                const StepOutcome removed = ServiceOrderService(db(), QStringLiteral("ADMIN"), QStringLiteral("T1")).remove(own);
+                QVERIFY2(removed.done(), qPrintable(removed.message));
+            }
+        }
+        MessageRecorder messages;
+        auto form = open<TFrmFixDataQuxiao>(prefix);
+        QCOMPARE(listed(form.get()), numbers);
+        // one line a document in the list's order
+        const QStringList listOrder = FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo"));
+        form->markAll(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QStringList words;
+        if (numbers.size() > 1)
+            words << QStringLiteral("已取消 %1 张单据。").arg(numbers.size());
+        for (const QString& number : listOrder)
+            if (handMade.contains(number))
+                words << ordersLeftWords(number, {handMade.value(number)});
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.last().text, words.join(QLatin1Char('\n')));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        QCOMPARE(messages.last().icon, MsgIcon::Information);
+        // the list ran again: it names the documents no longer
+        QCOMPARE(listed(form.get()), QStringList{});
+        for (const QString& number : numbers) {
+            QVERIFY(!dispatched(number));
+            QCOMPARE(session->text(QStringLiteral("select coalesce(string_agg(FixNum::text, ','), '') from FixRepInfo "
+                                                  "where DanjuCode = ?"),
+                                   {number}),
+                     handMade.contains(number) ? QString::number(handMade.value(number)) : QString());
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(orderRows(it.key()), it.value());
     }
 
     // 特权修改 takes the installation wish away from an approved, dispatched
@@ -1150,7 +1228,8 @@ private slots:
     // dispatch writes (its time to the second and the document's columns:
     // OD-1, with no stamp and no log row); a hand-made order naming the
     // document and one naming an undispatched document stay as made by
-    // hand.  The cancellation then deletes only the marked orders.
+    // hand.  The cancellation then deletes only the marked orders and names
+    // the hand-made one it leaves.
     void upgradeMarksDispatchOrders()
     {
         OlderDatabase old(session->database().name() + QStringLiteral("_install"),
@@ -1210,7 +1289,9 @@ private slots:
 
         InstallStepResult result = InstallationWorkflow(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules())
                                        .cancel({{QStringLiteral("OA-1"), 16, 0}});
-        QCOMPARE(InstallationWorkflow::cancelMessage(result), QStringLiteral("取消成功！"));
+        QCOMPARE(InstallationWorkflow::cancelMessage(result),
+                 QStringLiteral("单据号：OA-1已取消；安装单%1不是派工生成，已保留，如属此次派工请自行删除")
+                     .arg(old.text(QStringLiteral("select btrim(FixCode) from FixRepInfo where DanjuCode = 'OA-1'"))));
         QCOMPARE(old.text(QStringLiteral("select string_agg(ZDMan, ',') from FixRepInfo where DanjuCode = 'OA-1'")),
                  QStringLiteral("MD2"));
         QCOMPARE(old.text(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'OA-1' "
@@ -1234,8 +1315,9 @@ private slots:
     // minute), QE-1 with a completed order; another operator's hand-made
     // orders.  Every order only the dispatch wrote is marked as its own
     // document's, no hand-made one; the cancellation deletes exactly a
-    // dispatch's orders, or refuses with words, QD-1 naming its orders
-    // until they are deleted; no document ends with two sets of orders.
+    // dispatch's orders and names the open ones it leaves (QD-1's own, which
+    // its dispatcher then deletes by the order's 删除), or refuses with
+    // words; no document ends with two sets of orders.
     void upgradeMarksByTheDispatchColumns()
     {
         OlderDatabase old(session->database().name() + QStringLiteral("_columns"),
@@ -1305,34 +1387,125 @@ private slots:
                                 "QD-1|-|D1|林晓|f|2 QE-1|16|D1|林晓|f|1 QE-1|16|D1|林晓|t|1"));
 
         InstallationWorkflow steps(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules());
-        for (const char* number : {"QA-1", "QB-1"})
-            QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QLatin1String(number), 16, 0}})),
-                     QStringLiteral("取消成功！"));
+        // the open unmarked orders of a number, as the words name them
+        const auto unmarked = [&](const char* number) {
+            return old.text(QStringLiteral("select string_agg(btrim(FixCode), '、' order by FixNum) from FixRepInfo "
+                                           "where DanjuCode = '%1' and FenpaiRecnum is null")
+                                .arg(QLatin1String(number)));
+        };
+        const QString left = QStringLiteral("单据号：%1已取消；安装单%2不是派工生成，已保留，如属此次派工请自行删除");
+        for (const char* number : {"QA-1", "QB-1", "QD-1"}) {
+            const QString words = left.arg(QLatin1String(number), unmarked(number));
+            QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QLatin1String(number), 16, 0}})), words);
+        }
         QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QC-1"), 16, 0}})),
                  QStringLiteral("取消成功！"));
         QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QE-1"), 16, 0}})),
                  QStringLiteral("单据号：QE-1有安装已经完工不能做取消操作！"));
-        const QString saved = old.text(QStringLiteral(
-            "select string_agg(btrim(FixCode), '、' order by FixNum) from FixRepInfo where DanjuCode = 'QD-1'"));
-        const QString keptBy = QStringLiteral("单据号：QD-1的安装单%1无法确认为派工生成，请先删除或完工后再取消！").arg(saved);
-        QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QD-1"), 16, 0}})), keptBy);
-        // still dispatched: not dispatched a second time beside its orders
-        QVERIFY(!steps.dispatch({{QStringLiteral("QD-1"), 16, 0}}, -1, {}).allDone());
-        // each document dispatched again; QD-1 once its orders are deleted
-        for (const char* number : {"QA-1", "QB-1", "QC-1"})
-            QVERIFY(steps.dispatch({{QLatin1String(number), 16, 0}}, -1, {}).allDone());
+        // QD-1's orders left are its dispatch's: deleted by the order's 删除
         ServiceOrderService service(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"));
         for (const QString& key : old.text(QStringLiteral("select string_agg(FixNum::text, ',') from FixRepInfo "
                                                           "where DanjuCode = 'QD-1'"))
                                       .split(QLatin1Char(',')))
             QVERIFY(service.remove(key.toInt()).done());
-        QCOMPARE(InstallationWorkflow::cancelMessage(steps.cancel({{QStringLiteral("QD-1"), 16, 0}})),
-                 QStringLiteral("取消成功！"));
-        QVERIFY(steps.dispatch({{QStringLiteral("QD-1"), 16, 0}}, -1, {}).allDone());
+        for (const char* number : {"QA-1", "QB-1", "QC-1", "QD-1"})
+            QVERIFY(steps.dispatch({{QLatin1String(number), 16, 0}}, -1, {}).allDone());
         QCOMPARE(old.text(orders),
                  QStringLiteral("QA-1|-|MD2|林晓|f|1 QA-1|16|ADMIN|林晓|f|2 QB-1|-|MD2|林晓|f|1 "
                                 "QB-1|16|ADMIN|林晓|f|2 QC-1|16|ADMIN|林晓|f|2 QC-1|17|D1|王芳|f|2 "
                                 "QD-1|16|ADMIN|林晓|f|2 QE-1|16|D1|林晓|f|1 QE-1|16|D1|林晓|t|1"));
+    }
+
+    // An older company's dispatch (one order a line) whose orders the
+    // upgrade cannot all tell: both saved through the form since (whole
+    // minutes), beside another department's hand-made order; the first saved
+    // since, the second not; dispatched as a sale and as its return (kinds 16
+    // and 17) of one customer, one day and the same lines, orders matching
+    // both.  The cancellation (of the sale) is never refused for them: it
+    // deletes only what the upgrade marked, leaves every other order row for
+    // row and names them.
+    void olderDispatchCancelLeavesUnmarkedOrders_data()
+    {
+        // one sales document of the number (and its return with "RC")
+        const auto document = [](const char* number, int kind) {
+            return QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                  "InOutDate, YewuFlag, UserName, UserTele, UserAddress, PrintDate, FixOrderDate) "
+                                  "values ('%1', %2, 3, 1, timestamp '2026-12-05 10:00', 2, '林晓', '13800000000', "
+                                  "'鼓楼区五四路88号', localtimestamp, timestamp '2026-12-20 09:00') "
+                                  "returning InOutRecnum) "
+                                  "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                  "select InOutRecnum, g, 1 from d, (values (1), (2)) v (g)")
+                .arg(QLatin1String(number))
+                .arg(kind);
+        };
+        const auto dispatchBy = [](const char* number) {
+            return QStringLiteral("select P_FixRepInfoSave_Fenpai('%1', 'T1', 'D1')").arg(QLatin1String(number));
+        };
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("staging");
+        QTest::addColumn<QString>("marksBefore");  // number, marked, how many
+        QTest::addColumn<QString>("marksAfter");
+        QTest::addColumn<QString>("dispatchedAfter");
+        QTest::newRow("all edited, another department's beside")
+            << "RA-1"
+            << QStringList{document("RA-1", 16), dispatchBy("RA-1"),
+                           QStringLiteral("update FixRepInfo set FixDate = date_trunc('minute', FixDate)"),
+                           QStringLiteral("insert into FixRepInfo (FixCode, FixDate, ZDMan, FixType, UserName, DepartID, "
+                                          "InitGuzhang, DanjuCode) values (fn_NewFixCode(), timestamp '2026-12-06 10:00', "
+                                          "'MD2', 0, '林晓', 42, '安装', 'RA-1')")}
+            << "RA-1|f|3" << "RA-1|f|3" << "";
+        QTest::newRow("one of two edited")
+            << "RB-1"
+            << QStringList{document("RB-1", 16), dispatchBy("RB-1"),
+                           QStringLiteral("update FixRepInfo set FixDate = date_trunc('minute', FixDate) "
+                                          "where FixNum = (select min(FixNum) from FixRepInfo)")}
+            << "RB-1|f|1 RB-1|t|1" << "RB-1|f|1" << "";
+        // the return was dispatched while the sale no longer asked for it
+        QTest::newRow("one number, sale and return")
+            << "RC-1"
+            << QStringList{document("RC-1", 16), document("RC-1", 17), dispatchBy("RC-1"),
+                           QStringLiteral("update StoreGoodsInOut set YewuFlag = YewuFlag & ~2 where InOutType = 16"),
+                           dispatchBy("RC-1"), QStringLiteral("update StoreGoodsInOut set YewuFlag = YewuFlag | 2")}
+            << "RC-1|f|4" << "RC-1|f|4" << "RC-1/17";
+    }
+    void olderDispatchCancelLeavesUnmarkedOrders()
+    {
+        QFETCH(QString, number);
+        QFETCH(QStringList, staging);
+        QFETCH(QString, marksBefore);
+        QFETCH(QString, marksAfter);
+        QFETCH(QString, dispatchedAfter);
+        OlderDatabase old(session->database().name() + QStringLiteral("_left_") + number.toLower().remove(u'-'),
+                          QStringLiteral("service/0039_installation_order_dispatch_mark.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        for (const QString& sql :
+             olderCompany(QStringLiteral("'B2'"))
+                 + QStringList{QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
+                                              "overriding system value values (42, 'S2', '安装二部', 4)")}
+                 + staging)
+            QVERIFY2(old.exec(sql, &error), qPrintable(sql + QLatin1Char('\n') + error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+
+        const QString marks = QStringLiteral(
+            "select string_agg(o, ' ' order by o collate \"C\") from (select concat_ws('|', DanjuCode, "
+            "FenpaiRecnum is not null, count(*)) as o from FixRepInfo group by DanjuCode, FenpaiRecnum is not null) x");
+        QCOMPARE(old.text(marks), marksBefore);
+        const QString unmarkedRows = old.text(
+            QStringLiteral("select json_agg(f order by f.FixNum)::text from FixRepInfo f where f.FenpaiRecnum is null"));
+        const QString words = QStringLiteral("单据号：%1已取消；安装单%2不是派工生成，已保留，如属此次派工请自行删除")
+                                  .arg(number, old.text(QStringLiteral("select string_agg(btrim(FixCode), '、' order by "
+                                                                       "FixNum) from FixRepInfo where FenpaiRecnum is null")));
+        const InstallStepResult result =
+            InstallationWorkflow(old.db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), rules()).cancel({{number, 16, 0}});
+        QCOMPARE(InstallationWorkflow::cancelMessage(result), words);
+        QCOMPARE(old.text(QStringLiteral("select json_agg(f order by f.FixNum)::text from FixRepInfo f "
+                                         "where f.FenpaiRecnum is null")),
+                 unmarkedRows);
+        QCOMPARE(old.text(marks), marksAfter);
+        QCOMPARE(old.text(QStringLiteral("select coalesce(string_agg(InOutNo || '/' || InOutType, ' '), '') "
+                                         "from StoreGoodsInOut where YewuFlag & 128 = 128")),
+                 dispatchedAfter);
     }
 
     // Parameter 53 = 3: the appointments due within three days, past ones
