@@ -272,7 +272,10 @@ bool SchemaTool::applyPending(QSqlQuery& q, int limit, QString* error)
             pending << all[i];
             pendingIds << all[i].id;
         }
-    if (!lookAhead(pendingIds, error))
+    // A new company (no step applied yet) holds no rows a step could fail
+    // on, nor any of the tables the look-aheads read: they run on an older
+    // company only, so a first start asks the server nothing it must refuse.
+    if (!applied.isEmpty() && !lookAhead(pendingIds, error))
         return false;
     for (const Step& step : std::as_const(pending)) {
         QFile file(step.resource);

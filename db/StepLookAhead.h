@@ -9,7 +9,8 @@
 // each, in words a user can act on.  SchemaTool runs the look-aheads of
 // every step it is about to apply before it applies any, and refuses with
 // their lines when one finds rows, so a company is never left half-upgraded
-// by its own data.
+// by its own data.  A new company, no step applied, has no rows to look at:
+// none runs there.
 //
 // A look-ahead reads the company as it is before the upgrade: a table or
 // column that a step still to come creates holds no rows yet, so a

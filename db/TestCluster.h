@@ -27,9 +27,16 @@ QString zone();
 // unless VELMORA_TEST_SERVER_TZ names another.
 QString serverZone();
 
+// Sets the cluster up in `folder`, which must not exist, be empty, or hold a
+// cluster set up there before (renewed).  Any other folder is refused
+// untouched, its name in `error`: the folder a person types may hold their
+// own files.
 bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Starts the cluster set up in `folder` again with its settings (a test of
 // a server restart stops it with LocalCluster::stop).
 bool start(const QString& folder, QString* error, Durability durability = Durability::Fast);
-void tearDown(const QString& folder);
+// Stops the cluster set up in `folder` and removes what setUp made there,
+// then the folder when nothing else is left in it.  A folder holding no such
+// cluster is refused untouched.
+bool tearDown(const QString& folder, QString* error = nullptr);
 } // namespace TestCluster

@@ -12,10 +12,20 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <optional>
+
 namespace {
-int usage()
+int fail(const QString& error)
 {
-    QTextStream(stderr)
+    QTextStream(stderr) << "velmora-db: " << error << "\n";
+    return 1;
+}
+
+// The usage: asked for (--help) on standard output, as the answer to a wrong
+// command or count on standard error with exit status 2.
+int usage(FILE* stream = stderr, int status = 2)
+{
+    QTextStream(stream)
         << "usage:\n"
            "  velmora-db upgrade <host-or-socket-folder> <port> <database> <user>\n"
            "      create the schema of an empty database, or upgrade an older one in place; when\n"
@@ -33,15 +43,28 @@ int usage()
            "      list the schema steps this program applies, in order\n"
            "  velmora-db test-cluster-setup <folder> [--durable]\n"
            "      the tests' throwaway cluster (fsync and synchronous commits off); --durable keeps\n"
-           "      the server's durable settings, which the benchmarks switch themselves\n"
-           "  velmora-db test-cluster-cleanup <folder>\n";
-    return 2;
+           "      the server's durable settings, which the benchmarks switch themselves; <folder>\n"
+           "      must not exist, be empty or hold a cluster set up there before (made anew)\n"
+           "  velmora-db test-cluster-cleanup <folder>\n"
+           "      stop that cluster and remove what the set-up made, and <folder> when it is then\n"
+           "      empty; a folder holding no such cluster is left as it is\n"
+           "  velmora-db --help\n";
+    return status;
 }
 
-int fail(const QString& error)
+// The port typed on the command line: a number from 1 to 65535.
+std::optional<int> portOf(const QString& typed)
 {
-    QTextStream(stderr) << "velmora-db: " << error << "\n";
-    return 1;
+    bool ok = false;
+    const int port = typed.toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+int notAPort(const QString& typed)
+{
+    return fail(QStringLiteral("not a port (a number from 1 to 65535): ") + typed);
 }
 
 int report(const DatabaseRestore::Result& result)
@@ -60,17 +83,25 @@ int main(int argc, char** argv)
     if (args.isEmpty())
         return usage();
     const QString command = args[0];
+    if (args.size() == 1 && (command == QLatin1String("--help") || command == QLatin1String("-h")))
+        return usage(stdout, 0);
     QString error;
     if (command == QLatin1String("upgrade") && args.size() == 5) {
-        if (!CreateOrUpgradeDatabase(args[1], args[2].toInt(), args[3], args[4], &error))
+        const std::optional<int> port = portOf(args[2]);
+        if (!port)
+            return notAPort(args[2]);
+        if (!CreateOrUpgradeDatabase(args[1], *port, args[3], args[4], &error))
             return fail(error);
         return 0;
     }
     if (command == QLatin1String("upgrade") && args.size() == 7 && args[5] == QLatin1String("--before")) {
+        const std::optional<int> port = portOf(args[2]);
+        if (!port)
+            return notAPort(args[2]);
         const int before = SchemaTool::stepIndex(args[6]);
         if (before < 0)
             return fail(QStringLiteral("no such step: ") + args[6]);
-        if (!CreateOrUpgradeDatabase(args[1], args[2].toInt(), args[3], args[4], &error, before))
+        if (!CreateOrUpgradeDatabase(args[1], *port, args[3], args[4], &error, before))
             return fail(error);
         return 0;
     }
@@ -79,18 +110,18 @@ int main(int argc, char** argv)
         return report(DatabaseRestore::restore(EmbeddedServer::defaultFolder(), database, args[1]));
     }
     if (command == QLatin1String("restore") && args.size() == 6) {
+        const std::optional<int> port = portOf(args[3]);
+        if (!port)
+            return notAPort(args[3]);
         ConnectionSettings server;
         server.host = args[2];
-        bool portOk = false;
-        server.port = args[3].toInt(&portOk);
-        if (!portOk || server.port <= 0 || server.port > 65535)
-            return fail(QStringLiteral("not a port: ") + args[3]);
+        server.port = *port;
         server.database = args[4];
         server.user = args[5];
         server.embedded = false;
         return report(DatabaseRestore::restore(server, args[1]));
     }
-    if (command == QLatin1String("steps")) {
+    if (command == QLatin1String("steps") && args.size() == 1) {
         for (const SchemaTool::Step& step : SchemaTool::steps())
             QTextStream(stdout) << step.id << "\n";
         return 0;
@@ -99,9 +130,7 @@ int main(int argc, char** argv)
         return TestCluster::setUp(args[1], &error) ? 0 : fail(error);
     if (command == QLatin1String("test-cluster-setup") && args.size() == 3 && args[2] == QLatin1String("--durable"))
         return TestCluster::setUp(args[1], &error, TestCluster::Durability::Durable) ? 0 : fail(error);
-    if (command == QLatin1String("test-cluster-cleanup") && args.size() == 2) {
-        TestCluster::tearDown(args[1]);
-        return 0;
-    }
+    if (command == QLatin1String("test-cluster-cleanup") && args.size() == 2)
+        return TestCluster::tearDown(args[1], &error) ? 0 : fail(error);
     return usage();
 }

@@ -6,6 +6,7 @@
 #include "tests/support/ServerFolder.h"
 #include "tests/support/TestMain.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -83,6 +84,15 @@ private:
         QVERIFY2(cluster.ensureRoleAndDatabase("velmora", "pinyin", &error), qPrintable(error));
         QByteArray console;
         console = consoleOutputOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
+        // A new company's first upgrade runs no statement the server refuses
+        // (none on a table its steps are still to make).
+        QFile log(cluster.logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QByteArrayList errors;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (line.contains("ERROR"))
+                errors << line;
+        QVERIFY2(errors.isEmpty(), errors.join('\n').constData());
         console = consoleOutputOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
         QVERIFY2(console.isEmpty(), console.constData());  // nothing for steps already applied
         {

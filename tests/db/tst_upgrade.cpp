@@ -9,6 +9,7 @@
 #include "db/SchemaTool.h"
 #include "db/StepLookAhead.h"
 #include "db/TestCluster.h"
+#include "tests/db/VelmoraDb.h"
 #include "tests/support/OlderDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -25,29 +26,6 @@
 
 namespace {
 const QString NumbersStep = QStringLiteral("warehouse/0014_numbers_without_case.sql");
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// velmora-db with the arguments, as an administrator runs it.
-Run velmoraDb(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_DB_PROGRAM), arguments);
-    Run run;
-    if (!process.waitForFinished(240000)) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // A connection to a company of the test cluster, closed at the end.
 class CompanyConnection

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The administrator's program velmora-db, run with the arguments as a person
+// at the prompt runs it: its exit status and both of its streams.
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline Run velmoraDb(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_DB_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(240000)) {
+        run.err = QStringLiteral("did not finish: ") + process.errorString();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
