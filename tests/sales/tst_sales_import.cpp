@@ -554,14 +554,9 @@ private slots:
         run(QStringLiteral("drop trigger refuse_line on StoreGoodsInOutDetail"));
         run(QStringLiteral("drop function refuse_line()"));
 
-        const int next = FormDriver::control<QLineEdit>(&form, QStringLiteral("EdtBeginRow"))->text().toInt();
-        const QString stopped = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
-        QVERIFY2(stopped.startsWith(QStringLiteral("导入中断：第2行至第%1行已保存").arg(next - 1))
-                     && stopped.contains(QStringLiteral("请从第%1行起导入").arg(next))
-                     && stopped.contains(QStringLiteral("line refused by the test")),
-                 qPrintable(stopped));
-        // saved: exactly the documents all of whose rows lie before that row,
-        // and the result counts their rows
+        // saved: exactly the documents all of whose rows lie before the row
+        // the run names, and the result counts their rows
+        const int next = form.lastResult().stoppedAtRow;
         QStringList before;
         for (auto it = lastRowOf.cbegin(); it != lastRowOf.cend(); ++it)
             if (it.value() < next)
@@ -573,7 +568,13 @@ private slots:
             saved << doc.section(QLatin1Char(' '), 0, 0);
         QCOMPARE(saved, before);
         QCOMPARE(form.lastResult().imported, next - 2);
-
+        const QString stopped = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+        QVERIFY2(stopped.startsWith(QStringLiteral("导入中断：第2行至第%1行已保存").arg(next - 1))
+                     && stopped.contains(QStringLiteral("请从第%1行起导入").arg(next))
+                     && stopped.contains(QStringLiteral("line refused by the test")),
+                 qPrintable(stopped));
+        // the form goes on from there
+        QCOMPARE(FormDriver::control<QLineEdit>(&form, QStringLiteral("EdtBeginRow"))->text(), QString::number(next));
         QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
         const QString resumed = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
         QVERIFY2(resumed.startsWith(QStringLiteral("导入完成：导入销售单 %1 张，未导入 0 张。").arg(200 - before.size())),
