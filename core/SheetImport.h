@@ -193,7 +193,9 @@ struct ImportResult
 // a column stops the run before any row is read.  Every row is converted
 // first; rows that cannot be imported are listed with their reason and
 // skipped; the others are written in one transaction (or in the sink's
-// parts), and a database error rolls the whole run (its part) back.  Rows whose used cells are all empty are passed
+// parts), and a database error rolls the whole run (its part) back; a run in
+// parts then stops, the result naming the row to go on from (stoppedAtRow).
+// Rows whose used cells are all empty are passed
 // over without a word.  `progress` is told (done, total) as the run goes.
 // Every statement of the run is planned for the rows as they stand when it
 // runs (unless the sink says otherwise): a look-up prepared while its table
