@@ -54,15 +54,20 @@ QString ImportResult::text() const
 {
     if (failed)
         return QStringLiteral("导入失败，没有导入任何数据：%1").arg(error);
-    QStringList lines{stoppedAtRow > 0
-                          ? QStringLiteral("导入中断：导入 %1 条，跳过 %2 条，第%3行起没有导入：%4")
-                                .arg(imported)
-                                .arg(skipped.size())
-                                .arg(stoppedAtRow)
-                                .arg(error)
-                      : summary.isEmpty()
-                          ? QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())
-                          : summary};
+    QStringList lines;
+    if (stoppedAtRow > 0)
+        lines << QStringLiteral("导入中断：第%1行至第%2行已保存（导入 %3 条，跳过 %4 条），请勿重复导入；"
+                                "请从第%5行起导入。")
+                     .arg(firstRow)
+                     .arg(stoppedAtRow - 1)
+                     .arg(imported)
+                     .arg(skipped.size())
+                     .arg(stoppedAtRow)
+              << QStringLiteral("中断原因：%1").arg(error);
+    else
+        lines << (summary.isEmpty()
+                      ? QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())
+                      : summary);
     if (clamped)
         lines << QStringLiteral("导入终止行超过工作表的行数，只读到第%1行。").arg(lastRowRead);
     for (const ImportProblem& problem : skipped)
@@ -318,6 +323,7 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
     };
     if (firstRow < 1 || lastRow < firstRow)
         return fail(QStringLiteral("导入起始行和导入终止行不正确"));
+    result.firstRow = firstRow;
 
     struct Used
     {
@@ -401,6 +407,12 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
             if (!plans.exec(QStringLiteral("set local plan_cache_mode = force_custom_plan")))
                 return Failed(&stepError, plans.lastError());
         }
+        QList<QVariantMap> part;
+        part.reserve(end - begin);
+        for (qsizetype i = begin; i < end; ++i)
+            part.append(records[i].record);
+        if (!sink.beginPart(db, part, &stepError))
+            return false;
         for (qsizetype i = begin; i < end; ++i) {
             QString reason;
             switch (sink.write(db, records[i].record, &reason, &stepError)) {
@@ -409,6 +421,8 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
                 break;
             case ImportSink::Outcome::Skipped:
                 partSkips.append({records[i].sheetRow, reason});
+                break;
+            case ImportSink::Outcome::Passed:
                 break;
             case ImportSink::Outcome::Failed:
                 return false;
@@ -423,7 +437,9 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
     QSqlError dbError;
     qsizetype begin = 0;
     do {
-        const qsizetype end = std::min(records.size(), begin + perPart);
+        qsizetype end = std::min(records.size(), begin + perPart);
+        while (end < records.size() && !sink.partMayBeginAt(records[end].record))
+            ++end;
         const int importedBefore = result.imported;
         const auto step = [&](QSqlError& stepError) { return writePart(begin, end, importedBefore, stepError); };
         if (!(sink.writesToDatabase() ? RunInTransaction(db, step, &dbError) : step(dbError))) {
@@ -434,10 +450,14 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
                 result.skipped.clear();
                 return fail(why);
             }
-            // the parts before stay written
+            // The parts before stay written: the run goes on from this
+            // part's first row, and the rows from it on that could not be
+            // converted are listed again then.
             result.imported = importedBefore;
             result.error = why;
             result.stoppedAtRow = records[begin].sheetRow;
+            result.skipped.removeIf(
+                [&result](const ImportProblem& problem) { return problem.sheetRow >= result.stoppedAtRow; });
             break;
         }
         writeSkips.append(partSkips);

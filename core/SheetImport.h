@@ -95,7 +95,10 @@ public:
     // whole run.
     virtual QString table() const { return {}; }
 
-    enum class Outcome { Written, Skipped, Failed };
+    // Passed: nothing of the row itself is written and nothing is said of
+    // it (a row of a document another row of it refused, a row the sink
+    // passes over); it is neither counted nor listed.
+    enum class Outcome { Written, Skipped, Failed, Passed };
     // False for a sink that writes into memory alone (the lines of a
     // document being entered): the run then opens no transaction.
     virtual bool writesToDatabase() const { return true; }
@@ -108,6 +111,29 @@ public:
     // slows with every document it saved.  A database error then keeps the
     // parts committed before it (ImportResult::stoppedAtRow).
     virtual int recordsPerTransaction() const { return 0; }
+    // Whether a part may begin at this record: a sink whose records gather
+    // into larger pieces (the rows of one document) begins a part only where
+    // every piece begun before it has all its records before it, so that a
+    // stop leaves the sheet written up to one row and nothing from it on.
+    // Parts grow past recordsPerTransaction() until such a record comes.
+    virtual bool partMayBeginAt(const QVariantMap& record) const
+    {
+        Q_UNUSED(record);
+        return true;
+    }
+    // At the beginning of each part's transaction (again when it is
+    // retried), before its first write, with the part's records: a sink
+    // whose writes lock shared rows (stock balances) takes them here, all of
+    // them in one fixed order, so that two runs at once wait for each other
+    // instead of each holding a row the other needs.  False with the
+    // database error fails the part.
+    virtual bool beginPart(QSqlDatabase db, const QList<QVariantMap>& records, QSqlError* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(records);
+        Q_UNUSED(error);
+        return true;
+    }
     // Whether the run has the server plan each of its statements for the
     // rows as they stand (RunImport).  False for a sink whose writes are the
     // program's own saves (documents through their steps), whose many
@@ -147,14 +173,17 @@ struct ImportResult
     int lastRowRead = 0;  // below the asked last row when the sheet ends first
     bool clamped = false;
     QString summary;      // a sink's own first line instead of the count of rows
-    // A run written in parts that a database error stopped: the first row
-    // not written (`error` says why); the parts before it stay written and
-    // `imported` and `skipped` are theirs.
+    int firstRow = 0;  // the first row asked
+    // A run written in parts that a database error stopped: the first row of
+    // the first piece not written (`error` says why), where a run that goes
+    // on begins.  The rows before it are done: the parts before stay
+    // written, `imported` counts the rows they wrote and `skipped` lists
+    // theirs; nothing from this row on is written.
     int stoppedAtRow = 0;
 
-    // "导入完成：导入 N 条，跳过 M 条。" (or the stop and what was written
-    // before it), the note of a last row beyond the sheet, and one line per
-    // skipped row; or the failure.
+    // "导入完成：导入 N 条，跳过 M 条。" (or the stop: the rows saved, where to
+    // go on and why it stopped), the note of a last row beyond the sheet,
+    // and one line per skipped row; or the failure.
     QString text() const;
 };
 
@@ -164,7 +193,9 @@ struct ImportResult
 // a column stops the run before any row is read.  Every row is converted
 // first; rows that cannot be imported are listed with their reason and
 // skipped; the others are written in one transaction (or in the sink's
-// parts), and a database error rolls the whole run (its part) back.  Rows whose used cells are all empty are passed
+// parts), and a database error rolls the whole run (its part) back; a run in
+// parts then stops, the result naming the row to go on from (stoppedAtRow).
+// Rows whose used cells are all empty are passed
 // over without a word.  `progress` is told (done, total) as the run goes.
 // Every statement of the run is planned for the rows as they stand when it
 // runs (unless the sink says otherwise): a look-up prepared while its table

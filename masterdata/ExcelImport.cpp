@@ -214,7 +214,11 @@ bool TableImportSink::convert(const ImportRow& row, QVariantMap* record, QString
                 if (!codes.contains(code, Qt::CaseInsensitive))
                     codes << code;
             }
-            record->insert(StaffKey, codes);
+            // A cell naming nobody keeps the stored staff, as a blank cell
+            // of any other column keeps its value; one naming persons
+            // replaces them.
+            if (!codes.isEmpty())
+                record->insert(StaffKey, codes);
             continue;
         }
         const Column& column = m_columns[field.key.toLower()];

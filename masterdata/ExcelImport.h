@@ -120,7 +120,9 @@ enum class DuplicateNumber { Skip, Renumber };
 // offer the operator (his scope, on duty), service persons as a list of
 // codes or names separated by blanks or commas.  "新增" inserts (a number
 // that exists is skipped or numbered anew); "修改" updates the row with the
-// same number.  Each row passes the rules the table's owner registered.
+// same number, a blank cell (a staff cell naming nobody too) keeping what is
+// stored and a staff cell naming persons replacing the staff.  Each row
+// passes the rules the table's owner registered.
 class TableImportSink : public ImportSink
 {
 public:

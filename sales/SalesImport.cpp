@@ -13,6 +13,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 const QString SalesImport::Section = QStringLiteral("SetSellInfoQuery");
 const QString SalesImport::SourceKey = QStringLiteral("CMBInOutNo");
 const QString SalesImport::DateKey = QStringLiteral("CMBInOutDate");
@@ -110,6 +112,7 @@ struct SalesImportSink::Pending
 {
     QString source;
     int firstRow = 0;
+    int lastRow = 0;
     StockDocument doc;
     int problemRow = 0;  // the row of the reason it cannot be written
     QString problem;
@@ -170,6 +173,7 @@ bool SalesImportSink::prepare(QSqlDatabase db, QString* error)
     m_docs.clear();
     m_docOfSource.clear();
     m_docOfRow.clear();
+    m_reachedRows.clear();
     m_lengths.clear();
     for (const HeaderText& text : HeaderTexts)
         m_lengths.insert(QLatin1String(text.column),
@@ -312,7 +316,9 @@ bool SalesImportSink::convert(const ImportRow& row, QVariantMap* record, QString
             m_docOfSource.insert(source, index);
     }
     m_docOfRow.insert(row.sheetRow, index);
+    m_reachedRows.clear();
     Pending& pending = *m_docs[index];
+    pending.lastRow = row.sheetRow;
     if (pending.problem.isEmpty() && !line(row, pending, &why)) {
         pending.problemRow = row.sheetRow;
         pending.problem = why;
@@ -326,7 +332,7 @@ ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& r
     const int row = record.value(QStringLiteral("row")).toInt();
     const auto index = m_docOfRow.constFind(row);
     if (index == m_docOfRow.cend())
-        return Outcome::Written;
+        return Outcome::Passed;  // no goods number
     Pending& pending = *m_docs[*index];
     // the row that decides the document: what it decides stands once its part commits
     const auto decided = [&] {
@@ -336,13 +342,15 @@ ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& r
     };
     if (!pending.problem.isEmpty()) {
         if (row != pending.problemRow)
-            return Outcome::Written;  // listed once, at the row of its reason
+            return Outcome::Passed;  // listed once, at the row of its reason
         decided();
         *reason = sourceText(pending.source) + pending.problem;
         return Outcome::Skipped;
     }
+    // a later row of its document: saved with it at its first row (in this
+    // part: the part holds every row of it), or refused with it
     if (row != pending.firstRow)
-        return Outcome::Written;  // gathered into its document
+        return pending.saved ? Outcome::Written : Outcome::Passed;
 
     // The whole document at its first row: every row was converted before.
     decided();
@@ -400,6 +408,37 @@ QList<int> SalesImportSink::writtenKeys() const
 int SalesImportSink::recordsPerTransaction() const
 {
     return 500;
+}
+
+bool SalesImportSink::partMayBeginAt(const QVariantMap& record) const
+{
+    if (m_reachedRows.size() != m_docs.size()) {
+        m_reachedRows.clear();
+        int reached = 0;
+        for (const auto& pending : m_docs)
+            m_reachedRows.append(reached = std::max(reached, pending->lastRow));
+    }
+    // the documents begun before the row (m_docs is in the order of first rows)
+    const int row = record.value(QStringLiteral("row")).toInt();
+    const auto begun = std::lower_bound(m_docs.cbegin(), m_docs.cend(), row,
+                                        [](const auto& pending, int r) { return pending->firstRow < r; });
+    return begun == m_docs.cbegin() || m_reachedRows[begun - m_docs.cbegin() - 1] < row;
+}
+
+bool SalesImportSink::beginPart(QSqlDatabase db, const QList<QVariantMap>& records, QSqlError* error)
+{
+    Q_UNUSED(db);  // the steps run on the connection they were made on, the run's
+    QList<StockDocument> docs;
+    for (const QVariantMap& record : records) {
+        const int row = record.value(QStringLiteral("row")).toInt();
+        const auto index = m_docOfRow.constFind(row);
+        if (index == m_docOfRow.cend())
+            continue;
+        const Pending& pending = *m_docs[*index];
+        if (row == pending.firstRow && pending.problem.isEmpty())
+            docs.append(pending.doc);
+    }
+    return m_steps->service().lockBalances(docs, *error);
 }
 
 bool SalesImportSink::finish(QSqlDatabase db, ImportResult& result, QSqlError* error)

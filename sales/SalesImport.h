@@ -74,13 +74,18 @@ public:
 // them, at the goods' list price as the original price.  Every row is
 // converted before any write; at the write of a document's first row the
 // whole document is saved through the sales steps under a savepoint of the
-// run's transaction.  The run commits every few hundred rows (never inside a
-// document, which is saved whole at its first row): each save moves its
-// goods' balance rows, and a transaction of thousands of documents would walk
-// every version of them the earlier saves left.  A document with a value that
-// cannot be used, or one the save refuses (stock short, …), is not written and
-// is listed once with its source number, row and reason; a database error
-// rolls its part back and stops the run, the parts before it written.
+// run's transaction.  The run commits every few hundred rows: each save moves
+// its goods' balance rows, and a transaction of thousands of documents would
+// walk every version of them the earlier saves left.  A part begins only at a
+// row before which every document begun has all its rows, so a document is
+// never split and a stop leaves the sheet saved up to one row; each part
+// locks the balance rows of all its documents first, in the order of store,
+// goods and state, so that two stations importing goods they share wait for
+// each other.  A document with a value that cannot be used, or one the save
+// refuses (stock short, …), is not written and is listed once with its
+// source number, row and reason; a database error rolls its part back and
+// stops the run, the parts before it written, the result naming the first
+// row of the first document not saved.
 class SalesImportSink : public ImportSink
 {
 public:
@@ -93,6 +98,8 @@ public:
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
     bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error) override;
     int recordsPerTransaction() const override;
+    bool partMayBeginAt(const QVariantMap& record) const override;
+    bool beginPart(QSqlDatabase db, const QList<QVariantMap>& records, QSqlError* error) override;
     bool plansForTheRowsAsTheyStand() const override { return false; }
 
     // The documents of the parts committed.
@@ -127,6 +134,9 @@ private:
     QList<std::shared_ptr<Pending>> m_docs;
     QHash<QString, int> m_docOfSource;
     QHash<int, int> m_docOfRow;  // sheet row → document
+    // Per document (in the order of their first rows): the last row of it or
+    // of any document before it; made when the parts are cut.
+    mutable QList<int> m_reachedRows;
 };
 
 // The whole import without a window: `storeId` the store of every

@@ -432,15 +432,57 @@ StepOutcome StockDocumentService::finish(bool ok, StepOutcome out, const QSqlErr
     return StepOutcome::ended(ok, std::move(out), error, failure);
 }
 
+StockDocumentService::Sides StockDocumentService::sidesOf(const StockDocument& doc) const
+{
+    const StockDocTraits& t = *m_traits;
+    return {t.twoRows || t.outSide ? doc.lines : QList<DocumentLine>(),
+            t.twoRows ? doc.inLines : (t.outSide ? QList<DocumentLine>() : doc.lines),
+            t.twoRows ? doc.inStoreId : doc.storeId};
+}
+
+bool StockDocumentService::lockBalances(const QList<StockDocument>& docs, QSqlError& error) const
+{
+    QList<int> stores, goods;
+    QStringList states;
+    const auto add = [&](const QList<DocumentLine>& lines, int store) {
+        for (const DocumentLine& l : lines) {
+            stores << store;
+            goods << l.goodsCode;
+            states << lineState(l);
+        }
+    };
+    // every line's row, an in line's too (a save locks some of them only)
+    for (const StockDocument& doc : docs) {
+        const Sides sides = sidesOf(doc);
+        add(sides.outLines, doc.storeId);
+        add(sides.inLines, sides.inStore);
+    }
+    if (stores.isEmpty())
+        return true;
+    // lock_stock_keys takes them in its order, whatever the order given
+    QSqlQuery* q = Run(m_db,
+                       QStringLiteral("select lock_stock_keys(cast(:stores as integer[]), cast(:goods as integer[]), "
+                                      "cast(:states as varchar[]))"),
+                       {{QStringLiteral(":stores"), IntArray(stores)},
+                        {QStringLiteral(":goods"), IntArray(goods)},
+                        {QStringLiteral(":states"), TextArray(states)}},
+                       error);
+    if (!q)
+        return false;
+    q->finish();
+    return true;
+}
+
 StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render, const PrintOutput& output,
                                        const StepWrites& stepWrites)
 {
     StepOutcome out;
     out.status = StepOutcome::Refused;
     const StockDocTraits& t = *m_traits;
-    const QList<DocumentLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<DocumentLine>();
-    const QList<DocumentLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<DocumentLine>() : doc.lines);
-    const int inStore = t.twoRows ? doc.inStoreId : doc.storeId;
+    const Sides sides = sidesOf(doc);
+    const QList<DocumentLine>& outLines = sides.outLines;
+    const QList<DocumentLine>& inLines = sides.inLines;
+    const int inStore = sides.inStore;
     if (refuseMissingStep(StepSave, out))
         return out;
     if (t.twoStores && (doc.storeId <= 0 || inStore <= 0)) {

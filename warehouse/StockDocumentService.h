@@ -85,6 +85,14 @@ public:
     // the delete (the lines are still there to read).
     StepOutcome remove(const ShownRecord& doc, const StepWrites& writes = {});
 
+    // Locks, in the order of store, goods and state, every balance row the
+    // saves of `docs` may lock (creating the missing ones), inside the
+    // caller's transaction: a caller saving many documents in one
+    // transaction takes them all before the first save, so that two such
+    // callers sharing goods wait for each other instead of each holding a
+    // row the other needs, as the saves alone, document after document, do.
+    bool lockBalances(const QList<StockDocument>& docs, QSqlError& error) const;
+
     // The refusal texts of the stock tests.
     static QString shortageText(const QString& selfCode, const QString& goodsName, const QString& tail);
     // The refusal of a line above zero on a kind whose lines are stored
@@ -93,6 +101,14 @@ public:
 
 private:
     struct Rows;
+    // A document's lines by the side of the stock they move.
+    struct Sides
+    {
+        QList<DocumentLine> outLines;
+        QList<DocumentLine> inLines;
+        int inStore = 0;
+    };
+    Sides sidesOf(const StockDocument& doc) const;
     enum class Balances { None, Lock, LockAndTest };
     Balances approvalBalances() const;
     bool lockRows(int key, Rows& rows, QSqlError& error, Balances balances = Balances::None);

@@ -364,10 +364,13 @@ void TFrmImportDialog::BtnImportClick()
         lines = lines.mid(0, 11);
         lines << QStringLiteral("……（详见导入结果）");
     }
-    if (m_result.stoppedAtRow > 0)
+    if (m_result.stoppedAtRow > 0) {
+        // the next 导入 goes on where the run stopped, never over what it saved
+        m_firstRow->setText(QString::number(m_result.stoppedAtRow));
         ShowError(lines.join(QLatin1Char('\n')));
-    else
+    } else {
         ShowInfo(lines.join(QLatin1Char('\n')));
+    }
     if (m_result.imported > 0)
         imported(m_result);
 }

@@ -301,6 +301,42 @@ private slots:
         QCOMPARE(count("select count(*) from FixRepInfo_Penson"), 1);
     }
 
+    // 修改 changes only what its cells name: a staff cell naming nobody
+    // (blank, or separators alone) keeps the order's staff, as a blank cell
+    // of any other column keeps its value; one naming persons replaces them.
+    void modifyChangesOnlyWhatItsCellsName_data()
+    {
+        QTest::addColumn<QString>("staff");   // the 服务人员 cell
+        QTest::addColumn<QString>("stored");  // the order's staff afterwards
+        QTest::newRow("空白") << "" << "T01,T02";
+        QTest::newRow("只有分隔符") << " 、 " << "T01,T02";
+        QTest::newRow("一人") << "李工" << "T02";
+        QTest::newRow("两人") << "王工 T03" << "T01,T03";
+    }
+    void modifyChangesOnlyWhatItsCellsName()
+    {
+        QFETCH(QString, staff);
+        QFETCH(QString, stored);
+        mapServiceOrders();
+        exec(QStringLiteral("insert into FixRepInfo (FixCode, UserName, GoodCode, SPModel, DJMoneys) values "
+                            "('M-2', '旧', 'G0', 'M0', 80)"));
+        exec(QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, c from FixRepInfo, "
+                            "unnest(array['T01', 'T02']) c where FixCode = 'M-2'"));
+        const QString path = sheet(QStringLiteral("staff.csv"), {QStringLiteral("M-2,新,,,%1,").arg(staff)});
+        MessageRecorder messages;
+        const ImportResult result = runImport(path, false, true);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(result.imported, 1);
+        QCOMPARE(session->value("select concat_ws('|', UserName, GoodCode, SPModel, DJMoneys) from FixRepInfo "
+                                "where FixCode = 'M-2'")
+                     .toString(),
+                 QStringLiteral("新|G0|M0|80.0000"));
+        QCOMPARE(session->value("select coalesce(string_agg(p.C_code::text, ',' order by p.C_code), '') "
+                                "from FixRepInfo_Penson p join FixRepInfo f using (FixNum) where f.FixCode = 'M-2'")
+                     .toString(),
+                 stored);
+    }
+
     void databaseErrorRollsTheRunBack()
     {
         mapServiceOrders();

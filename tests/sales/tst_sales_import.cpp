@@ -8,6 +8,7 @@
 #include "sales/UntSellInfoDataInPut.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -18,10 +19,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 using namespace SalesFixture;
@@ -181,6 +185,24 @@ private:
         FormDriver::control<QCheckBox>(form, QStringLiteral("Chk") + key)->setChecked(!column.isEmpty());
         auto* combo = FormDriver::control<QComboBox>(form, QStringLiteral("Cmb") + key);
         combo->setCurrentIndex(combo->findText(column));
+    }
+    // Another 1000 pieces of `goods` in store 1.
+    void stockUp(const QList<int>& goods)
+    {
+        const int in = count(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID) "
+                                            "values (0, 0, 1) returning InOutRecnum"));
+        for (int g : goods)
+            run(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                               "SalePrice) values (?, ?, '成品', 1000, 50)"),
+                {in, g});
+        run(QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = now() where InOutRecnum = ?"), {in});
+    }
+    // The documents(), sorted as text.
+    QStringList sortedDocuments()
+    {
+        QStringList docs = documents();
+        docs.sort();
+        return docs;
     }
     static void clearSection()
     {
@@ -487,8 +509,158 @@ private slots:
         QCOMPARE(counts.refused, 0);
         const QString text = result.text();
         QVERIFY2(text.startsWith(QStringLiteral("导入中断")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("第%1行起没有导入").arg(result.stoppedAtRow)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("请从第%1行起导入").arg(result.stoppedAtRow)), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("N0550 refused by the test")), qPrintable(text));
+    }
+
+    // A run the database stops names the first row of the first document it
+    // did not save, never a line of a saved one, and the form goes on from
+    // there: then every document of the sheet is stored once with all its
+    // lines, its rows following each other or not.
+    void aStoppedRunGoesOnFromTheRowItNames()
+    {
+        stockUp({1, 2});
+        // 200 documents of three lines in rows 2 to 601, the last line of
+        // YD-160 moved among those of YD-168, past the 500th row; a line of
+        // YD-190 the database refuses
+        QList<SheetRow> rows;
+        QStringList whole;
+        for (int d = 0; d < 200; ++d) {
+            for (const char* goods : {"S1", "S2", "S1"})
+                rows << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
+            whole << QStringLiteral("YD-%1 S1:1@90 S2:1@90 S1:1@90").arg(d);
+        }
+        rows.insert(505, rows.takeAt(3 * 160 + 2));
+        rows[3 * 190 + 1][15] = QStringLiteral("refuse");
+        QHash<QString, int> lastRowOf;
+        for (int i = 0; i < rows.size(); ++i)
+            lastRowOf[rows[i][0]] = i + 2;
+
+        run(QStringLiteral("create function refuse_line() returns trigger language plpgsql as $$ begin "
+                           "if new.Notes = 'refuse' then raise exception 'line refused by the test'; end if; "
+                           "return new; end $$"));
+        run(QStringLiteral("create trigger refuse_line before insert on StoreGoodsInOutDetail for each row "
+                           "execute function refuse_line()"));
+        clearSection();
+        MessageRecorder messages;
+        TFrmSellDataInPut form;
+        form.setStepSettings(settings());
+        form.show();
+        open(&form, file(QStringLiteral("stopped.csv"), csvText(rows)));
+        for (const ImportField& f : allColumns())
+            choose(&form, f.key, f.column);
+        ComboSelectID(form.CmbStore, 1);
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+        run(QStringLiteral("drop trigger refuse_line on StoreGoodsInOutDetail"));
+        run(QStringLiteral("drop function refuse_line()"));
+
+        // saved: exactly the documents all of whose rows lie before the row
+        // the run names, and the result counts their rows
+        const int next = form.lastResult().stoppedAtRow;
+        QStringList before;
+        for (auto it = lastRowOf.cbegin(); it != lastRowOf.cend(); ++it)
+            if (it.value() < next)
+                before << it.key();
+        before.sort();
+        QVERIFY(before.size() > 100);
+        QStringList saved;
+        for (const QString& doc : sortedDocuments())
+            saved << doc.section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(saved, before);
+        QCOMPARE(form.lastResult().imported, next - 2);
+        const QString stopped = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+        QVERIFY2(stopped.startsWith(QStringLiteral("导入中断：第2行至第%1行已保存").arg(next - 1))
+                     && stopped.contains(QStringLiteral("请从第%1行起导入").arg(next))
+                     && stopped.contains(QStringLiteral("line refused by the test")),
+                 qPrintable(stopped));
+        // the form goes on from there
+        QCOMPARE(FormDriver::control<QLineEdit>(&form, QStringLiteral("EdtBeginRow"))->text(), QString::number(next));
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+        const QString resumed = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+        QVERIFY2(resumed.startsWith(QStringLiteral("导入完成：导入销售单 %1 张，未导入 0 张。").arg(200 - before.size())),
+                 qPrintable(resumed));
+        whole.sort();
+        QCOMPARE(sortedDocuments(), whole);
+        QCOMPARE(stockDiffersFromDocuments(db()), QStringList());
+    }
+
+    // Two stations import sheets sharing goods, in opposite orders, at once:
+    // one waits for the other instead of a deadlock undoing its part, and
+    // every document is written once.  The first document of each sheet
+    // waits, once its line holds its balance row, on a lock the test holds
+    // until both stations wait.
+    void twoStationsImportSharedGoodsAtOnce()
+    {
+        run(QStringLiteral("create sequence sales_headers_written"));
+        run(QStringLiteral("create function count_sales_header() returns trigger language plpgsql as $$ begin "
+                           "perform nextval('sales_headers_written'); return new; end $$"));
+        run(QStringLiteral("create trigger count_sales_header before insert on StoreGoodsInOut for each row "
+                           "when (new.InOutType = 16) execute function count_sales_header()"));
+        run(QStringLiteral("create function wait_at_gate() returns trigger language plpgsql as $$ begin "
+                           "perform pg_advisory_xact_lock_shared(%1); return null; end $$")
+                .arg(HeldReading::Lock));
+        run(QStringLiteral("create trigger wait_at_gate after insert on StoreGoodsInOutDetail for each row "
+                           "when (new.Notes = 'gate') execute function wait_at_gate()"));
+        QList<SheetRow> first{sheetRow("A1", "2026-03-01", "MD1", "S1", "1", "90"),
+                              sheetRow("A2", "2026-03-01", "MD1", "S2", "1", "90")};
+        QList<SheetRow> second{sheetRow("B1", "2026-03-01", "MD1", "S2", "1", "90"),
+                               sheetRow("B2", "2026-03-01", "MD1", "S1", "1", "90")};
+        first[0][15] = second[0][15] = QStringLiteral("gate");
+        std::unique_ptr<SpreadsheetReader> sheets[2];
+        for (int t = 0; t < 2; ++t) {
+            const QString path = xlsx(QStringLiteral("station%1.xlsx").arg(t), t == 0 ? first : second);
+            sheets[t] = SpreadsheetReader::forFile(path);
+            QVERIFY(sheets[t]->open(path) && sheets[t]->readSheet(0));
+        }
+        const SalesImport::Scope scope = SalesImport::Scope::ofLogin();
+        ImportResult results[2];
+        const auto station = [&](int t) {
+            return QThread::create([&, t] {
+                const QString name = QStringLiteral("station%1").arg(t);
+                {
+                    QSqlDatabase c = session->database().openConnection(name);
+                    results[t] = ImportSalesDocuments(c, settings(), scope, 1, *sheets[t], allColumns(), 2,
+                                                      sheets[t]->rowCount());
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        };
+        std::unique_ptr<QThread> stations[2];
+        // a failed check ends the test only once the stations are done (the gate let go first)
+        const auto joined = qScopeGuard([&stations] {
+            for (const auto& s : stations)
+                if (s)
+                    s->wait();
+        });
+        {
+            HeldReading::Holder gate(*session);
+            QVERIFY(gate.isHeld());
+            stations[0].reset(station(0));
+            stations[0]->start();
+            QTRY_COMPARE_WITH_TIMEOUT(gate.waiting(), 1, 60000);
+            stations[1].reset(station(1));
+            stations[1]->start();
+            // the second waits too: at the gate, or for the rows the first holds
+            QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity "
+                                                           "where datname = current_database() "
+                                                           "and wait_event_type = 'Lock'")),
+                                      2, 60000);
+        }
+        for (const auto& s : stations)
+            QVERIFY(s->wait(QDeadlineTimer(300000)));
+        const int headers = count(QStringLiteral("select last_value from sales_headers_written"));
+        run(QStringLiteral("drop trigger wait_at_gate on StoreGoodsInOutDetail"));
+        run(QStringLiteral("drop function wait_at_gate()"));
+        run(QStringLiteral("drop trigger count_sales_header on StoreGoodsInOut"));
+        run(QStringLiteral("drop function count_sales_header()"));
+        run(QStringLiteral("drop sequence sales_headers_written"));
+
+        for (const ImportResult& result : results)
+            QCOMPARE(result.text(), QStringLiteral("导入完成：导入销售单 2 张，未导入 0 张。"));
+        QCOMPARE(headers, 4);
+        QCOMPARE(sortedDocuments(), (QStringList{QStringLiteral("A1 S1:1@90"), QStringLiteral("A2 S2:1@90"),
+                                                 QStringLiteral("B1 S2:1@90"), QStringLiteral("B2 S1:1@90")}));
+        QCOMPARE(stockDiffersFromDocuments(db()), QStringList());
     }
 
     // The same rows as .csv in GBK and in UTF-8 with a byte-order mark.
