@@ -89,7 +89,7 @@ private slots:
         // a count line typed again after its store moved; a count's loss of
         // goods that may not go below zero, and one refused for leaving
         // fewer pieces than are on their way out
-        QTest::newRow("second") << quint64(2) << BusinessWalk::PairKinds()
+        QTest::newRow("second") << quint64(4) << BusinessWalk::PairKinds()
                                 << QStringList{QStringLiteral("盘点 移动后再录入"), QStringLiteral("盘亏 不可负库商品"),
                                                QStringLiteral("盘亏 不可负库商品 拒绝"),
                                                QStringLiteral("销售修改 换门店")};
