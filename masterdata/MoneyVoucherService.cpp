@@ -193,9 +193,10 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& typed, const 
             return failed(booking.error);
         // the give-back finds the payer by his key, not by a code that may
         // change or pass to another customer
-        if (!RunCached(db, QStringLiteral("update FinSyInfo set HYCustomID = :member where SyRecnum = :row"),
-                       {{QStringLiteral(":member"), booking.customerId}, {QStringLiteral(":row"), row.recnum}},
-                       &error))
+        if (booking.customerId > 0
+            && !RunCached(db, QStringLiteral("update FinSyInfo set HYCustomID = :member where SyRecnum = :row"),
+                          {{QStringLiteral(":member"), booking.customerId}, {QStringLiteral(":row"), row.recnum}},
+                          &error))
             return failed(error);
     }
 
