@@ -230,8 +230,11 @@ int customerOfCode(QSqlDatabase db, const QString& code, QSqlError* error, bool*
 MemberTenderBooking bookTender(QSqlDatabase db, const MemberTender& tender)
 {
     MemberTenderBooking result;
-    bool ok = false;
-    const int customerId = customerOfCode(db, tender.customCode, &result.error, &ok);
+    // a give-back names the member who paid by his key; book() refuses one
+    // that is gone
+    bool ok = true;
+    const int customerId =
+        tender.customerId > 0 ? tender.customerId : customerOfCode(db, tender.customCode, &result.error, &ok);
     if (!ok)
         return result;
     if (customerId <= 0) {
@@ -248,6 +251,7 @@ MemberTenderBooking bookTender(QSqlDatabase db, const MemberTender& tender)
     change.mayGoNegativeMoney = tender.mayGoNegative;
     const MemberBooking booking = book(db, change);
     result.error = booking.error;
+    result.customerId = customerId;
     switch (booking.outcome) {
     case MemberBooking::Outcome::Booked: result.outcome = MemberTenderBooking::Outcome::Booked; break;
     case MemberBooking::Outcome::NoCustomer: result.outcome = MemberTenderBooking::Outcome::NoCustomer; break;

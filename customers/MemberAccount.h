@@ -100,8 +100,9 @@ struct ClearingResult
 ClearingResult clearPoints(QSqlDatabase db, const PointsClearing& clearing);
 
 // Installs the booking of the money vouchers' balance parts (masterdata's
-// voucher write books through it): the active customer of the tender's code,
-// booked as a kind-1 change.  Called at start-up.
+// voucher write books through it): the customer of the tender's key (a
+// give-back: whatever his code and flags), else the active customer of its
+// code, booked as a kind-1 change.  Called at start-up.
 void InstallTenderBooking();
 
 } // namespace MemberAccount

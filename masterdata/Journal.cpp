@@ -257,10 +257,10 @@ int reverseDocument(QSqlDatabase db, const DocumentRows& doc, QSqlError* error)
         QStringLiteral(
             "insert into FinSyInfo (DanJucode, SyInout, SyType, FixNum, CarCode, ClientID, DepartID, InputMan, "
             "SyDate, Notes, ComeNote, SumMoneys, CashID, CashMoney, BankID, BankMoney, BankID2, BankMoney2, "
-            "BankID3, BankMoney3, HYMoney, DJQMoney, OnthName, OnthMoney) "
+            "BankID3, BankMoney3, HYMoney, HYCustomID, DJQMoney, OnthName, OnthMoney) "
             "select coalesce(DanJucode, '') || 'HC', SyInout, SyType, FixNum, CarCode, ClientID, DepartID, "
             "InputMan, localtimestamp, Notes, ComeNote, -SumMoneys, CashID, -CashMoney, BankID, -BankMoney, "
-            "BankID2, -BankMoney2, BankID3, -BankMoney3, -HYMoney, -DJQMoney, OnthName, -OnthMoney "
+            "BankID2, -BankMoney2, BankID3, -BankMoney3, -HYMoney, HYCustomID, -DJQMoney, OnthName, -OnthMoney "
             "from FinSyInfo where ")
             + documentRowsCondition()
             + QStringLiteral(" and coalesce(DanJucode, '') not like '%HC' order by SyRecnum"),
@@ -287,13 +287,20 @@ bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error)
                          error);
 }
 
-bool changePartner(QSqlDatabase db, const DocumentRows& doc, int clientId, QSqlError* error)
+bool changePartner(QSqlDatabase db, const DocumentRows& doc, int clientId, QSqlError* error,
+                   const std::optional<QString>& partnerName)
 {
     if (doc.voucherKind == 0)
         return true;
     QVariantMap values = documentRowsValues(doc);
     values.insert(QStringLiteral(":client"), NullableId(clientId));
-    return RunCached(db, QStringLiteral("update FinSyInfo set ClientID = :client where ") + documentRowsCondition(),
+    QString set = QStringLiteral("ClientID = :client");
+    if (partnerName) {
+        set += QStringLiteral(", UserName = :name");
+        values.insert(QStringLiteral(":name"), partnerName->trimmed());
+    }
+    return RunCached(db, QStringLiteral("update FinSyInfo set ") + set + QStringLiteral(" where ")
+                             + documentRowsCondition(),
                      values, error)
            != nullptr;
 }

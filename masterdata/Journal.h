@@ -147,8 +147,9 @@ int reverseDocument(QSqlDatabase db, const DocumentRows& doc, QSqlError* error =
 bool reconcile(QSqlDatabase db, int recnum, const QString& operatorId, QSqlError* error = nullptr);
 bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error = nullptr);
 
-// A document's partner changed by a privileged edit: the rows it owns (and
-// their reversal copies) follow.
-bool changePartner(QSqlDatabase db, const DocumentRows& doc, int clientId, QSqlError* error = nullptr);
+// A document's partner changed (DocumentPartner::move): the rows it owns
+// (and their reversal copies) follow; with `partnerName` their UserName too.
+bool changePartner(QSqlDatabase db, const DocumentRows& doc, int clientId, QSqlError* error = nullptr,
+                   const std::optional<QString>& partnerName = std::nullopt);
 
 } // namespace Journal

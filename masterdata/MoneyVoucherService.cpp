@@ -191,6 +191,13 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& typed, const 
             return refused(MoneyVoucherBalanceShort);
         if (booking.outcome != MemberTenderBooking::Outcome::Booked)
             return failed(booking.error);
+        // the give-back finds the payer by his key, not by a code that may
+        // change or pass to another customer
+        if (booking.customerId > 0
+            && !RunCached(db, QStringLiteral("update FinSyInfo set HYCustomID = :member where SyRecnum = :row"),
+                          {{QStringLiteral(":member"), booking.customerId}, {QStringLiteral(":row"), row.recnum}},
+                          &error))
+            return failed(error);
     }
 
     if (entry.vouchers && !MarkCouponsUsed(db, in.voucherCodes, row.code, entry.departId, &error))
@@ -293,21 +300,28 @@ MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerPara
     };
 }
 
+QString MemberTenderPayerMissing(const QString& number, const QString& customCode)
+{
+    return QStringLiteral("单据%1的冲抵余额找不到付款的会员（客户编号%2），无法退回！")
+        .arg(number, customCode.isEmpty() ? QStringLiteral("空") : customCode);
+}
+
 bool reverseMemberTenders(QSqlDatabase db, const Journal::DocumentRows& doc, const QString& operatorId,
-                          QSqlError* error)
+                          QSqlError* error, QString* refusal)
 {
     struct Tender
     {
         QString code, customCode, voucherCodes;
         Decimal4 balance;
         int departId = 0;
+        int customerId = 0;
     };
     QList<Tender> tenders;
     if (doc.voucherKind == 0)
         return true;
     QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select DanJucode, trim(CustomCode), HYMoney::text, DJQCodeList, DepartID "
-                                            "from FinSyInfo where ")
+                             QStringLiteral("select DanJucode, trim(CustomCode), HYMoney::text, DJQCodeList, DepartID, "
+                                            "coalesce(HYCustomID, 0) from FinSyInfo where ")
                                  + Journal::documentRowsCondition()
                                  + QStringLiteral(" and coalesce(DanJucode, '') not like '%HC' "
                                                   "and (coalesce(HYMoney, 0) <> 0 or coalesce(trim(DJQCodeList), '') <> '') "
@@ -317,7 +331,8 @@ bool reverseMemberTenders(QSqlDatabase db, const Journal::DocumentRows& doc, con
         return false;
     while (q->next())
         tenders << Tender{q->value(0).toString(), q->value(1).toString(), q->value(3).toString(),
-                          Decimal4::parse(q->value(2).toString()).value_or(Decimal4()), q->value(4).toInt()};
+                          Decimal4::parse(q->value(2).toString()).value_or(Decimal4()), q->value(4).toInt(),
+                          q->value(5).toInt()};
     q->finish();
     for (const Tender& t : std::as_const(tenders)) {
         if (!t.balance.isZero()) {
@@ -325,17 +340,24 @@ bool reverseMemberTenders(QSqlDatabase db, const Journal::DocumentRows& doc, con
                 return Failed(error, QSqlError(MemberAccountsMissing, QString(), QSqlError::TransactionError));
             MemberTender tender;
             tender.customCode = t.customCode;
+            tender.customerId = t.customerId;
             tender.money = t.balance;
             tender.departId = t.departId > 0 ? t.departId : -1;
             tender.handler = operatorId;
             tender.notes = QStringLiteral("冲回抵扣余额");
             tender.mayGoNegative = true;
             const MemberTenderBooking booking = booker()(db, tender);
+            if (booking.outcome == MemberTenderBooking::Outcome::NoCustomer) {
+                const QString text = MemberTenderPayerMissing(doc.number, t.customCode);
+                if (refusal)
+                    *refusal = text;
+                return Failed(error, QSqlError(text, QString(), QSqlError::TransactionError));
+            }
             if (booking.outcome != MemberTenderBooking::Outcome::Booked)
                 return Failed(error, booking.error.isValid()
                                          ? booking.error
-                                         : QSqlError(QStringLiteral("客户%1不存在").arg(t.customCode), QString(),
-                                                     QSqlError::TransactionError));
+                                         : QSqlError(QStringLiteral("单据%1的冲抵余额退回出错！").arg(doc.number),
+                                                     QString(), QSqlError::TransactionError));
         }
         if (!t.voucherCodes.trimmed().isEmpty() && !ReleaseCoupons(db, t.voucherCodes, t.code, error))
             return false;

@@ -35,6 +35,9 @@ struct MoneyVoucherMember
 struct MemberTender
 {
     QString customCode;         // the member's customer code
+    // The member by his key, whatever his code and whether disabled; 0: the
+    // active member of the code.
+    int customerId = 0;
     Decimal4 money;             // added to the stored balance
     int departId = -1;          // handling department; -1: none
     QString handler;
@@ -48,6 +51,7 @@ struct MemberTenderBooking
     // under lock does not cover it; Failed: the database's error.
     enum class Outcome { Booked, NoCustomer, BelowZero, Failed };
     Outcome outcome = Outcome::Failed;
+    int customerId = 0;         // the member booked
     QSqlError error;
 };
 
@@ -114,13 +118,20 @@ inline const QString StockDocumentLock =
 
 // A document is deleted: the tenders its receipts took from members go
 // back, inside the caller's transaction.  For every journal row the
-// document owns (Journal::DocumentRows; its reversal copies left out): the stored-balance part
-// returns to the member of the row's customer code through the member
-// account (kind 1, "冲回抵扣余额"), and the vouchers the row used are usable
-// again.  False on a failure (the database's error) or when a balance part
-// names no member.
+// document owns (Journal::DocumentRows; its reversal copies left out): the
+// stored-balance part returns through the member account (kind 1,
+// "冲回抵扣余额") to the member who paid, by the key the receipt recorded
+// (HYCustomID), whatever his code is now and whether he is disabled (he
+// stays so); a row written before keys were recorded, and not matched by
+// the upgrade, to the active member of its customer code.  The vouchers the
+// row used are usable again.  False on a failure (the database's error) or,
+// with `refusal` set (MemberTenderPayerMissing), when a balance part finds
+// no member.
 bool reverseMemberTenders(QSqlDatabase db, const Journal::DocumentRows& doc, const QString& operatorId,
-                          QSqlError* error = nullptr);
+                          QSqlError* error = nullptr, QString* refusal = nullptr);
+// The refusal of a give-back that finds no member: the document's number and
+// the code the receipt names.
+QString MemberTenderPayerMissing(const QString& number, const QString& customCode);
 
 // The printed voucher of a journal row (the journal's own).
 using Journal::render;

@@ -4,6 +4,7 @@
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "masterdata/DocumentPartner.h"
 #include "production/OrderCompletion.h"
 #include "production/ProductionOrderRecord.h"
 
@@ -159,7 +160,7 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
             || !RunCached(m_db, CopyCustomer, {{QStringLiteral(":key"), e.orderKey}}, &error))
             return false;
         if (partnerMoved
-            && !Journal::changePartner(m_db, MadeOrderPayments(kind, e.orderKey, out.number), e.clientId, &error))
+            && !DocumentPartner::move(m_db, {MadeOrderPayments(kind, e.orderKey, out.number), {}}, e.clientId, &error))
             return false;
         if (repriced) {
             const QVariantMap receipt{{QStringLiteral(":price"), editedFigure(e.madePrice)},

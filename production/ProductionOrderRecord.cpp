@@ -8,6 +8,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "masterdata/DocumentPartner.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -333,8 +334,8 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                 return false;
             const int partnerBefore = made.clientId.isNull() ? 0 : made.clientId.toInt();
             if (partnerBefore != std::max(order.clientId, 0)
-                && !Journal::changePartner(m_db, MadeOrderPayments(m_traits.kind, key, number), order.clientId,
-                                           &error))
+                && !DocumentPartner::move(m_db, {MadeOrderPayments(m_traits.kind, key, number), {}}, order.clientId,
+                                          &error))
                 return false;
             if (!RunCached(m_db, QStringLiteral("delete from MadeInfo_Stuff where ScRecNum = :key"),
                            {{QStringLiteral(":key"), key}}, &error))

@@ -121,7 +121,7 @@ QVariant ShownOrderDate(const QVariant& stored);
 // The journal rows an order owns (its payments): an outsourcing order's
 // 委托付款 rows (kind 13, as Journal::DocumentRows finds them); none for a
 // production order.  They follow the order's partner when a save changes it
-// (Journal::changePartner); a free voucher quoting its number stays.
+// (DocumentPartner::move); a free voucher quoting its number stays.
 Journal::DocumentRows MadeOrderPayments(TMadeOrderType kind, int key, const QString& number);
 
 // Values the lists work out, as SQL over the order's (material line's)

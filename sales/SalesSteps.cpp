@@ -11,7 +11,15 @@ namespace {
 bool GiveBackMemberTenders(StockDocStep& s, const QString& number)
 {
     const Journal::DocumentRows doc{RegisteredStockDocTraits(sdSalesIssue).moneyVoucherKind, s.keys.value(0), number};
-    return number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, doc, s.operatorId, &s.error);
+    QString refusal;
+    if (number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, doc, s.operatorId, &s.error, &refusal))
+        return true;
+    // no member to give the money back to: said as such, nothing deleted
+    if (!refusal.isEmpty()) {
+        s.out = StepOutcome::refused(refusal);
+        s.error = QSqlError();
+    }
+    return false;
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "masterdata/DocumentPartner.h"
 #include "service/ServiceMoney.h"
 
 #include <QSqlQuery>
@@ -99,6 +100,15 @@ StepOutcome SaveSubcontract(QSqlDatabase db, const QString& operatorId, const QS
             o = RecordChangedRefusal();
             return false;
         }
+        QSqlQuery* stored = RunCached(db,
+                                      QStringLiteral("select coalesce(trim(WtDanwei), ''), coalesce(trim(FixCode), '') "
+                                                     "from FixRepInfo where FixNum = :key"),
+                                      {{QStringLiteral(":key"), order.fixNum}}, &error);
+        if (!stored || !stored->next())
+            return false;
+        const QString firmBefore = stored->value(0).toString();
+        const QString fixCode = stored->value(1).toString();
+        stored->finish();
         if (payment) {
             const MoneyVoucherResult paid = MoneyVouchers::write(db, *payment, SubcontractPaymentMember(true));
             if (paymentResult)
@@ -125,6 +135,13 @@ StepOutcome SaveSubcontract(QSqlDatabase db, const QString& operatorId, const QS
                         {QStringLiteral(":op"), operatorId},
                         {QStringLiteral(":pc"), terminal}},
                        &error))
+            return false;
+        // the payments follow the firm they were paid to, as the order's
+        // lists and reports name it
+        const QString firm = order.subcontractor.trimmed();
+        if (firm != firmBefore
+            && !DocumentPartner::move(db, {{stSubcontractPayment, order.fixNum, fixCode}, {}},
+                                      firm.isEmpty() ? 0 : order.subcontractorId, &error, firm))
             return false;
         o.key = order.fixNum;
         return true;

@@ -34,6 +34,7 @@ struct SubcontractOrder
     std::optional<Decimal4> amount;    // 分包金额; none: NULL
     Decimal4 paidNow;                  // 本次付款
     QString subcontractor;             // 分包单位, typed or picked
+    int subcontractorId = 0;           // the listed partner picked; 0: typed freely
     QString version;                   // SubcontractVersion as read; empty: not compared
 };
 
@@ -44,7 +45,10 @@ QString SubcontractVersion(QSqlDatabase db, int fixNum);
 // refused when its subcontract changed since it was read (RecordChangedText);
 // the payment gathered for the amount paid now written (journal row, number,
 // change-log row; `paymentResult` its row and rendered voucher when printing);
-// P_RepFixRepInfoFenbao.  A failure anywhere leaves nothing behind.
+// P_RepFixRepInfoFenbao; another 分包单位 takes the order's payments with it
+// (its kind-21 journal rows name the new firm: its id, NULL when typed
+// freely, and its name; WtFkMoneys stays on the order).  A failure anywhere
+// leaves nothing behind.
 StepOutcome SaveSubcontract(QSqlDatabase db, const QString& operatorId, const QString& terminal,
                             const SubcontractOrder& order, const std::optional<MoneyVoucherInput>& payment,
                             MoneyVoucherResult* paymentResult = nullptr);

@@ -193,6 +193,9 @@ void TFrmSerWaibao::BtnSaveClick()
     o.amount = MoneyAmount(EdtMoneys->text());
     o.paidNow = amountOf(EdtPayNow);
     o.subcontractor = ComboTextValue(CmbDanwei).toString();
+    // the listed firm of that name, as the payment's dialog takes it
+    const int listed = CmbDanwei->findText(o.subcontractor.trimmed());
+    o.subcontractorId = listed >= 0 ? qMax(0, ComboItemID(CmbDanwei, listed)) : 0;
     o.version = m_version;
     // the payment's input first, then payment and subcontracting in one
     // transaction: no transaction waits on the dialog

@@ -3,8 +3,7 @@
 #include "core/Common.h"
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
-#include "masterdata/Journal.h"
-#include "masterdata/PartnerLedger.h"
+#include "masterdata/DocumentPartner.h"
 #include "warehouse/StockDocument.h"
 
 #include <QDateTime>
@@ -120,11 +119,9 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
                            &failure))
                 return false;
         }
-        if (c.clientId != oldClient && !out.number.isEmpty()) {
-            if (!PartnerLedger::changePartner(db, out.number, c.clientId, &failure)
-                || !Journal::changePartner(db, {voucherKind, c.key, out.number}, c.clientId, &failure))
-                return false;
-        }
+        if (c.clientId != oldClient && !out.number.isEmpty()
+            && !DocumentPartner::move(db, {{voucherKind, c.key, out.number}, out.number}, c.clientId, &failure))
+            return false;
         QSqlQuery* names = RunCached(db,
                                      QStringLiteral("select coalesce((select ClientName from ClientInfo where ClientID = :old), ''), "
                                                     "coalesce((select ClientName from ClientInfo where ClientID = :new), '')"),

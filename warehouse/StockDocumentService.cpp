@@ -5,6 +5,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "masterdata/DocumentPartner.h"
 #include "masterdata/Journal.h"
 
 #include <QHash>
@@ -651,6 +652,13 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             // only this kind's own postings: settlements under the number stay
             if (t.ledger && t.posting == LedgerPosting::ByParameters && !stored.number.isEmpty()
                 && PartnerLedger::removeDocumentPostings(m_db, stored.number, postingKinds(t), &failure) < 0)
+                return false;
+            // what was paid on it, and settled, goes with it to a new partner
+            if (!stored.number.isEmpty() && stored.main.clientId != std::max(doc.clientId, 0)
+                && !DocumentPartner::move(m_db,
+                                          {{t.moneyVoucherKind, stored.main.key, stored.number},
+                                           t.ledger ? stored.number : QString()},
+                                          doc.clientId, &failure))
                 return false;
         }
         StockDocStep step{StepSave, m_db, &doc, {}, out, failure, m_settings.operatorId};

@@ -83,13 +83,16 @@ private slots:
         QTest::addColumn<quint64>("seed");
         QTest::addColumn<QStringList>("kinds");
         QTest::addColumn<QStringList>("roads");
-        QTest::newRow("first") << quint64(20261215) << BusinessWalk::PairKinds() << QStringList();
+        // a paid sale moved to the other store by 修改
+        QTest::newRow("first") << quint64(20261215) << BusinessWalk::PairKinds()
+                               << QStringList{QStringLiteral("销售修改 换门店")};
         // a count line typed again after its store moved; a count's loss of
         // goods that may not go below zero, and one refused for leaving
         // fewer pieces than are on their way out
-        QTest::newRow("second") << quint64(2) << BusinessWalk::PairKinds()
+        QTest::newRow("second") << quint64(4) << BusinessWalk::PairKinds()
                                 << QStringList{QStringLiteral("盘点 移动后再录入"), QStringLiteral("盘亏 不可负库商品"),
-                                               QStringLiteral("盘亏 不可负库商品 拒绝")};
+                                               QStringLiteral("盘亏 不可负库商品 拒绝"),
+                                               QStringLiteral("销售修改 换门店")};
     }
     void walk()
     {

@@ -1,10 +1,13 @@
 #include "core/DocumentRecords.h"
 #include "core/MoneyVoucher.h"
+#include "core/Transaction.h"
 #include "sales/SalesDocument.h"
 #include "sales/SalesSteps.h"
+#include "sales/UntShoukuanSell.h"
 #include "tests/platform/PdfTools.h"
 #include "tests/sales/SalesFixture.h"
 #include "warehouse/StockDocumentPrint.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -737,6 +740,112 @@ private slots:
                  QStringLiteral("SK8HC:-20.0000,SK9HC:-150.0000"));
         run(QStringLiteral("delete from CustomInfo_Xf"));
         run(QStringLiteral("delete from CustomInfo"));
+    }
+
+    // The card money of a receipt goes back to the member who paid it,
+    // whatever his code is by the delete and whether he is disabled (he
+    // stays so); a customer given his old code meanwhile gets nothing.
+    void removeGivesCardMoneyBackToThePayer_data()
+    {
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<int>("flagsAfter");
+        QTest::newRow("renamed, his code given to another") << QStringList{
+            QStringLiteral("update CustomInfo set CustomCode = 'M9' where CustomCode = 'M1'"),
+            QStringLiteral("insert into CustomInfo (CustomCode, CustomName, DanMoneys) values ('M1', '新客户', 0)")}
+                                                             << 0;
+        QTest::newRow("renamed") << QStringList{QStringLiteral("update CustomInfo set CustomCode = 'M9' "
+                                                               "where CustomCode = 'M1'")}
+                                 << 0;
+        QTest::newRow("disabled") << QStringList{QStringLiteral("update CustomInfo set CustomFlag = CustomFlag | 1 "
+                                                                "where CustomCode = 'M1'")}
+                                  << 1;
+    }
+    void removeGivesCardMoneyBackToThePayer()
+    {
+        QFETCH(QStringList, meanwhile);
+        QFETCH(int, flagsAfter);
+        run(QStringLiteral("delete from CustomInfo_Xf"));
+        run(QStringLiteral("delete from CustomInfo"));
+        run(QStringLiteral("insert into CustomInfo (CustomCode, CustomName, DanMoneys) values ('M1', '会员', 100)"));
+        const int payer = count(QStringLiteral("select CustomID from CustomInfo where CustomCode = 'M1'"));
+        SalesSteps steps(db(), settings());
+        StockDocument doc = document({line(1, QStringLiteral("1"), QStringLiteral("100"))});
+        doc.extra.insert(QStringLiteral("CustomCode"), QStringLiteral("M1"));
+        const StepOutcome saved = steps.save(doc);
+        QVERIFY(saved.done());
+        MoneyVoucherInput in = receipt(saved.key, QStringLiteral("100"));
+        in.customCode = QStringLiteral("M1");
+        in.accounts[0].amountText = QStringLiteral("50");
+        in.shownBalanceText = QStringLiteral("100");
+        in.balanceText = QStringLiteral("50");
+        MoneyVoucherResult paid;
+        RunInTransaction(db(), [&](QSqlError& failure) {
+            paid = TFrmShoukuanSell::write(db(), in);
+            failure = paid.error;
+            return paid.saved();
+        });
+        QVERIFY2(paid.saved(), qPrintable(paid.message + paid.error.text()));
+        for (const QString& sql : meanwhile)
+            run(sql);
+        const StepOutcome removed = steps.remove(saved.key);
+        QVERIFY2(removed.done(), qPrintable(removed.message + removed.error.text()));
+        QCOMPARE(text(QStringLiteral("select DanMoneys::text || '|' || CustomFlag from CustomInfo where CustomID = ?"),
+                      {payer}),
+                 QStringLiteral("100.0000|%1").arg(flagsAfter));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Xf where CustomID <> ?"), {payer}), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo where CustomID <> ? and coalesce(DanMoneys, 0) <> 0"),
+                       {payer}),
+                 0);
+        run(QStringLiteral("delete from FinSyInfo"));
+    }
+
+    // A receipt of an earlier version names its member by code alone: when
+    // no member has that code, the delete is refused naming the document and
+    // the code, nothing written.
+    void removeRefusesCardMoneyWithoutItsMember()
+    {
+        SalesSteps steps(db(), settings());
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("1"))}));
+        QVERIFY(saved.done());
+        run(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, FixNum, CarCode, CustomCode, ClientID, "
+                           "SumMoneys, HYMoney) values ('SK7', 0, 12, ?, ?, 'M7', 1, 30, 30)"),
+            {saved.key, saved.number});
+        const StepOutcome removed = steps.remove(saved.key);
+        QCOMPARE(removed.status, StepOutcome::Refused);
+        QCOMPARE(removed.message, QStringLiteral("单据%1的冲抵余额找不到付款的会员（客户编号M7），无法退回！").arg(saved.number));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ?"), {saved.key}), 1);
+        QCOMPARE(journalRows(), 1);
+    }
+
+    // Receipts written before the payer's key was kept get it from the
+    // member's own transaction rows where they tell who paid: one member's
+    // 抵扣余额 of the amount at the receipt's time (its reversal copy with
+    // it); none, or two members alike, leave the code the only reading.
+    void upgradeFindsThePayersOfEarlierReceipts()
+    {
+        OlderDatabase older(QStringLiteral("card_payers"), QStringLiteral("accounts/0023_card_payer.sql"));
+        QVERIFY2(older.isValid(), qPrintable(older.error()));
+        for (const QString& sql : {
+                 QStringLiteral("insert into CustomInfo (CustomID, CustomCode, CustomName) overriding system value "
+                                "values (1, 'M9', '甲'), (2, 'M1', '乙'), (3, 'M3', '丙'), (4, 'M4', '丁')"),
+                 QStringLiteral("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, CzMoneys, Notes) values "
+                                "(1, '2026-03-01 10:00:00.123456', 1, -50, '抵扣余额'), "
+                                "(1, '2026-03-01 11:00', 3, -20, '抵扣余额'), (1, '2026-03-01 11:00', 4, -20, '抵扣余额'), "
+                                "(1, '2026-03-01 12:00', 2, -10, '充值')"),
+                 QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, CarCode, CustomCode, InputDate, "
+                                "SumMoneys, HYMoney) values "
+                                "('SK1', 0, 12, 'XS1', 'M1', '2026-03-01 10:00:00.123456', 50, 50), "
+                                "('SK1HC', 0, 12, 'XS1', 'M1', '2026-03-02 09:00', -50, -50), "
+                                "('SK2', 0, 12, 'XS2', 'M3', '2026-03-01 11:00', 20, 20), "
+                                "('SK3', 0, 12, 'XS3', 'M1', '2026-03-01 12:00', 10, 10)")}) {
+            QString error;
+            QVERIFY2(older.exec(sql, &error), qPrintable(error));
+        }
+        QString error;
+        QVERIFY2(older.upgrade(&error), qPrintable(error));
+        QCOMPARE(older.text(QStringLiteral("select string_agg(DanJucode || ':' || coalesce(HYCustomID::text, '-'), ',' "
+                                           "order by DanJucode) from FinSyInfo")),
+                 QStringLiteral("SK1:1,SK1HC:1,SK2:-,SK3:-"));
     }
 
     // A failure anywhere in the delete rolls it all back and says so.

@@ -363,6 +363,57 @@ private slots:
         QCOMPARE(subcontract(key), QStringLiteral("1000.00|-200.00|false|-|-"));
     }
 
+    // The subcontract form saves another 分包单位 after a 分包付款: the
+    // payment goes with the order to the new firm (its key when listed,
+    // none when typed freely; its name as saved), so that the order's lists
+    // and the report, which credit the order's firm with what it was paid,
+    // agree with the journal.  The paid sum stays on the order.
+    void paymentFollowsANewFirm_data()
+    {
+        QTest::addColumn<QString>("firm");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("listed") << "木雕厂" << true;
+        QTest::newRow("typed") << "铜雕厂" << false;
+    }
+    void paymentFollowsANewFirm()
+    {
+        QFETCH(QString, firm);
+        QFETCH(bool, listed);
+        QVERIFY(exec(QStringLiteral("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) select 'GY2', '木雕厂', 0 "
+                                    "where not exists (select 1 from ClientInfo where ClientCode = 'GY2')")));
+        const int stone = count(QStringLiteral("select ClientID from ClientInfo where ClientName = '石雕厂'"));
+        const int wood = count(QStringLiteral("select ClientID from ClientInfo where ClientName = '木雕厂'"));
+        const int key = subcontracted(QStringLiteral("F-9"), QStringLiteral("500"), QStringLiteral("0"));
+        MoneyVoucherInput paid = payment(key, QStringLiteral("F-9"), QStringLiteral("30"));
+        paid.clientId = stone;
+        QVERIFY(WriteVoucherInTransaction(session->dm().db(), paid,
+                                          [](QSqlDatabase db, const MoneyVoucherInput& in) {
+                                              return MoneyVouchers::write(db, in, SubcontractPaymentMember(false));
+                                          })
+                    .saved());
+
+        MessageRecorder messages;
+        TFrmSerWaibao form;
+        form.show();
+        form.loadOrder(key);
+        form.CmbDanwei->setEditText(firm);
+        ComboSelectCode(form.CmbMan, QStringLiteral("C01"));
+        form.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', coalesce(ClientID::text, '-'), UserName, "
+                                     "SumMoneys::numeric(18,2)) from FinSyInfo where SyType = 21 and FixNum = ?"),
+                      {key}),
+                 QStringLiteral("%1|%2|30.00").arg(listed ? QString::number(wood) : QStringLiteral("-"), firm));
+        // what the lists and the report read of the order, by its firm
+        QCOMPARE(text(QStringLiteral("select trim(WtDanwei) || '|' || WtFkMoneys::numeric(18,2) from FixRepInfo "
+                                     "where FixNum = ?"),
+                      {key}),
+                 firm + QStringLiteral("|30.00"));
+        QCOMPARE(text(QStringLiteral("select string_agg(o.FixCode, ',') from FinSyInfo f join FixRepInfo o "
+                                     "on o.FixNum = f.FixNum where f.SyType = 21 and trim(o.WtDanwei) <> f.UserName")),
+                 QString());
+    }
+
     // From a list: the dialog offers what is owed with the banner; paying
     // part of it closes without a message and notes the amount as typed.
     void paymentFromList()

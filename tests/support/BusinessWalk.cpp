@@ -443,6 +443,14 @@ QStringList brokenBooks(QSqlDatabase db, const QString& memberBase)
         "and f.SyType = case when a.InOutType in (16, 17) then 12 else 11 end "
         "where a.InOutType in (11, 12, 13, 16, 17) group by a.InOutRecnum "
         "having coalesce(a.SYmoneys, 0) <> coalesce(sum(f.SumMoneys), 0)").arg(goodsKinds));
+    // the journal rows a live document owns name its partner, as its ledger
+    // rows do: the money book per partner is the documents' book
+    out << collect(db, QStringLiteral(
+        "select format('journal row %s of document %s: partner %s, the document names %s', f.DanJucode, a.InOutNo, "
+        "coalesce(f.ClientID::text, '-'), coalesce(a.ClientID::text, '-')) "
+        "from StoreGoodsInOut a join FinSyInfo f on f.FixNum = a.InOutRecnum "
+        "and f.SyType = case when a.InOutType in (16, 17) then 12 else 11 end "
+        "where a.InOutType in (11, 12, 13, 16, 17) and f.ClientID is distinct from a.ClientID"));
     // a service order's received sum is its receipts' journal rows, and
     // what is left its charges less that
     out << collect(db, QStringLiteral(
@@ -531,6 +539,7 @@ public:
             {5, [this] { return newSale(); }},
             {3, [this] { return saleOfOrder(); }},
             {2, [this] { return modifySale(); }},
+            {1, [this] { return movePaidSale(); }},
             {4, [this] { return printSale(); }},
             {3, [this] { return approveSale(); }},
             {1, [this] { return deleteSale(false); }},
@@ -910,6 +919,29 @@ private:
         modified(*doc);
         QSqlDatabase db = station();
         saveRemembered(QStringLiteral("销售修改"), *doc, [&] { return SalesSteps(db, settings()).save(*doc); });
+        return true;
+    }
+
+    // 修改 of a paid sale not yet printed to the other store: a receipt
+    // finds the open sale by its number first, then the save names the
+    // other partner, and what was paid goes with the sale.
+    bool movePaidSale()
+    {
+        const QVariantList s = any(QStringLiteral(
+            "select InOutRecnum, DJMoneys - coalesce(SYmoneys, 0) from StoreGoodsInOut where InOutType = 16 "
+            "and InOutFlags & 6 = 0 and DJMoneys - coalesce(SYmoneys, 0) > 0"));
+        if (s.isEmpty())
+            return false;
+        const int key = s.value(0).toInt();
+        QSqlDatabase db = station();
+        const std::optional<MoneyVoucherInput> in = voucherInput(db, true, key, int(s.value(1).toDouble()));
+        if (!in || !writeVoucher(db, true, *in))
+            return true;
+        std::optional<StockDocument> doc = loaded(key);
+        if (!doc)
+            return true;
+        doc->clientId = doc->clientId == Customer1 ? Customer2 : Customer1;
+        saveRemembered(QStringLiteral("销售修改 换门店"), *doc, [&] { return SalesSteps(db, settings()).save(*doc); });
         return true;
     }
 
