@@ -91,6 +91,14 @@ QString ChangedRowsText(const QStringList& rowNames)
     return RecordChangedText + QLatin1Char('\n') + QStringLiteral("他人已修改：") + rowNames.join(QStringLiteral("、"));
 }
 
+QString GoneRowsText(const QString& kind, const QStringList& rowNames)
+{
+    QStringList named;
+    for (const QString& name : rowNames)
+        named << QStringLiteral("“%1”").arg(name.trimmed());
+    return kind + named.join(QStringLiteral("、")) + QStringLiteral("已被删除，不能保存！请重新查询后再修改。");
+}
+
 namespace {
 // A cell's number whatever it was read or typed as; nothing for null.
 std::optional<Decimal4> numberOf(const QVariant& value)

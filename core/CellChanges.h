@@ -48,6 +48,10 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
 // The refusal of a write some of whose rows changed elsewhere: the program's
 // text and the rows by name.
 QString ChangedRowsText(const QStringList& rowNames);
+// The refusal of a write some of whose rows were deleted meanwhile (with
+// the record they belong to): what the rows stand for ("商品", "往来单位")
+// and their names.
+QString GoneRowsText(const QString& kind, const QStringList& rowNames);
 
 // What an edited cell of a column holds.  The editable grid checks every
 // typed value against its column's rule; a member only declares the rule.

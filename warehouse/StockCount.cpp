@@ -305,14 +305,6 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
     return ended(done, pdid, lines, out);
 }
 
-QString goneGoodsText(const QStringList& goodsNames)
-{
-    QStringList named;
-    for (const QString& name : goodsNames)
-        named << QStringLiteral("“%1”").arg(name.trimmed());
-    return QStringLiteral("商品%1已被删除，不能保存期初！请重新查询后再修改。").arg(named.join(QStringLiteral("、")));
-}
-
 QString rowsRefusal(const QSqlError& error)
 {
     // the store is the only row the reading names that may be missing

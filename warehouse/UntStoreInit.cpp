@@ -159,7 +159,7 @@ bool TFrmStoreInit::saveEdits()
     if (step.status == CountStep::Refused) {
         const QString goods = QStringLiteral("GoodsName");
         ShowMessage(!step.lines.changedElsewhere.isEmpty() ? model->changedRowsText(step.lines, goods)
-                    : !step.lines.gone.isEmpty() ? StockOpening::goneGoodsText(model->rowNames(step.lines.gone, goods))
+                    : !step.lines.gone.isEmpty() ? GoneRowsText(QStringLiteral("商品"), model->rowNames(step.lines.gone, goods))
                                                  : step.message,
                     OpeningTitle, MsgIcon::Warning);
         return false;

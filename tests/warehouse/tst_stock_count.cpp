@@ -1185,7 +1185,7 @@ private slots:
         messages.clear();
         QVERIFY(FormDriver::click(form.get(), "BtnSave"));
         QCOMPARE(messages.texts(), QStringList{storeGoes ? QStringLiteral("该库房已被删除，不能保存期初！")
-                                                         : QStringLiteral("商品“新雕像”已被删除，不能保存期初！"
+                                                         : QStringLiteral("商品“新雕像”已被删除，不能保存！"
                                                                           "请重新查询后再修改。")});
         QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")).toInt(), 0);
         QCOMPARE(value(QStringLiteral("select count(*) from StorePDDetail where SRNumber <> 0")).toInt(), 0);
