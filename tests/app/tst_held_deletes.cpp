@@ -5,8 +5,8 @@
 // holds nothing are no use: a goods item, a store or a partner whose only
 // rows are such goes with them, while an opening of a figure keeps refusing,
 // in words that point to the 库房期初 when nothing else holds the record.
-// A store's delete and a save of its 库房期初 at the same moment wait for
-// each other in one order and both answer in words.
+// A store's or a goods item's delete and a save of a 库房期初 at the same
+// moment wait for each other in one order and both answer in words.
 
 #include "assets/AssetRegister.h"
 #include "customers/CustomerList.h"
@@ -263,29 +263,47 @@ private slots:
             QCOMPARE(tables(), before);
     }
 
-    // The store's delete and a save of its 库房期初 typing 5 at the same
-    // moment, on two connections.  The test holds a line of the opening
-    // locked: the one the save writes (the save comes first and waits there)
-    // or an empty one the delete takes away (the delete comes first).  The
-    // later one waits for the first and then answers in words: the delete
-    // refused by what the save posted, or the save refused for the store
-    // that went; no deadlock, nothing half written.
-    void storeDeleteRacesOpeningSave_data()
+    // The delete of a store or a goods item and a save of the store's
+    // 库房期初 typing 5 of the item at the same moment, on two connections.
+    // The test holds a line of the opening locked: the one the save writes
+    // (the save comes first and waits there) or an empty one of the item
+    // that the delete takes away (the delete comes first).  The later one
+    // waits for the first and then answers in words: the delete refused by
+    // what the save posted, or the save refused for what went; no deadlock,
+    // nothing half written.
+    void deleteRacesOpeningSave_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("saveFirst");
-        QTest::newRow("save first") << true;
-        QTest::newRow("delete first") << false;
+        QTest::addColumn<QString>("deleteWords");  // empty: deleted
+        QTest::addColumn<QString>("saveWords");    // empty: saved
+        QTest::addColumn<QString>("rows");         // store/opening/its quantity/documents/stock/goods
+        QTest::newRow("store, save first") << "store" << true << "该库房在库房期初中有数量或单价，不能删除!" << QString()
+                                           << "1/1/5/1/5/1";
+        QTest::newRow("store, delete first") << "store" << false << QString() << "该库房已被删除，不能保存期初！"
+                                             << "0/0/0/0/0/1";
+        QTest::newRow("goods, save first") << "goods" << true << "商品“Z1”在“二号库”的库房期初中有数量或单价，不能删除！"
+                                           << QString() << "1/1/5/1/5/1";
+        QTest::newRow("goods, delete first") << "goods" << false << QString() << "明细已被删除，请重新查询后再修改！"
+                                             << "1/1/0/0/0/0";
     }
-    void storeDeleteRacesOpeningSave()
+    void deleteRacesOpeningSave()
     {
+        QFETCH(QString, kind);
         QFETCH(bool, saveFirst);
-        QVERIFY(exec(QStringLiteral("insert into YansecimaKf (TypeCode, TypeName) values ('Z1', '二号库'); "
+        QFETCH(QString, deleteWords);
+        QFETCH(QString, saveWords);
+        QFETCH(QString, rows);
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (SelfCode, GoodsName) values ('Z1', '石狮'); "
+                                    "insert into YansecimaKf (TypeCode, TypeName) values ('Z1', '二号库'); "
                                     "select count(*) from P_StoreInit('ADMIN', %1)").arg(StoreZ1)));
         const int store = session->count(QStringLiteral("select StoreID from YansecimaKf where TypeCode = 'Z1'"));
+        const int goods = session->count(QStringLiteral("select GoodsCode from GoodsInfoList where SelfCode = 'Z1'"));
         const int pdid = session->count(QStringLiteral("select PDID from StorePD where StoreID = ?"), {store});
-        const QString line = QStringLiteral("select PDRecNum from StorePDDetail where PDID = ? and GoodsState = ?");
-        const int typed = session->count(line, {pdid, QStringLiteral("成品")});
-        const int held = saveFirst ? typed : session->count(line, {pdid, QStringLiteral("半成品")});
+        const QString line =
+            QStringLiteral("select PDRecNum from StorePDDetail where PDID = ? and GoodsCode = ? and GoodsState = ?");
+        const int typed = session->count(line, {pdid, goods, QStringLiteral("成品")});
+        const int held = saveFirst ? typed : session->count(line, {pdid, goods, QStringLiteral("半成品")});
         const QString version =
             session->text(QStringLiteral("select xmin::text from StorePDDetail where PDRecNum = ?"), {typed});
         MasterDataNotifier::instance();  // made in this thread, not in the delete's
@@ -309,8 +327,7 @@ private slots:
         const int deadlocksBefore = deadlocks();
 
         CountStep saved;
-        Stores::DeleteOutcome deleted = Stores::DeleteOutcome::Failed;
-        QString deleteWords;
+        QString deleteAnswer = QStringLiteral("(not run)");
         QList<QThread*> workers;
         const auto start = [&](const QString& name, std::function<void(QSqlDatabase)> work) {
             workers << QThread::create([this, name, work] {
@@ -327,15 +344,25 @@ private slots:
             saved = StockOpening::save(c, pdid, {CellChange{{typed, pdid}, QStringLiteral("SRNumber"), 5, version}},
                                        QStringLiteral("ADMIN"));
         };
-        const auto deleteStore = [&](QSqlDatabase c) { deleted = Stores::remove(c, store, &deleteWords); };
+        const auto deleteIt = [&](QSqlDatabase c) {
+            if (kind == QLatin1String("store")) {
+                QString words;
+                deleteAnswer = Stores::remove(c, store, &words) == Stores::DeleteOutcome::Deleted ? QString() : words;
+                return;
+            }
+            QString code;
+            QString openingStore;
+            const Goods::RemoveOutcome outcome = Goods::remove(c, {goods}, &code, nullptr, &openingStore);
+            deleteAnswer = Goods::removeRefusal(outcome, code, openingStore, false);
+        };
         bool bothWaited = false;
         {
             Transaction hold(session->dm().db());
             QVERIFY(exec(QStringLiteral("select 1 from StorePDDetail where PDRecNum = %1 for update").arg(held)));
             using Work = std::function<void(QSqlDatabase)>;
-            start(QStringLiteral("race_first"), saveFirst ? Work(saveOpening) : Work(deleteStore));
+            start(QStringLiteral("race_first"), saveFirst ? Work(saveOpening) : Work(deleteIt));
             const bool firstWaits = QTest::qWaitFor([&] { return waiting() == 1; }, 60000);
-            start(QStringLiteral("race_second"), saveFirst ? Work(deleteStore) : Work(saveOpening));
+            start(QStringLiteral("race_second"), saveFirst ? Work(deleteIt) : Work(saveOpening));
             bothWaited = firstWaits && QTest::qWaitFor([&] { return waiting() == 2; }, 60000);
             hold.rollback();
         }
@@ -352,26 +379,24 @@ private slots:
         QVERIFY2(bothWaited, "the two did not wait in turn");
         QCOMPARE(deadlocksAfter, deadlocksBefore);
 
-        const QString storeRows = QStringLiteral(
-            "select (select count(*) from YansecimaKf where StoreID = %1) || '/' || "
-            "(select count(*) from StorePD where StoreID = %1) || '/' || "
-            "(select coalesce(sum(SRNumber), 0)::int from StorePDDetail where PDID = %2) || '/' || "
-            "(select count(*) from StoreGoodsInOut where StoreID = %1) || '/' || "
-            "(select coalesce(sum(CurrNumber), 0)::int from StoreGoodsShu where StoreID = %1)")
-                                      .arg(store)
-                                      .arg(pdid);
-        if (saveFirst) {
+        QCOMPARE(deleteAnswer, deleteWords);
+        if (saveWords.isEmpty()) {
             QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
-            QCOMPARE(deleted, Stores::DeleteOutcome::InUse);
-            QCOMPARE(deleteWords, QStringLiteral("该库房在库房期初中有数量或单价，不能删除!"));
-            // the store with its opening of 5 and what it posted
-            QCOMPARE(session->text(storeRows), QStringLiteral("1/1/5/1/5"));
         } else {
-            QCOMPARE(deleted, Stores::DeleteOutcome::Deleted);
             QCOMPARE(saved.status, CountStep::Refused);
-            QCOMPARE(saved.message, QStringLiteral("该库房已被删除，不能保存期初！"));
-            QCOMPARE(session->text(storeRows), QStringLiteral("0/0/0/0/0"));
+            QCOMPARE(saved.message, saveWords);
         }
+        QCOMPARE(session->text(QStringLiteral(
+                     "select (select count(*) from YansecimaKf where StoreID = %1) || '/' || "
+                     "(select count(*) from StorePD where StoreID = %1) || '/' || "
+                     "(select coalesce(sum(SRNumber), 0)::int from StorePDDetail where PDID = %2) || '/' || "
+                     "(select count(*) from StoreGoodsInOut where StoreID = %1) || '/' || "
+                     "(select coalesce(sum(CurrNumber), 0)::int from StoreGoodsShu where StoreID = %1) || '/' || "
+                     "(select count(*) from GoodsInfoList where GoodsCode = %3)")
+                                   .arg(store)
+                                   .arg(pdid)
+                                   .arg(goods)),
+                 rows);
     }
 };
 
