@@ -42,10 +42,12 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
             if (!ExecBound(q, QStringLiteral("select %1 from %2 where %3 for update").arg(RowVersionSql(), table, condition),
                            r->key, err))
                 return false;
-            if (q.next() && ChangedSince(r->version, q.value(0).toString()))
+            if (!q.next())
+                found.gone << r->key;
+            else if (ChangedSince(r->version, q.value(0).toString()))
                 found.changedElsewhere << r->key;
         }
-        if (!found.changedElsewhere.isEmpty())
+        if (!found.changedElsewhere.isEmpty() || !found.gone.isEmpty())
             return false;
         for (const CellChange& c : changes) {
             QVariantList values{c.value};
@@ -54,6 +56,8 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
                                   .arg(table, c.field, condition, RowVersionSql()),
                            values, err))
                 return false;
+            if (q.size() == 0)
+                found.gone << c.key;
             if (q.size() != 1 || !q.next())
                 return false;
             // several cells of a row: the last write's version stands
@@ -85,6 +89,14 @@ QString ChangedRowsText(const QStringList& rowNames)
     if (rowNames.isEmpty())
         return RecordChangedText;
     return RecordChangedText + QLatin1Char('\n') + QStringLiteral("他人已修改：") + rowNames.join(QStringLiteral("、"));
+}
+
+QString GoneRowsText(const QString& kind, const QStringList& rowNames)
+{
+    QStringList named;
+    for (const QString& name : rowNames)
+        named << QStringLiteral("“%1”").arg(name.trimmed());
+    return kind + named.join(QStringLiteral("、")) + QStringLiteral("已被删除，不能保存！请重新查询后再修改。");
 }
 
 namespace {

@@ -24,11 +24,12 @@ struct CellChange
 };
 
 // What a write of edited cells found: the rows another workstation saved
-// since the grid read them (the write refused, nothing written), or the
-// version each written row has now.
+// since the grid read them, or deleted (the write refused, nothing written),
+// or the version each written row has now.
 struct CellRows
 {
     QList<QVariantList> changedElsewhere;
+    QList<QVariantList> gone;
     QList<QPair<QVariantList, QString>> written;
 };
 
@@ -36,16 +37,21 @@ struct CellRows
 // addressed by the key columns.  Every row with a version is locked first
 // and compared: a row saved elsewhere since it was read refuses the whole
 // write, nothing written, its key in `rows->changedElsewhere` and no error.
-// Every update must find its row; otherwise, or on any error, nothing is
-// written.  Table and column names are the program's own.  False with the
-// error (empty when a row was missing or changed); a database error is
-// written to the error log, and shown by the caller.
+// Every update must find its row: a row no longer there refuses the write
+// the same way, its key in `rows->gone`.  On any error nothing is written.
+// Table and column names are the program's own.  False with the error
+// (empty when a row was missing or changed); a database error is written to
+// the error log, and shown by the caller.
 bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& keyColumns,
                      const QList<CellChange>& changes, QSqlError* error = nullptr, CellRows* rows = nullptr);
 
 // The refusal of a write some of whose rows changed elsewhere: the program's
 // text and the rows by name.
 QString ChangedRowsText(const QStringList& rowNames);
+// The refusal of a write some of whose rows were deleted meanwhile (with
+// the record they belong to): what the rows stand for ("商品", "往来单位")
+// and their names.
+QString GoneRowsText(const QString& kind, const QStringList& rowNames);
 
 // What an edited cell of a column holds.  The editable grid checks every
 // typed value against its column's rule; a member only declares the rule.

@@ -248,7 +248,7 @@ bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* err
     return false;
 }
 
-RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, QSqlError* error)
+RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, QSqlError* error, QString* openingStore)
 {
     QVariant usedId;
     bool used = false;
@@ -279,12 +279,34 @@ RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, Q
             usedCode = c.value(0).toString();
         if (inUse)
             *inUse = usedCode;
-        return RemoveOutcome::InUse;
+        // the words point to the 库房期初 when nothing but a store's opening holds it
+        QString store;
+        if (ExecBound(c, QStringLiteral("select goods_held_by_opening_alone(?)"), {usedId}, nullptr) && c.next())
+            store = c.value(0).toString();
+        if (store.isEmpty())
+            return RemoveOutcome::InUse;
+        if (openingStore)
+            *openingStore = store;
+        return RemoveOutcome::HeldByOpening;
     }
     LogIgnoredError(failure, QStringLiteral("GoodsService.remove"), {});
     if (error)
         *error = failure;
     return RemoveOutcome::Failed;
+}
+
+QString removeRefusal(RemoveOutcome outcome, const QString& code, const QString& openingStore, bool several)
+{
+    QString words;
+    switch (outcome) {
+    case RemoveOutcome::InUse: words = QStringLiteral("商品“%1”已有单据或库存记录，不能删除！").arg(code); break;
+    case RemoveOutcome::HeldByOpening:
+        words = QStringLiteral("商品“%1”在“%2”的库房期初中有数量或单价，不能删除！").arg(code, openingStore);
+        break;
+    case RemoveOutcome::Failed: return QStringLiteral("删除失败！");
+    case RemoveOutcome::Deleted: return {};
+    }
+    return several ? words + QStringLiteral("没有删除任何商品。") : words;
 }
 
 QList<ImportField> importFields()

@@ -93,9 +93,16 @@ bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* err
 
 // Deletes goods items in one transaction; an item that a row of another table
 // names (every such table declares its key) deletes nothing and is named in
-// `inUse` by its code.
-enum class RemoveOutcome { Deleted, InUse, Failed };
-RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse = nullptr, QSqlError* error = nullptr);
+// `inUse` by its code.  Its 库房期初 lines of 0 and its balance rows that
+// hold nothing go with it.  HeldByOpening: what holds it is only a store's
+// 库房期初 (a line with a quantity or a price, and what it posted), that
+// store's name in `openingStore`.
+enum class RemoveOutcome { Deleted, InUse, HeldByOpening, Failed };
+RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse = nullptr, QSqlError* error = nullptr,
+                     QString* openingStore = nullptr);
+// The words of a refused delete of the item of that code (`several`: one of
+// a batch, none of which was deleted).
+QString removeRefusal(RemoveOutcome outcome, const QString& code, const QString& openingStore, bool several);
 
 // The fields of the goods import ("商品信息导入").
 QList<ImportField> importFields();

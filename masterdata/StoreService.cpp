@@ -134,10 +134,16 @@ DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
         return DeleteOutcome::Deleted;
     }
     // every table that names a store declares its key; the data scope's rows
-    // of the store go with it (a trigger)
+    // of the store, its 库房期初 lines of 0 and its balance rows that hold
+    // nothing go with it (triggers)
     if (IsForeignKeyViolation(failure)) {
+        // the words point to the 库房期初 when nothing but the opening holds it
+        QSqlQuery c(db);
+        const bool opening = ExecBound(c, QStringLiteral("select store_held_by_opening_alone(?)"), {id}, nullptr)
+                             && c.next() && c.value(0).toBool();
         if (message)
-            *message = QStringLiteral("该库房已有单据或库存记录，不能删除!");
+            *message = opening ? QStringLiteral("该库房在库房期初中有数量或单价，不能删除!")
+                               : QStringLiteral("该库房已有单据或库存记录，不能删除!");
         return DeleteOutcome::InUse;
     }
     LogIgnoredError(failure, QStringLiteral("StoreService.remove"), {});

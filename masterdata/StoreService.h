@@ -39,9 +39,11 @@ QString check(QSqlDatabase db, int kind, const StoreRecord& record);
 QString save(QSqlDatabase db, int kind, StoreRecord& record);
 
 enum class DeleteOutcome { Deleted, InUse, Failed };
-// Deletes a store, and the data scope's rows of it, unless a row of another
-// table (a document, a balance, a count) still names it: the foreign keys
-// refuse.  The message says why it was not deleted.
+// Deletes a store, and the data scope's rows of it, its 库房期初 lines of 0
+// and its balance rows that hold nothing, unless a row of another table (a
+// document, a balance, a count) still names it: the foreign keys refuse.
+// The message says why it was not deleted (the 库房期初 when only the
+// store's opening holds it).
 DeleteOutcome remove(QSqlDatabase db, int id, QString* message = nullptr);
 
 } // namespace Stores

@@ -232,19 +232,14 @@ void TFrmGoodsInfo::NBatchDeleteClick()
 void TFrmGoodsInfo::removeGoods(const QVariantList& ids)
 {
     QString inUse;
-    switch (Goods::remove(DM_data->db(), ids, &inUse)) {
-    case Goods::RemoveOutcome::Deleted:
+    QString openingStore;
+    const Goods::RemoveOutcome outcome = Goods::remove(DM_data->db(), ids, &inUse, nullptr, &openingStore);
+    if (outcome == Goods::RemoveOutcome::Deleted) {
         refreshList();
         return;
-    case Goods::RemoveOutcome::InUse:
-        goodsNote(ids.size() > 1 ? QStringLiteral("商品“%1”已有单据或库存记录，不能删除！没有删除任何商品。").arg(inUse)
-                                 : QStringLiteral("商品“%1”已有单据或库存记录，不能删除！").arg(inUse),
-                  MsgIcon::Warning);
-        return;
-    case Goods::RemoveOutcome::Failed:
-        goodsNote(QStringLiteral("删除失败！"), MsgIcon::Error);
-        return;
     }
+    goodsNote(Goods::removeRefusal(outcome, inUse, openingStore, ids.size() > 1),
+              outcome == Goods::RemoveOutcome::Failed ? MsgIcon::Error : MsgIcon::Warning);
 }
 
 int TFrmGoodsInfo::createNode(const QString& name, int parent, QSqlError* error)

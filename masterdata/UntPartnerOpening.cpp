@@ -141,6 +141,11 @@ void TFrmPartnerOpening::BtnSaveClick()
             ShowWarning(model->changedRowsText(rows, QStringLiteral("ClientName")));
             return;
         }
+        // an opening row of 0 goes with its partner
+        if (!rows.gone.isEmpty()) {
+            ShowWarning(GoneRowsText(QStringLiteral("往来单位"), model->rowNames(rows.gone, QStringLiteral("ClientName"))));
+            return;
+        }
         const QString reason = error.text().trimmed();
         ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, QStringLiteral("系统提示"), MsgIcon::Error);
         return;

@@ -3,6 +3,7 @@
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
 #include "core/Transaction.h"
@@ -52,6 +53,10 @@ CountStep refused(const QString& text)
 const QString CountType = QStringLiteral("盘点");
 const QString OpeningType = QStringLiteral("期初");
 const QString PostedText = QStringLiteral("该盘点已盘盈盘亏，不能再修改！");
+const QString StoreGoneText = QStringLiteral("该库房已被删除，不能保存期初！");
+// lines deleted since the form read them (a count's never are; an opening's
+// empty line goes with its goods item)
+const QString LinesGoneText = QStringLiteral("明细已被删除，请重新查询后再修改！");
 // storeinit_post's answer when the figures would take a balance below zero
 constexpr int ShortOfStock = -2;
 // storepd_post's refusals, nothing written: the store has a later count; a
@@ -71,9 +76,9 @@ bool writeLines(QSqlDatabase db, const QList<CellChange>& changes, CellRows& lin
 CountStep ended(bool done, int pdid, const CellRows& lines, CountStep out)
 {
     out.lines = lines;
-    if (!lines.changedElsewhere.isEmpty()) {
+    if (!lines.changedElsewhere.isEmpty() || !lines.gone.isEmpty()) {
         out.status = CountStep::Refused;
-        out.message = RecordChangedText;
+        out.message = lines.changedElsewhere.isEmpty() ? LinesGoneText : RecordChangedText;
         out.error = {};
         return out;
     }
@@ -252,17 +257,28 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
     CountStep out;
     if (!onlyCountFields(changes))
         return out;
-    int flags = 0;
+    int locked = 0;
     QString shortage;
     CellRows lines;
+    QList<int> changedLines;
+    for (const CellChange& c : changes)
+        changedLines << c.key.value(0).toInt();
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        flags = lockCountRecord(db, pdid, OpeningType, err);
-        if (flags < 0)
+        // the store, the record and the goods first, as their deletes lock
+        // them: a delete that came first is waited for and then missed
+        QSqlQuery* q = RunCached(db, QStringLiteral("select storeinit_lock(:pdid, cast(:lines as integer[]))"),
+                                 {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":lines"), IntArray(changedLines)}},
+                                 &err);
+        if (!q || !q->next())
+            return false;
+        locked = q->value(0).toInt();
+        q->finish();
+        if (locked < 0)
             return false;
         if (!writeLines(db, changes, lines, err))
             return false;
-        QSqlQuery* q = RunCached(db, QStringLiteral("select storeinit_post(:pdid, :op)"),
-                                 {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
+        q = RunCached(db, QStringLiteral("select storeinit_post(:pdid, :op)"),
+                      {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
         if (!q || !q->next())
             return false;
         const int posted = q->value(0).toInt();
@@ -284,7 +300,15 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
     }, &out.error);
     if (!shortage.isEmpty())
         return refused(shortage);
+    if (locked < 0)
+        return refused(StoreGoneText);
     return ended(done, pdid, lines, out);
+}
+
+QString rowsRefusal(const QSqlError& error)
+{
+    // the store is the only row the reading names that may be missing
+    return IsForeignKeyViolation(error) ? QStringLiteral("该库房已被删除，请重新选择库房！") : QString();
 }
 
 } // namespace StockOpening

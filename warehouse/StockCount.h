@@ -19,7 +19,8 @@ struct CountStep
     QSqlError error;  // a failure's database error
     int pdid = 0;
     // refused: the lines another workstation saved since the form read
-    // them (message RecordChangedText); done: the versions the write left
+    // them (message RecordChangedText) or deleted; done: the versions the
+    // write left
     CellRows lines;
 
     bool done() const { return status == Done; }
@@ -98,8 +99,18 @@ struct RowFilter
 
 // Writes the edited lines and, in the same transaction, replaces what the
 // record posted before with its figures now; a line another workstation
-// saved since the form read it refuses the whole step.
+// saved since the form read it refuses the whole step, and so does one
+// whose goods item was deleted meanwhile (`lines.gone`, GoneRowsText; its
+// empty line went with it) and a store deleted meanwhile
+// ("该库房已被删除，不能保存期初！").
+// It locks the store, the record and the goods items first, in the order
+// their deletes do, so that a delete at the same moment waits or is waited
+// for and answers in its words.
 CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId);
+
+// The words for a failed reading of the rows (rowsStatement): a store
+// deleted since it was chosen; empty for any other failure.
+QString rowsRefusal(const QSqlError& error);
 
 } // namespace StockOpening
 

@@ -119,6 +119,10 @@ void TFrmStoreInit::QueryClick()
     GridModel all;
     QSqlError error;
     if (!LoadGridRows(all, DM_data->db(), statement.sql, statement.values, &error)) {
+        if (const QString refusal = StockOpening::rowsRefusal(error); !refusal.isEmpty()) {
+            ShowMessage(refusal, OpeningTitle, MsgIcon::Warning);
+            return;
+        }
         // one box: the database's own message
         AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"), objectName(),
                           QStringLiteral("QueryClick"), {});
@@ -153,9 +157,10 @@ bool TFrmStoreInit::saveEdits()
     const CountStep step = StockOpening::save(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
     // the edits stay in the grid for another try
     if (step.status == CountStep::Refused) {
-        ShowMessage(step.lines.changedElsewhere.isEmpty()
-                        ? step.message
-                        : model->changedRowsText(step.lines, QStringLiteral("GoodsName")),
+        const QString goods = QStringLiteral("GoodsName");
+        ShowMessage(!step.lines.changedElsewhere.isEmpty() ? model->changedRowsText(step.lines, goods)
+                    : !step.lines.gone.isEmpty() ? GoneRowsText(QStringLiteral("商品"), model->rowNames(step.lines.gone, goods))
+                                                 : step.message,
                     OpeningTitle, MsgIcon::Warning);
         return false;
     }

@@ -190,7 +190,8 @@ private slots:
                  0.0);
     }
 
-    // a row that vanished meanwhile fails the whole save; the edits stay
+    // a row that vanished meanwhile (with its partner) fails the whole save,
+    // naming the partner; the edits stay
     void failedSaveWritesNothingAndKeepsEdits()
     {
         TFrmGysInit form;
@@ -202,7 +203,7 @@ private slots:
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("delete from ClientYewu where ClientID = %1").arg(supplier2)));
         FormDriver::click(&form, "BtnSave");
-        QVERIFY(messages.last().text.startsWith(QStringLiteral("保存失败！")));
+        QCOMPARE(messages.last().text, QStringLiteral("往来单位“G02 名称”已被删除，不能保存！请重新查询后再修改。"));
         QCOMPARE(value(QStringLiteral("select YwMoney::text from ClientYewu where ClientID = %1").arg(supplier1))
                      .toString(),
                  QStringLiteral("500.0000"));

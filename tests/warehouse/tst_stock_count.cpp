@@ -4,6 +4,8 @@
 
 #include "core/DataModule.h"
 #include "core/RecordVersion.h"
+#include "masterdata/GoodsService.h"
+#include "masterdata/StoreService.h"
 #include "shell/MainShell.h"
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -1145,6 +1148,54 @@ private slots:
         messages.answerNext(IDNO);
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QVERIFY(form->DBGrid1->recordCount() > 0);
+    }
+
+    // A save whose goods item or store was deleted since the form read the
+    // opening (the empty lines went with them) says so and writes nothing,
+    // the other line typed too; a query of a store deleted since it was
+    // chosen says so as well.
+    void openingMeetsDeletedGoodsOrStore_data()
+    {
+        QTest::addColumn<bool>("storeGoes");
+        QTest::newRow("goods item deleted") << false;
+        QTest::newRow("store deleted") << true;
+    }
+    void openingMeetsDeletedGoodsOrStore()
+    {
+        QFETCH(bool, storeGoes);
+        const auto away = qScopeGuard([this] {
+            exec(QStringLiteral("delete from StorePD where StoreID = 4"));
+            exec(QStringLiteral("delete from YansecimaKf where StoreID = 4"));
+            exec(QStringLiteral("delete from StorePDDetail where GoodsCode = 6"));
+            exec(QStringLiteral("delete from GoodsInfoList where GoodsCode = 6"));
+        });
+        QVERIFY(exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (4, '四号库', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) values (6, 'NEW', '新雕像')")));
+        MessageRecorder messages;
+        auto form = openForm<TFrmStoreInit>();
+        chooseStore(form->CMBStore, 4);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(edit(form->DBGrid1, "NEW", "成品", "SRNumber", "5"));
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "3"));
+        if (storeGoes)
+            QCOMPARE(Stores::remove(db(), 4), Stores::DeleteOutcome::Deleted);
+        else
+            QCOMPARE(Goods::remove(db(), {6}), Goods::RemoveOutcome::Deleted);
+
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{storeGoes ? QStringLiteral("该库房已被删除，不能保存期初！")
+                                                         : QStringLiteral("商品“新雕像”已被删除，不能保存！"
+                                                                          "请重新查询后再修改。")});
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("select count(*) from StorePDDetail where SRNumber <> 0")).toInt(), 0);
+        if (storeGoes) {
+            messages.clear();
+            messages.answerNext(IDNO);  // the edits kept by the refused save
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+            QCOMPARE(messages.last().text, QStringLiteral("该库房已被删除，请重新选择库房！"));
+            QCOMPARE(value(QStringLiteral("select count(*) from StorePD where StoreID = 4")).toInt(), 0);
+        }
     }
 
     // Re-saving the opening after an approved issue of A10 in store 2: a
