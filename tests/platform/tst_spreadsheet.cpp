@@ -120,6 +120,45 @@ private slots:
         QVERIFY(writeFile(pathOf("mac.xlsx"), zipOf(workbook("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>",
                                                              {}, true))));
         QVERIFY(writeFile(pathOf("sample.xls"), fixture("sample.xls")));
+        QVERIFY(writeFile(pathOf("figures.xls"), fixture("figures.xls")));
+    }
+
+    // A number cell's text is the figure the sheet shows, written out in
+    // full: never a double's exponent ("1e+06"), never its binary tail.
+    void numbersAsTheSheetShowsThem_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("100000") << 100000.0 << "100000";
+        QTest::newRow("1000000") << 1000000.0 << "1000000";
+        QTest::newRow("1234567.89") << 1234567.89 << "1234567.89";
+        QTest::newRow("1e5") << 1e5 << "100000";
+        QTest::newRow("-5") << -5.0 << "-5";
+        QTest::newRow("1.23456") << 1.23456 << "1.23456";
+        QTest::newRow("a hundred-thousandth") << 0.00001 << "0.00001";
+        QTest::newRow("a sum's binary tail") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("fifteen digits kept") << 123456789012345678.0 << "123456789012346000";
+        QTest::newRow("negative zero") << -0.0 << "0";
+    }
+    void numbersAsTheSheetShowsThem()
+    {
+        QFETCH(double, number);
+        QFETCH(QString, text);
+        QCOMPARE(SpreadsheetReader::textOf(number), text);
+    }
+
+    // The number cells of an .xls sheet read as the sheet shows them.
+    void xlsNumbers()
+    {
+        bool ok = false;
+        const auto reader = read(pathOf("figures.xls"), &ok);
+        QVERIFY2(ok, qPrintable(reader->error()));
+        const QStringList shown{"100000", "1000000", "1234567.89", "100000", "-5", "1.23456"};
+        for (int row = 1; row <= shown.size(); ++row) {
+            QCOMPARE(reader->value(row, 2).typeId(), int(QMetaType::Double));
+            QCOMPARE(reader->text(row, 2), shown[row - 1]);
+        }
+        QCOMPARE(reader->text(4, 3), QStringLiteral("1e5"));
     }
 
     void xlsxCells_data()
