@@ -488,16 +488,20 @@ private slots:
                                                : QString();
             f.ticked = !f.column.isEmpty();
         }
+        // the rows a run before this one wrote under the same codes
+        QStringList codes;
+        for (qsizetype i = 0; i < FigureSheets::figures().size(); ++i)
+            codes << FigureSheets::code(numbers, i);
+        QVERIFY(session->exec(QStringLiteral("delete from %1 where %2 = any(?)").arg(k.table, k.numberColumn),
+                              {QStringLiteral("{%1}").arg(codes.join(u','))}));
         const auto sink = k.sink(fields);
         const ImportResult result = RunImport(db(), *sheet, fields, 2, 7, *sink);
         QVERIFY2(!result.failed, qPrintable(result.error));
 
         const QString rows = QStringLiteral("select count(*) from %1 where %2 = ?").arg(k.table, k.numberColumn);
-        QStringList codes;
         for (qsizetype i = 0; i < FigureSheets::figures().size(); ++i) {
             const QString figure = FigureSheets::figures()[i];
-            const QString code = FigureSheets::code(numbers, i);
-            codes << code;
+            const QString code = codes[i];
             const auto skipped = std::find_if(result.skipped.cbegin(), result.skipped.cend(),
                                               [&](const ImportProblem& p) { return p.sheetRow == i + 2; });
             if (refused.contains(figure) || (!numbers && figure == QLatin1String("1e5"))) {
@@ -512,8 +516,6 @@ private slots:
                          qPrintable(figure));
             }
         }
-        QVERIFY(session->exec(QStringLiteral("delete from %1 where %2 = any(?)").arg(k.table, k.numberColumn),
-                              {QStringLiteral("{%1}").arg(codes.join(u','))}));
     }
 
     // Among good rows, a cell its column cannot hold (a figure past the

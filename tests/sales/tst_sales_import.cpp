@@ -404,10 +404,9 @@ private slots:
     }
 
     // 单价 from a real .xlsx and .xls sheet, number cells and text cells
-    // alike, is read as the sales line dialog's price box takes it (a sign,
-    // at most four places, no exponent): each row a document of its own,
-    // written at the price the sheet shows (1000000, never 1e+06), or
-    // refused by its row.
+    // alike, is read as a money box takes it (no sign, at most four places,
+    // no exponent): each row a document of its own, written at the price the
+    // sheet shows (1000000, never 1e+06), or refused by its row.
     void pricesFromRealSheets_data()
     {
         QTest::addColumn<QString>("format");
@@ -443,7 +442,8 @@ private slots:
             const QString figure = FigureSheets::figures()[i];
             const QString code = FigureSheets::code(numbers, i);
             const int documents = count(QStringLiteral("select count(*) from StoreGoodsInOut where Note = ?"), {code});
-            if (figure == QLatin1String("1.23456") || (!numbers && figure == QLatin1String("1e5"))) {
+            if (figure == QLatin1String("-5") || figure == QLatin1String("1.23456")
+                || (!numbers && figure == QLatin1String("1e5"))) {
                 QVERIFY2(result.text().contains(QStringLiteral("第%1行：原单号“%2”：商品单价“%3”输入错误")
                                                     .arg(i + 2)
                                                     .arg(code, figure)),
