@@ -18,8 +18,9 @@ const QByteArray kZipMagic("PK\x03\x04", 4);
 const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
 // A number cell as the sheet shows it: the fifteen significant digits a
-// spreadsheet program keeps and shows, written out in full ("1000000",
-// "0.00001"), never with an exponent ("1e+06"), which no figure box takes.
+// spreadsheet program keeps and shows, written out in full ("0.00001",
+// "123456789012346000"), never with an exponent ("1e-05"), which no figure
+// box takes.
 QString numberText(double value)
 {
     if (!std::isfinite(value))

@@ -36,7 +36,7 @@ public:
     // QString, double, QDate, QDateTime or QTime; invalid for an empty cell.
     QVariant value(int row, int column) const;
     // Numbers as the sheet shows them (fifteen significant digits, written
-    // out without an exponent: "1000000", "1234567.89"), dates "yyyy-MM-dd",
+    // out without an exponent: "1234567.89", "0.00001"), dates "yyyy-MM-dd",
     // times "hh:mm:ss".
     QString text(int row, int column) const;
     static QString textOf(const QVariant& value);

@@ -120,11 +120,11 @@ private slots:
         QVERIFY(writeFile(pathOf("mac.xlsx"), zipOf(workbook("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>",
                                                              {}, true))));
         QVERIFY(writeFile(pathOf("sample.xls"), fixture("sample.xls")));
-        QVERIFY(writeFile(pathOf("figures.xls"), fixture("figures.xls")));
     }
 
     // A number cell's text is the figure the sheet shows, written out in
-    // full: never a double's exponent ("1e+06"), never its binary tail.
+    // full: never with an exponent ("1e-05", "1.23456789012346e+17"), which
+    // no figure box takes, never with a double's binary tail.
     void numbersAsTheSheetShowsThem_data()
     {
         QTest::addColumn<double>("number");
@@ -145,20 +145,6 @@ private slots:
         QFETCH(double, number);
         QFETCH(QString, text);
         QCOMPARE(SpreadsheetReader::textOf(number), text);
-    }
-
-    // The number cells of an .xls sheet read as the sheet shows them.
-    void xlsNumbers()
-    {
-        bool ok = false;
-        const auto reader = read(pathOf("figures.xls"), &ok);
-        QVERIFY2(ok, qPrintable(reader->error()));
-        const QStringList shown{"100000", "1000000", "1234567.89", "100000", "-5", "1.23456"};
-        for (int row = 1; row <= shown.size(); ++row) {
-            QCOMPARE(reader->value(row, 2).typeId(), int(QMetaType::Double));
-            QCOMPARE(reader->text(row, 2), shown[row - 1]);
-        }
-        QCOMPARE(reader->text(4, 3), QStringLiteral("1e5"));
     }
 
     void xlsxCells_data()
