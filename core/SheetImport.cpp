@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -96,6 +97,23 @@ bool isBlankImportCell(const QVariant& cell)
     return !cell.isValid() || cell.isNull() || SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
 
+// What a box takes, made once a thread for each kind of box: an import
+// reads thousands of figures.
+const QRegularExpression& figurePattern(const FigureBox& box)
+{
+    thread_local QHash<int, QRegularExpression> patterns;
+    const int kind = box.places * 2 + (box.sign ? 1 : 0);
+    auto found = patterns.find(kind);
+    if (found == patterns.end()) {
+        const QString places = box.places == 0                     ? QString()
+                               : box.places == FigureBox::AnyPlaces ? QStringLiteral("(\\.[0-9]*)?|\\.[0-9]+")
+                                                                    : QStringLiteral("(\\.[0-9]{0,%1})?|\\.[0-9]{1,%1}")
+                                                                          .arg(box.places);
+        found = patterns.insert(kind, QRegularExpression(QStringLiteral("^%1([0-9]+%2)$")
+                                                             .arg(box.sign ? QStringLiteral("-?") : QString(), places)));
+    }
+    return *found;
+}
 } // namespace
 
 bool ImportNumber(const QVariant& cell, const FigureBox& box, QVariant* number)
@@ -106,13 +124,7 @@ bool ImportNumber(const QVariant& cell, const FigureBox& box, QVariant* number)
     // the figure the sheet shows (a number cell by its shown value, so that
     // 19.99 kept as a binary double stays 19.99), never the double's digits
     const QString text = SpreadsheetReader::textOf(cell).trimmed();
-    const QString places = box.places == 0                     ? QString()
-                           : box.places == FigureBox::AnyPlaces ? QStringLiteral("(\\.[0-9]*)?|\\.[0-9]+")
-                                                                : QStringLiteral("(\\.[0-9]{0,%1})?|\\.[0-9]{1,%1}")
-                                                                      .arg(box.places);
-    const QRegularExpression figure(QStringLiteral("^%1([0-9]+%2)$")
-                                        .arg(box.sign ? QStringLiteral("-?") : QString(), places));
-    if (!figure.match(text).hasMatch())
+    if (!figurePattern(box).match(text).hasMatch())
         return false;
     const std::optional<ExactDecimal> exact = ExactDecimal::parse(text);
     if (!exact)
