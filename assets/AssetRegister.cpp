@@ -390,10 +390,12 @@ const QList<ImportTextColumn>& importTexts()
 }
 const QStringList kImportDates{QStringLiteral("OutDate"), QStringLiteral("BuyDate"), QStringLiteral("InPutDate"),
                                QStringLiteral("BaoyangDate"), QStringLiteral("NextXunjianDate")};
+// as the asset editor's boxes take them: these digits and a point, no sign
 const QStringList kImportAmounts{QStringLiteral("SumMoneys"), QStringLiteral("YiZheMoneys"),
-                                 QStringLiteral("CanzhiMoney"), QStringLiteral("CanzhiLV"),
                                  QStringLiteral("WorkValue"), QStringLiteral("YiWorkValue"),
                                  QStringLiteral("WorkMonthValue")};
+// and these digits alone
+const QStringList kImportWholes{QStringLiteral("CanzhiMoney"), QStringLiteral("CanzhiLV")};
 const QStringList kImportMonths{QStringLiteral("SumMonth"), QStringLiteral("YiMonth")};
 } // namespace
 
@@ -448,13 +450,21 @@ bool AssetImportSink::convert(const ImportRow& row, QVariantMap* record, QString
         }
         record->insert(key, v);
     }
-    for (const QString& key : kImportMonths) {
-        const QString t = row.text(key);
-        if (!t.isEmpty() && !IsInteger(t)) {
-            *reason = QStringLiteral("月份不正确：") + t;
+    for (const QString& key : kImportWholes + kImportMonths) {
+        QVariant v;
+        if (!ImportNumber(row.value(key), FigureBox::whole(), &v)) {
+            *reason = FigureRefusal(ImportCaption(importFields(), key), row.text(key), FigureBox::whole());
             return false;
         }
-        record->insert(key, t.isEmpty() ? nullInt() : QVariant(t.toInt()));
+        if (kImportMonths.contains(key)) {
+            bool inRange = true;
+            v = v.isNull() ? nullInt() : QVariant(v.toString().toInt(&inRange));
+            if (!inRange) {
+                *reason = QStringLiteral("%1不是整数或超出范围：%2").arg(ImportCaption(importFields(), key), row.text(key));
+                return false;
+            }
+        }
+        record->insert(key, v);
     }
     QVariant depart;
     if (!m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason))

@@ -219,10 +219,11 @@ bool ItemImportSink::convert(const ImportRow& row, QVariantMap* record, QString*
                       {"Notes", "说明", 255}},
                      record, reason))
         return false;
+    // as the editor's boxes take them: digits and a point, no sign
     for (const auto& [key, caption] : {std::pair{"BeginValue", "指标下限"}, std::pair{"EndValue", "指标上限"}}) {
         QVariant number;
-        if (!ImportNumber(row.value(QLatin1String(key)), &number)) {
-            *reason = QString::fromUtf8(caption) + QStringLiteral("不是数字");
+        if (!ImportNumber(row.value(QLatin1String(key)), FigureBox{}, &number)) {
+            *reason = FigureRefusal(QString::fromUtf8(caption), row.text(QLatin1String(key)), FigureBox{});
             return false;
         }
         record->insert(QLatin1String(key), number);

@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
@@ -100,9 +102,26 @@ bool isBlankImportCell(const QVariant& cell)
     return !cell.isValid() || cell.isNull() || SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
 
+// What a box takes, made once a thread for each kind of box: an import
+// reads thousands of figures.
+const QRegularExpression& figurePattern(const FigureBox& box)
+{
+    thread_local QHash<int, QRegularExpression> patterns;
+    const int kind = box.places * 2 + (box.sign ? 1 : 0);
+    auto found = patterns.find(kind);
+    if (found == patterns.end()) {
+        const QString places = box.places == 0                     ? QString()
+                               : box.places == FigureBox::AnyPlaces ? QStringLiteral("(\\.[0-9]*)?|\\.[0-9]+")
+                                                                    : QStringLiteral("(\\.[0-9]{0,%1})?|\\.[0-9]{1,%1}")
+                                                                          .arg(box.places);
+        found = patterns.insert(kind, QRegularExpression(QStringLiteral("^%1([0-9]+%2)$")
+                                                             .arg(box.sign ? QStringLiteral("-?") : QString(), places)));
+    }
+    return *found;
+}
 } // namespace
 
-bool ImportNumber(const QVariant& cell, QVariant* number)
+bool ImportNumber(const QVariant& cell, const FigureBox& box, QVariant* number)
 {
     *number = QVariant();
     if (isBlankImportCell(cell))
@@ -110,15 +129,22 @@ bool ImportNumber(const QVariant& cell, QVariant* number)
     // the figure the sheet shows (a number cell by its shown value, so that
     // 19.99 kept as a binary double stays 19.99), never the double's digits
     const QString text = SpreadsheetReader::textOf(cell).trimmed();
-    if (!IsFloat(text))
+    if (!figurePattern(box).match(text).hasMatch())
         return false;
-    std::optional<ExactDecimal> exact = ExactDecimal::parse(text);
-    if (!exact)  // an exponent ("1E+3"): its decimal, so no sink reads it as nothing
-        exact = ExactDecimal::fromDouble(text.toDouble());
+    const std::optional<ExactDecimal> exact = ExactDecimal::parse(text);
     if (!exact)
         return false;
     *number = exact->toString();
     return true;
+}
+
+QString FigureRefusal(const QString& caption, const QString& text, const FigureBox& box)
+{
+    const QString kind = box.places == 0 ? QStringLiteral("整数") : QStringLiteral("数字");
+    QString takes = box.sign ? kind : QStringLiteral("不带负号的") + kind;
+    if (box.places > 0)
+        takes += QStringLiteral("，最多%1位小数").arg(box.places);
+    return QStringLiteral("%1“%2”不正确，应填写%3").arg(caption, text, takes);
 }
 
 bool ImportAmount(const QVariant& cell, QVariant* amount)

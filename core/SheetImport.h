@@ -209,13 +209,34 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
 // the inverse of ColumnLetters; 0 when the text is no column letters.
 int ColumnNumberOf(const QString& letters);
 
+// What the box a form gives a figure takes, and so what an import takes
+// for the same field: digits, one point and at most `places` after it (a
+// whole number takes no point), a "-" first only where the box takes one,
+// never an exponent or any other character.  The digits before the point
+// are the column's to judge (ImportFits), so a figure too large for it is
+// named as such.
+struct FigureBox
+{
+    static constexpr int AnyPlaces = -1;  // as many places as typed
+    bool sign = false;
+    int places = 4;  // four: what numeric(18,4) keeps unrounded
+
+    static FigureBox money() { return {}; }  // the money boxes: Decimal4::typed, no sign
+    static FigureBox signedMoney() { return {true, 4}; }
+    static FigureBox whole() { return {false, 0}; }
+    static FigureBox decimals() { return {false, AnyPlaces}; }  // a double column's box
+};
+
 // Cell conversions shared by the import kinds.  A blank cell gives a null
 // value and true; a cell that is not what is asked gives false.  A figure
 // is read from the text the sheet shows (a number cell by its shown value)
 // and given as the text of its exact decimal ("100000", "12345.6789"),
 // which the server reads as numeric and Decimal4::parse reads back; never
 // through a double's text.
-bool ImportNumber(const QVariant& cell, QVariant* number);     // IsFloat
+bool ImportNumber(const QVariant& cell, const FigureBox& box, QVariant* number);
+// The refusal of a figure ImportNumber did not take, saying what its box
+// takes: "工序单价“-5”不正确，应填写不带负号的数字，最多4位小数".
+QString FigureRefusal(const QString& caption, const QString& text, const FigureBox& box);
 // An amount by the money boxes' rule (Decimal4::typed): no exponent, at
 // most four places and fourteen digits before the point, and no sign, as
 // the money boxes of the imported records take none.

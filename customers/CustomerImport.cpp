@@ -23,6 +23,15 @@ public:
         return true;
     }
 
+    // the customer editor's boxes: 初始积分 and 当前金额 take a sign, the
+    // other figures none; all four places
+    std::optional<FigureBox> figureBox(const QString& column) const override
+    {
+        if (column == QLatin1String("initjifen") || column == QLatin1String("danmoneys"))
+            return FigureBox::signedMoney();
+        return FigureBox::money();
+    }
+
     ImportSink::Outcome checkNew(QSqlDatabase, QVariantMap& values, QString* reason, QSqlError*) override
     {
         QVariant departId = values.value(departColumn());

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <cmath>
 
 QString ImportTypeName(int type)
 {
@@ -226,21 +225,14 @@ bool TableImportSink::convert(const ImportRow& row, QVariantMap* record, QString
         switch (field.type) {
         case itNumber:
         case itAmount: {
-            QVariant number;
-            const bool ok = field.type == itNumber ? ImportNumber(cell, &number) : ImportAmount(cell, &number);
-            if (!ok) {
-                *reason = QStringLiteral("“%1”不是数字：%2").arg(field.caption, text);
+            const FigureBox box = m_rules->figureBox(field.key.toLower())
+                                      .value_or(isIntegerType(column.type) ? FigureBox::whole() : FigureBox::money());
+            if (!ImportNumber(cell, box, &value)) {
+                *reason = FigureRefusal(field.caption, text, box);
                 return false;
             }
-            if (!number.isNull()) {
-                if (isIntegerType(column.type) && std::floor(number.toDouble()) != number.toDouble()) {
-                    *reason = QStringLiteral("“%1”不是整数：%2").arg(field.caption, text);
-                    return false;
-                }
-                // The figure as the sheet shows it; the run refuses one the
-                // column cannot hold (ImportSink::table).
-                value = number;
-            }
+            // the figure as the sheet shows it; the run refuses one the
+            // column cannot hold (ImportSink::table)
             break;
         }
         case itDate:

@@ -83,6 +83,15 @@ public:
         Q_UNUSED(reason);
         return true;
     }
+    // The box the owner's form gives the figure column `column` (lower
+    // case): its cells are read by that box's rule.  Nothing: the rule of
+    // the map row's type, a money box's (no sign, four places) or, for an
+    // integer column, a whole number without a sign.
+    virtual std::optional<FigureBox> figureBox(const QString& column) const
+    {
+        Q_UNUSED(column);
+        return std::nullopt;
+    }
     // A record about to be inserted, columns by their lower-case names: the
     // owner may refuse it, or fill what its form fills (the department).
     virtual ImportSink::Outcome checkNew(QSqlDatabase db, QVariantMap& values, QString* reason, QSqlError* error)
@@ -115,7 +124,8 @@ enum class ImportMode { Add, Modify };
 enum class DuplicateNumber { Skip, Renumber };
 
 // Writes sheet rows into an import target by its map: texts trimmed,
-// numbers and amounts through IsFloat/IsCurrency, dates through IsDateTime
+// numbers and amounts by the rule of the owner's box for them
+// (TableImportRules::figureBox), dates through IsDateTime
 // or a sheet date, persons by code or name among those the person boxes
 // offer the operator (his scope, on duty), service persons as a list of
 // codes or names separated by blanks or commas.  "新增" inserts (a number

@@ -387,9 +387,15 @@ bool GoodsImportSink::convert(const ImportRow& row, QVariantMap* record, QString
         return false;
     }
     for (const ImportFieldRow& n : goodsImportNumbers()) {
+        // as the goods editor's boxes take them (digits and a point, no
+        // sign): prices and fees as money, volume and points with any places
+        const QString key = QLatin1String(n.key);
+        const FigureBox box = key == QLatin1String("Tiji") || key == QLatin1String("GoodsJifen")
+                                  ? FigureBox::decimals()
+                                  : FigureBox::money();
         QVariant number;
-        if (!ImportNumber(row.value(QLatin1String(n.key)), &number)) {
-            *reason = QString::fromUtf8(n.caption) + QStringLiteral("不是数字");
+        if (!ImportNumber(row.value(key), box, &number)) {
+            *reason = FigureRefusal(QString::fromUtf8(n.caption), row.text(key), box);
             return false;
         }
         record->insert(QLatin1String(n.key), number);

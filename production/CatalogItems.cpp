@@ -20,14 +20,16 @@ QVariant orNull(const QVariant& v)
     return v.isValid() && !v.isNull() ? v : nullText();
 }
 
-// A number of an import row: blank gives NULL, anything else not a number
-// skips the row.
+// A figure of an import row by the rule of the editor's box for it (each
+// of these takes digits and a point, no sign; the column keeps four
+// places): blank gives NULL, anything else the box would not take skips
+// the row.
 bool importNumber(const ImportRow& row, const QString& key, const QString& caption, QVariantMap* record,
                   QString* reason)
 {
     QVariant number;
-    if (!ImportNumber(row.value(key), &number)) {
-        *reason = caption + QStringLiteral("不是数字");
+    if (!ImportNumber(row.value(key), FigureBox{}, &number)) {
+        *reason = FigureRefusal(caption, row.text(key), FigureBox{});
         return false;
     }
     record->insert(key, number);

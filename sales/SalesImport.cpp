@@ -282,6 +282,12 @@ bool SalesImportSink::line(const ImportRow& row, Pending& pending, QString* reas
     if (!m_lines.convert(lineRow, &record, reason))
         return false;
     DocumentLine line = *m_lines.convertedLine(row.sheetRow);
+    // the price as a money box takes it, without a sign: a stray "-" in a
+    // sheet would save, unseen, a line that takes money off its document
+    if (line.salePrice.isNegative()) {
+        *reason = QStringLiteral("商品单价“%1”输入错误").arg(row.text(LineImport::PriceKey));
+        return false;
+    }
     const std::optional<GoodsLookup::Goods> goods = m_lines.goodsOf(line.selfCode);
     const Decimal4 listPrice = goods ? Decimal4::fromDouble(goods->salePrice) : Decimal4();
     line.extra.insert(QStringLiteral("OldSalePrice"), QVariant::fromValue(listPrice));

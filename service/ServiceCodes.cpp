@@ -258,11 +258,13 @@ public:
             *reason = QStringLiteral("编码已存在：") + code;
             return false;
         }
+        // as the entry's check takes them (Decimal4): a sign, four places
         for (const char* key : {"Wxfee", "Gsfee"}) {
             QVariant number;
-            if (!ImportNumber(row.value(QLatin1String(key)), &number)) {
-                *reason = (qstrcmp(key, "Wxfee") == 0 ? QStringLiteral("售后收费") : QStringLiteral("服务工时"))
-                          + QStringLiteral("不是数字");
+            if (!ImportNumber(row.value(QLatin1String(key)), FigureBox::signedMoney(), &number)) {
+                *reason = FigureRefusal(qstrcmp(key, "Wxfee") == 0 ? QStringLiteral("售后收费")
+                                                                   : QStringLiteral("服务工时"),
+                                        row.text(QLatin1String(key)), FigureBox::signedMoney());
                 return false;
             }
             record->insert(QLatin1String(key), number);

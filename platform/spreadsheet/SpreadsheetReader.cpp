@@ -16,6 +16,34 @@ constexpr int kMaxColumns = 16384;
 
 const QByteArray kZipMagic("PK\x03\x04", 4);
 const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+// A number cell as the sheet shows it: the fifteen significant digits a
+// spreadsheet program keeps and shows, written out in full ("0.00001",
+// "123456789012346000"), never with an exponent ("1e-05"), which no figure
+// box takes.
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    // "-1.23456789000000e+06": the digits and where the point goes
+    const QString scientific = QString::number(value, 'e', 14);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const bool negative = scientific.startsWith(QLatin1Char('-'));
+    QString digits = scientific.left(e).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    const int whole = scientific.mid(e + 1).toInt() + 1;  // digits before the point
+    QString text;
+    if (whole <= 0)
+        text = QStringLiteral("0.") + QString(-whole, QLatin1Char('0')) + digits;
+    else if (whole >= digits.size())
+        text = digits + QString(whole - digits.size(), QLatin1Char('0'));
+    else
+        text = digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
+    return negative ? QLatin1Char('-') + text : text;
+}
 } // namespace
 
 std::unique_ptr<SpreadsheetReader> SpreadsheetReader::forFile(const QString& path)
@@ -92,7 +120,7 @@ QString SpreadsheetReader::textOf(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
+        return numberText(value.toDouble());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime:

@@ -35,7 +35,9 @@ public:
     int columnCount() const { return m_columns; }
     // QString, double, QDate, QDateTime or QTime; invalid for an empty cell.
     QVariant value(int row, int column) const;
-    // Numbers in their shortest form, dates "yyyy-MM-dd", times "hh:mm:ss".
+    // Numbers as the sheet shows them (fifteen significant digits, written
+    // out without an exponent: "1234567.89", "0.00001"), dates "yyyy-MM-dd",
+    // times "hh:mm:ss".
     QString text(int row, int column) const;
     static QString textOf(const QVariant& value);
 

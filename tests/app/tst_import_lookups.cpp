@@ -3,8 +3,8 @@
 // or one two records of that list bear, refuses the row (named) and writes
 // nothing of it; a code, or a name the list holds once, is written.
 // Every import with a figure column writes the figure the sheet shows
-// exactly, and refuses by its row, among good rows, a cell its column cannot
-// hold.
+// exactly, reads it by the rule of the box its form gives the field, and
+// refuses by its row, among good rows, a cell its column cannot hold.
 
 #include "accounts/Invoices.h"
 #include "assets/AssetRegister.h"
@@ -13,13 +13,17 @@
 #include "core/CatalogTree.h"
 #include "core/DataModule.h"
 #include "core/SheetImport.h"
+#include "customers/CustomerImport.h"
 #include "customers/VoucherService.h"
 #include "delivery/VehicleFile.h"
 #include "masterdata/ExcelImport.h"
+#include "masterdata/GoodsService.h"
 #include "masterdata/PersonListService.h"
 #include "personnel/OfficeRegisters.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "production/CatalogItems.h"
+#include "service/ServiceOrderImport.h"
+#include "tests/support/FigureSheets.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -145,6 +149,9 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        // the tables' owners check each row, as the running program has them
+        RegisterServiceImportRules();
+        RegisterCustomerImportRules();
 
         // K1 keeps to 本部, both 销售部 and the first 展厅; 安装部 and the
         // second 展厅 are another clerk's
@@ -268,6 +275,12 @@ private slots:
                       {{"TypeName", "油压%1"}, {"SuccessName", "正常"}, {"ErrorName", "异常"}},
                       QStringLiteral("FixedCheckClass"),
                       QStringLiteral("TypeName")});
+        kinds.insert(QStringLiteral("goods"),
+                     {Goods::importFields(),
+                      [node](const QList<ImportField>&) { return std::make_unique<Goods::GoodsImportSink>(node); },
+                      {{"SelfCode", "SP%1"}, {"GoodsName", "石狮"}},
+                      QStringLiteral("GoodsInfoList"),
+                      QStringLiteral("SelfCode")});
         kinds.insert(QStringLiteral("installation orders"),
                      {tableFields(QStringLiteral("FixRepInfo")),
                       tableSink(QStringLiteral("FixRepInfo")),
@@ -414,6 +427,97 @@ private slots:
                  1);
     }
 
+    // The figures of a real .xlsx and .xls sheet, number cells and text
+    // cells alike, are read by the rule of the box the record's form gives
+    // the field: written as the sheet shows them (1000000, never 1e+06), or
+    // refused by their row, named, where that box would not take them; an
+    // exponent typed as text no box takes.
+    void figuresByTheirBoxFromRealSheets_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("numbers");  // the number cells, else the text cells
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("refused");  // of FigureSheets::figures(), besides "1e5" as text
+
+        const QStringList noSign{"-5", "1.23456"};          // digits and a point, four places kept
+        const QStringList signedFour{"1.23456"};            // a sign too
+        const QStringList anyPlaces{"-5"};                  // digits and a point, a double column
+        const QStringList whole{"1234567.89", "-5", "1.23456"};  // digits alone
+        const QList<std::tuple<const char*, const char*, const char*, QStringList>> fields{
+            {"steps", "SetPrice", "工序单价", noSign},
+            {"steps", "SetMixOf", "进度占比", noSign},
+            {"quality items", "BeginValue", "指标下限", noSign},
+            {"quality items", "EndValue", "指标上限", noSign},
+            {"inspection items", "EndValue", "指标上限", noSign},
+            {"customers", "DisCount", "折扣", noSign},
+            {"customers", "InitJifen", "初始积分", signedFour},
+            {"customers", "DanMoneys", "当前金额", signedFour},
+            {"goods", "SalePrice", "销售价格", noSign},
+            {"goods", "BuyPrice", "采购价格", noSign},
+            {"goods", "Tiji", "体积大小", anyPlaces},
+            {"assets", "SumMonth", "总折月份", whole},
+            {"assets", "CanzhiMoney", "预计残值", whole},
+            {"assets", "SumMoneys", "资产金额", noSign}};
+        for (const char* format : {"xlsx", "xls"})
+            for (const auto& [kind, key, caption, refused] : fields)
+                for (const bool numbers : {true, false})
+                    QTest::addRow("%s %s %s: %s cells", format, kind, key, numbers ? "number" : "text")
+                        << format << numbers << kind << key << caption << refused;
+    }
+    void figuresByTheirBoxFromRealSheets()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, numbers);
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, refused);
+        QTemporaryDir dir;
+        const QString path = FigureSheets::sheet(dir.path(), format);
+        QVERIFY(!path.isEmpty());
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY2(sheet->open(path) && sheet->readSheet(0), qPrintable(sheet->error()));
+        const ImportKind& k = kinds[kind];
+        QList<ImportField> fields = k.fields;
+        for (ImportField& f : fields) {
+            f.column = f.key == k.numberColumn ? QString(numbers ? "A" : "E")
+                       : f.key == key          ? QString(numbers ? "C" : "D")
+                       : f.required            ? QStringLiteral("B")
+                                               : QString();
+            f.ticked = !f.column.isEmpty();
+        }
+        // the rows a run before this one wrote under the same codes
+        QStringList codes;
+        for (qsizetype i = 0; i < FigureSheets::figures().size(); ++i)
+            codes << FigureSheets::code(numbers, i);
+        QVERIFY(session->exec(QStringLiteral("delete from %1 where %2 = any(?)").arg(k.table, k.numberColumn),
+                              {QStringLiteral("{%1}").arg(codes.join(u','))}));
+        const auto sink = k.sink(fields);
+        const ImportResult result = RunImport(db(), *sheet, fields, 2, 7, *sink);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+
+        const QString rows = QStringLiteral("select count(*) from %1 where %2 = ?").arg(k.table, k.numberColumn);
+        for (qsizetype i = 0; i < FigureSheets::figures().size(); ++i) {
+            const QString figure = FigureSheets::figures()[i];
+            const QString code = codes[i];
+            const auto skipped = std::find_if(result.skipped.cbegin(), result.skipped.cend(),
+                                              [&](const ImportProblem& p) { return p.sheetRow == i + 2; });
+            if (refused.contains(figure) || (!numbers && figure == QLatin1String("1e5"))) {
+                QVERIFY2(skipped != result.skipped.cend() && skipped->reason.contains(caption),
+                         qPrintable(figure + QLatin1Char('\n') + result.text()));
+                QCOMPARE(session->count(rows, {code}), 0);
+            } else {
+                QVERIFY2(skipped == result.skipped.cend(), qPrintable(figure + QLatin1Char('\n') + result.text()));
+                QVERIFY2(session->count(rows + QStringLiteral(" and %1 = cast(? as numeric)").arg(key),
+                                        {code, FigureSheets::shown(figure)})
+                             == 1,
+                         qPrintable(figure));
+            }
+        }
+    }
+
     // Among good rows, a cell its column cannot hold (a figure past the
     // column's digits or an integer's range, a text past its width) refuses
     // its own row, named; the good rows are written.
@@ -427,11 +531,11 @@ private slots:
 
         const QString fifteen = QStringLiteral("123456789012345");
         QTest::newRow("installation orders: a fifteen-digit charge")
-            << "installation orders" << "DJMoneys" << "100" << fifteen << "“总收费用”不是数字：" + fifteen;
+            << "installation orders" << "DJMoneys" << "100" << fifteen << "总收费用超出范围：" + fifteen;
         QTest::newRow("installation orders: an eleven-digit quantity")
             << "installation orders" << "SPnumber" << "2" << "12345678901" << "数量不是整数或超出范围：12345678901";
         QTest::newRow("customers: a fifteen-digit balance")
-            << "customers" << "DanMoneys" << "100" << fifteen << "“当前金额”不是数字：" + fifteen;
+            << "customers" << "DanMoneys" << "100" << fifteen << "当前金额超出范围：" + fifteen;
         QTest::newRow("persons: a fifteen-digit salary")
             << "persons" << "BasicSalary" << "100" << fifteen << "基本工资不是数字：" + fifteen;
         QTest::newRow("assets: a fifteen-digit workload")

@@ -102,14 +102,18 @@ private slots:
                                              QStringLiteral("GoodCode"), QStringLiteral("SPModel")}
                               << QStringLiteral("from \"fixrepinfo\" where \"fixcode\" =");
     }
-    // After 20,000 rows written into an empty table, the plan the next row's
-    // look-up runs by, as the run holds it.
+    // The plan each row's look-up runs by, as the run holds it, from the
+    // thousandth row written into an empty table on, every five hundred
+    // rows: always by the index.  A plan kept from the first rows reads the
+    // whole table, as the server says of every sample; one made again by
+    // chance later (a cache reset) cannot hide it, as the samples before it
+    // still say so.
     void lookUpsReadTheIndex()
     {
         QFETCH(QString, table);
         QFETCH(QStringList, keys);
         QFETCH(QString, lookUp);
-        const int rows = 20001;
+        const int rows = 3001;
         const QString path = sheet(rows);
         auto reader = SpreadsheetReader::forFile(path);
         QVERIFY2(reader->open(path) && reader->readSheet(0), qPrintable(reader->error()));
@@ -125,17 +129,22 @@ private slots:
         }
         TableImportSink sink(*ImportTargetOf(table), ImportMode::Add, DuplicateNumber::Skip, QStringLiteral("K1"));
         sink.setFields(fields);
-        QString plan;
+        QStringList plans;
+        int nextSample = 1000;
         const ImportResult result =
             RunImport(db(), *reader, fields, 2, rows + 1, sink, [&](int done, int total) {
                 // the write half of the run counts its rows past the half
-                if (plan.isEmpty() && done - total / 2 >= 20000 && done < total)
-                    plan = planOf(lookUp);
+                if (done - total / 2 >= nextSample && done < total) {
+                    plans << planOf(lookUp);
+                    nextSample += 500;
+                }
             });
         QVERIFY2(!result.failed, qPrintable(result.error));
         QCOMPARE(result.imported, rows);
-        QVERIFY2(plan.contains(QStringLiteral("Index")) && !plan.contains(QStringLiteral("Seq Scan")),
-                 qPrintable(plan));
+        QCOMPARE(plans.size(), 5);
+        for (const QString& plan : std::as_const(plans))
+            QVERIFY2(plan.contains(QStringLiteral("Index")) && !plan.contains(QStringLiteral("Seq Scan")),
+                     qPrintable(plan));
     }
 
     // The bar is painted while the run holds the window, every few hundred

@@ -122,6 +122,31 @@ private slots:
         QVERIFY(writeFile(pathOf("sample.xls"), fixture("sample.xls")));
     }
 
+    // A number cell's text is the figure the sheet shows, written out in
+    // full: never with an exponent ("1e-05", "1.23456789012346e+17"), which
+    // no figure box takes, never with a double's binary tail.
+    void numbersAsTheSheetShowsThem_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("100000") << 100000.0 << "100000";
+        QTest::newRow("1000000") << 1000000.0 << "1000000";
+        QTest::newRow("1234567.89") << 1234567.89 << "1234567.89";
+        QTest::newRow("1e5") << 1e5 << "100000";
+        QTest::newRow("-5") << -5.0 << "-5";
+        QTest::newRow("1.23456") << 1.23456 << "1.23456";
+        QTest::newRow("a hundred-thousandth") << 0.00001 << "0.00001";
+        QTest::newRow("a sum's binary tail") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("fifteen digits kept") << 123456789012345678.0 << "123456789012346000";
+        QTest::newRow("negative zero") << -0.0 << "0";
+    }
+    void numbersAsTheSheetShowsThem()
+    {
+        QFETCH(double, number);
+        QFETCH(QString, text);
+        QCOMPARE(SpreadsheetReader::textOf(number), text);
+    }
+
     void xlsxCells_data()
     {
         QTest::addColumn<int>("row");

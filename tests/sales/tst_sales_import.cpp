@@ -7,6 +7,7 @@
 #include "sales/SalesImport.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "tests/sales/SalesFixture.h"
+#include "tests/support/FigureSheets.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
@@ -422,6 +423,63 @@ private slots:
                                                          fields, 2, sheet->rowCount());
         QCOMPARE(result.imported, 2);
         QCOMPARE(documents(), (QStringList{QStringLiteral(" S1:1@100"), QStringLiteral("加急 S2:1@100")}));
+    }
+
+    // 单价 from a real .xlsx and .xls sheet, number cells and text cells
+    // alike, is read as a money box takes it (no sign, at most four places,
+    // no exponent): each row a document of its own, written at the price the
+    // sheet shows (1000000, never 1e+06), or refused by its row.
+    void pricesFromRealSheets_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("numbers");  // the number cells, else the text cells
+        for (const char* format : {"xlsx", "xls"})
+            for (const bool numbers : {true, false})
+                QTest::addRow("%s %s cells", format, numbers ? "number" : "text") << format << numbers;
+    }
+    void pricesFromRealSheets()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, numbers);
+        const QString path = FigureSheets::sheet(folder.path(), format);
+        QVERIFY(!path.isEmpty());
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY2(sheet->open(path) && sheet->readSheet(0), qPrintable(sheet->error()));
+        const QHash<QString, QString> columns{{SalesImport::SourceKey, numbers ? "A" : "E"},
+                                              {SalesImport::DateKey, "F"},
+                                              {SalesImport::PartnerKey, "G"},
+                                              {LineImport::SelfCodeKey, "H"},
+                                              {LineImport::AmountKey, "I"},
+                                              {SalesImport::SellManKey, "J"},
+                                              {LineImport::PriceKey, numbers ? "C" : "D"}};
+        QList<ImportField> fields = SalesImport::fields();
+        for (ImportField& f : fields) {
+            f.column = columns.value(f.key);
+            f.ticked = !f.column.isEmpty();
+        }
+        const ImportResult result =
+            ImportSalesDocuments(db(), settings(), SalesImport::Scope::ofLogin(), 1, *sheet, fields, 2, 7);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        for (qsizetype i = 0; i < FigureSheets::figures().size(); ++i) {
+            const QString figure = FigureSheets::figures()[i];
+            const QString code = FigureSheets::code(numbers, i);
+            const int documents = count(QStringLiteral("select count(*) from StoreGoodsInOut where Note = ?"), {code});
+            if (figure == QLatin1String("-5") || figure == QLatin1String("1.23456")
+                || (!numbers && figure == QLatin1String("1e5"))) {
+                QVERIFY2(result.text().contains(QStringLiteral("第%1行：原单号“%2”：商品单价“%3”输入错误")
+                                                    .arg(i + 2)
+                                                    .arg(code, figure)),
+                         qPrintable(result.text()));
+                QCOMPARE(documents, 0);
+            } else {
+                QVERIFY2(documents == 1, qPrintable(figure + QLatin1Char('\n') + result.text()));
+                QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut h join StoreGoodsInOutDetail d "
+                                              "using (InOutRecnum) where h.Note = ? and d.SalePrice = cast(? as numeric) "
+                                              "and d.Amount = 1 and h.DJMoneys = d.SalePrice"),
+                               {code, FigureSheets::shown(figure)}),
+                         1);
+            }
+        }
     }
 
     // One refused document is not written, the others are, and the result

@@ -236,8 +236,10 @@ private slots:
         QCOMPARE(form->DBGrid1->recordCount(), 4);
     }
 
-    // 售后收费 is written as the sheet shows it; a figure past its column
-    // refuses its own row, named, and the others are written.
+    // 售后收费 is written as the sheet shows it, read as the entry's check
+    // takes it (a sign, four places, no exponent); a figure past its column
+    // or one the entry would not take refuses its own row, named, and the
+    // others are written.
     void importWritesTheFeeAsTheSheetShowsIt()
     {
         QTemporaryDir dir;
@@ -245,7 +247,10 @@ private slots:
                                                             "X1,整数,100000\n"
                                                             "X2,太大,123456789012345\n"
                                                             "X3,四位,12345.6789\n"
-                                                            "X4,百万,1000000\n"));
+                                                            "X4,百万,1000000\n"
+                                                            "X5,负数,-5\n"
+                                                            "X6,指数,1e5\n"
+                                                            "X7,五位,1.23456\n"));
         QVERIFY(!path.isEmpty());
         auto sheet = SpreadsheetReader::forFile(path);
         QVERIFY(sheet->open(path) && sheet->readSheet(0));
@@ -255,13 +260,17 @@ private slots:
         QVERIFY(list != all.cend());
         const ImportResult result = ServiceCodes::importSheet(*list, *sheet);
         QVERIFY2(!result.failed, qPrintable(result.error));
-        QCOMPARE(result.imported, 3);
-        QCOMPARE(result.skipped.size(), 1);
-        QCOMPARE(result.skipped.first().sheetRow, 3);
-        QCOMPARE(result.skipped.first().reason, QStringLiteral("售后收费超出范围：123456789012345"));
+        QCOMPARE(result.imported, 4);
+        QCOMPARE(result.skipped.size(), 3);
+        QCOMPARE(result.skipped[0].sheetRow, 3);
+        QCOMPARE(result.skipped[0].reason, QStringLiteral("售后收费超出范围：123456789012345"));
+        QCOMPARE(result.skipped[1].sheetRow, 7);
+        QCOMPARE(result.skipped[1].reason, QStringLiteral("售后收费“1e5”不正确，应填写数字，最多4位小数"));
+        QCOMPARE(result.skipped[2].sheetRow, 8);
+        QCOMPARE(result.skipped[2].reason, QStringLiteral("售后收费“1.23456”不正确，应填写数字，最多4位小数"));
         QCOMPARE(session->text(QStringLiteral("select string_agg(SBcode || ' ' || Wxfee::text, ', ' order by SBcode) "
                                               "from FixRepInfo_DaimaValue where ItemID = 0 and SBcode like 'X%'")),
-                 QStringLiteral("X1 100000.0000, X3 12345.6789, X4 1000000.0000"));
+                 QStringLiteral("X1 100000.0000, X3 12345.6789, X4 1000000.0000, X5 -5.0000"));
     }
 
     void menuOpensTheCodeTable()
