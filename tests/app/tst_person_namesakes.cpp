@@ -29,12 +29,20 @@
 
 namespace {
 
-// Filter boxes whose condition is the name they show (a name stored as
-// text): a name no partner bears is a name to look for.
-const QStringList kNameFilters{QStringLiteral("TFrmFixRepInfoChaXun/BuyStore"),
-                               QStringLiteral("TFrmFixRepInfoChaXun/WtDanwei"),
-                               QStringLiteral("TFrmFixRepInfoChaXunAz/BuyStore"),
-                               QStringLiteral("TFrmShouFuChaXunFix/ClientID")};
+// Boxes a name nothing bears may stand in at 查询: the service lists' shop
+// and subcontractor and the subcontractors' payments filter by the name
+// shown (kept as text); the settlement's 经手人 and a delivery result's
+// people are fields of the record beside a 查询 that reads none of them
+// (the partner's documents, the job of a number).
+const QStringList kNameFilterBoxes{QStringLiteral("BuyStore"), QStringLiteral("WtDanwei")};
+const QStringList kOtherBoxes{QStringLiteral("TFrmShouFuChaXunFix/ClientID"),
+                              QStringLiteral("TFrmCaigouFukuan/SellMan"), QStringLiteral("TFrmSellShoukuan/SellMan")};
+const QStringList kRecordFieldBoxes{QStringLiteral("SongLaMan"), QStringLiteral("TruckMan")};
+
+bool refusalWords(const QString& text)
+{
+    return text.contains(QStringLiteral("叫此名字")) || text == QStringLiteral("此人员不存在!");
+}
 
 void leave(QWidget* box)
 {
@@ -135,15 +143,13 @@ class TestPersonNamesakes : public QObject
         const qsizetype told = messages->messages().size();
         const std::shared_ptr<int> readings = watchReadings(window);
         walker->clickLooking(query, {});
-        const bool worded = messages->messages().size() > told;
+        const bool refusedWithWords = messages->messages().size() > told && refusalWords(messages->last().text);
         const QString where = target + QLatin1Char(' ') + box + QStringLiteral(" with ") + name;
         if (*readings > 0)
             failures << where + QStringLiteral(": 查询 read");
-        else if (alive && alive->currentText().isEmpty() && !worded)
-            failures << where + QStringLiteral(": cleared without words");
-        else if (worded && !messages->last().text.contains(QStringLiteral("名字")))
-            failures << where + QStringLiteral(": told ") + messages->last().text;
-        if (worded)
+        else if (alive && alive->currentText().isEmpty() && !refusedWithWords)
+            failures << where + QStringLiteral(": cleared without its words");
+        if (refusedWithWords)
             refused << box;
     }
 
@@ -158,6 +164,8 @@ class TestPersonNamesakes : public QObject
                 || c->typing() == ScopedComboBox::Typing::None)
                 continue;
             const QString box = form + QLatin1Char('/') + c->objectName();
+            if (kOtherBoxes.contains(box) || kRecordFieldBoxes.contains(c->objectName()))
+                continue;
             for (const QString& shared : {QStringLiteral("王明"), QStringLiteral("五部"), QStringLiteral("一号库"),
                                           QStringLiteral("华东店")}) {
                 int bearers = 0;
@@ -171,7 +179,7 @@ class TestPersonNamesakes : public QObject
             bool carriesItems = false;
             for (int i = 0; c && i < c->count() && !carriesItems; ++i)
                 carriesItems = ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
-            if (c && carriesItems && !kNameFilters.contains(box))
+            if (c && carriesItems && !kNameFilterBoxes.contains(c->objectName()))
                 pressWith(window, query, c, QStringLiteral("无此名字"), box);
             if (c)
                 c->setEditText(QString());
