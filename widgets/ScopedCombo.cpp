@@ -602,8 +602,6 @@ QString kindNoun(const QComboBox* combo)
 {
     const ComboSource* source = comboSourceOf(combo);
     const QString table = source ? source->table() : QString();
-    if (table == PersonTable)
-        return QStringLiteral("人员");
     if (table == DepartmentTable)
         return QStringLiteral("部门");
     if (table == StoreTable)
@@ -642,8 +640,7 @@ bool checkTypedText(QComboBox* combo)
         return CheckPersonCombo(combo);
     const NamedItems named = itemsNamed(combo, text);
     if (named.count > 1) {
-        const ComboSource* source = comboSourceOf(combo);
-        refuseText(combo, source && source->table() == PersonTable ? sharedPersonNameText()
+        refuseText(combo, listed && listed->table() == PersonTable ? sharedPersonNameText()
                                                                     : QStringLiteral("有多项叫此名字，请从列表中选择!"));
         return false;
     }
