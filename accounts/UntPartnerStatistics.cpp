@@ -296,6 +296,9 @@ PartnerStatsFilter TFrmPartnerStatistics::filter() const
 
 void TFrmPartnerStatistics::BtnChaxunClick()
 {
+    // a button clicked by its key takes no focus: the boxes typed are resolved as leaving them would
+    if (!ResolveTypedBoxes(this))
+        return;
     const PartnerStatsFilter f = filter();
     const SqlCondition detail = PartnerStatistics::detailStatement(m_twin, f);
     const SqlCondition summary = PartnerStatistics::summaryStatement(m_twin, f);

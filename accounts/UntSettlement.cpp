@@ -287,6 +287,9 @@ void TFrmSettlement::closeList()
 
 void TFrmSettlement::BtnChaxunClick()
 {
+    // a button clicked by its key takes no focus: the partner typed is resolved as leaving it would
+    if (!ResolveTypedCombo(CMBClientID))
+        return;
     const int partner = ComboSelectedID(CMBClientID);
     RzDBGrid1->setQuietErrors(false);
     m_listed = RzDBGrid1->open(Settlements::listSql(m_twin, partner > 0),
@@ -386,7 +389,8 @@ SettlementInput TFrmSettlement::gather() const
 
 void TFrmSettlement::RzToolButton1Click()
 {
-    if (!RzDBGrid1->finishEditing())
+    // the tool button takes no focus: the boxes typed are resolved as leaving them would
+    if (!RzDBGrid1->finishEditing() || !ResolveTypedBoxes(this))
         return;
     const SettlementInput in = gather();
     const SettlementProblem problem = Settlements::check(m_twin, in);

@@ -1,5 +1,6 @@
 #include "accounts/UntZhangwuYuE.h"
 
+#include "core/DataModule.h"
 #include "masterdata/CashAccountPicker.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -40,9 +41,11 @@ QueryListConfig BalanceConfig()
                       {QStringLiteral("对账日期"), QStringLiteral("DuizhangDate")}},
                      0),
         F::account(QStringLiteral("CashID"), QStringLiteral("现金科目"), {},
-                   [](QLineEdit* edit) { return SelectCashBankAccount(2, edit); }),
+                   [](QLineEdit* edit) { return SelectCashBankAccount(2, edit); },
+                   [](const QString& text) { return CashAccounts::named(DM_data->db(), akCash, text); }),
         F::account(QStringLiteral("BankID"), QStringLiteral("银行科目"), {},
-                   [](QLineEdit* edit) { return SelectCashBankAccount(3, edit); }),
+                   [](QLineEdit* edit) { return SelectCashBankAccount(3, edit); },
+                   [](const QString& text) { return CashAccounts::named(DM_data->db(), akBank, text); }),
     };
     c.panelHeight = 70;
     c.columns = {{QStringLiteral("KemuCode"), QStringLiteral("科目编号"), 80},

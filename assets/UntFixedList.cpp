@@ -164,6 +164,8 @@ void TFrmFixedList::showEvent(QShowEvent* event)
 
 void TFrmFixedList::search(bool all)
 {
+    if (!all && !PanelSearch->resolveTypedBoxes())
+        return;
     Assets::Search s;
     s.state = std::max(0, int(kStates.indexOf(PanelSearch->currentText(QStringLiteral("FixFlag")))));
     if (!all) {

@@ -177,6 +177,8 @@ void TFrmHuifangList::showTotal()
 
 void TFrmHuifangList::QueryClick()
 {
+    if (!Panel->resolveTypedBoxes())
+        return;
     queryCustomers();
     const SqlCondition followUps = FollowUp::followUpsStatement(filter());
     DBGrid2->open(followUps.sql, followUps.values);

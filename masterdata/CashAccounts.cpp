@@ -188,6 +188,29 @@ QString removeRefusal(RemoveOutcome outcome)
     return {};
 }
 
+QList<int> named(QSqlDatabase db, int kind, const QString& text)
+{
+    const QString typed = text.trimmed();
+    QList<int> ids;
+    if (typed.isEmpty())
+        return ids;
+    const QString kinds = kind == akCash || kind == akBank ? QStringLiteral("KemuFlag = %1").arg(kind)
+                                                           : QStringLiteral("KemuFlag in (2, 3)");
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!cashRun(q,
+                 QStringLiteral("select KemuID from CanshuInit where ") + kinds
+                     + QStringLiteral(" and (trim(KemuCode::text) || '-' || trim(KemuName) = ? or KemuCode = ?"
+                                      " or trim(KemuName) = ?) order by KemuCode, KemuID"),
+                 {typed, typed, typed}, &error)) {
+        LogIgnoredError(error, QStringLiteral("CashAccounts.named"), typed);
+        return ids;
+    }
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
 PickerList pickerList(int kind)
 {
     return {QStringLiteral("select * from CanshuInit where 1 = 1"),

@@ -31,6 +31,12 @@ QString pickerCondition(int kind, int shown);
 // `CanshuMulu`: server-provided nodes, roots 0, loaded by TypeID.
 const CatalogTreeSpec& spec();
 
+// The accounts of a kind (cash, bank, any other: both) a typed text names:
+// the picker's "code-name", the code (without letter case) or the name,
+// trimmed; each id once, in code order.  Empty when none or the read failed
+// (logged).
+QList<int> named(QSqlDatabase db, int kind, const QString& text);
+
 // "现金" for cash, "银行" otherwise.
 QString kindWord(int kind);
 // New accounts under a node captioned "现金" are cash accounts, under any other bank accounts.

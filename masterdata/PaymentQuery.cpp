@@ -85,10 +85,12 @@ QList<FilterControl> JournalPanel(const JournalPanelSpec& spec)
         c << summary;
     }
     c << F::account(QStringLiteral("CashID"), QStringLiteral("现金科目"), QStringLiteral(" and a.CashID = ?"),
-                    [](QLineEdit* edit) { return SelectCashBankAccount(2, edit); })
+                    [](QLineEdit* edit) { return SelectCashBankAccount(2, edit); },
+                    [](const QString& text) { return CashAccounts::named(DM_data->db(), akCash, text); })
       << F::account(QStringLiteral("BankID"), QStringLiteral("银行科目"),
                     QStringLiteral(" and (a.BankID = ? or a.BankID2 = ? or a.BankID3 = ?)"),
-                    [](QLineEdit* edit) { return SelectCashBankAccount(3, edit); });
+                    [](QLineEdit* edit) { return SelectCashBankAccount(3, edit); },
+                    [](const QString& text) { return CashAccounts::named(DM_data->db(), akBank, text); });
     if (spec.kinds)
         c << JournalKindFilter();
     return c;

@@ -205,9 +205,8 @@ TFrmOfficeRegisterList::TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget*
     EdtCode->setObjectName(r.codeColumn);
     EdtName = new QLineEdit(PanelSearch);
     EdtName->setObjectName(r.nameColumn);
-    CmbDepart = new QComboBox(PanelSearch);
+    CmbDepart = new ScopedComboBox(PanelSearch, ScopedComboBox::Typing::Text);
     CmbDepart->setObjectName(QStringLiteral("DepartID"));
-    CmbDepart->setEditable(true);
     CmbStatus = new QComboBox(PanelSearch);
     CmbStatus->setObjectName(QStringLiteral("FixFlag"));
     CmbStatus->addItems({QStringLiteral("全部"), QStringLiteral("已借"), QStringLiteral("未借")});
@@ -303,6 +302,9 @@ void TFrmOfficeRegisterList::BtnQueryPanelClick()
 
 void TFrmOfficeRegisterList::BtnSearchClick()
 {
+    // the department typed is resolved as leaving its box would
+    if (!ResolveTypedCombo(CmbDepart))
+        return;
     OfficeRegisterSearch s;
     s.code = EdtCode->text();
     s.name = EdtName->text();
@@ -312,9 +314,7 @@ void TFrmOfficeRegisterList::BtnSearchClick()
         ShowMessage(OfficeRegisterSearchNeedsText, QStringLiteral("信息提示"), MsgIcon::Information);
         return;
     }
-    // a typed department that names no item narrows nothing
-    s.depart = CmbDepart->currentText() == CmbDepart->itemText(CmbDepart->currentIndex()) ? ComboSelectedID(CmbDepart)
-                                                                                          : 0;
+    s.depart = std::max(0, ComboSelectedID(CmbDepart));
     s.status = CmbStatus->currentIndex();
     openList(OfficeRegisterSearchList(m_kind, s));
 }

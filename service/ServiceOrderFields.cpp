@@ -186,6 +186,8 @@ ServiceOrderFields::ServiceOrderFields(QWidget* owner, QGridLayout* grid, const 
         case FieldKind::Store: {
             auto* c = new ScopedComboBox(owner, ScopedComboBox::Typing::Text);
             c->setEditable(true);
+            // the shop is kept as its name: a shop not listed is typed
+            SetComboTakesText(c);
             box = c;
             placed = withButton(c, QStringLiteral("SPClientID"), [c] { SelectPartner(c, 1); });
             break;

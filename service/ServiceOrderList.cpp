@@ -161,7 +161,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
         F::text(QStringLiteral("UserTele"), QStringLiteral("电话号码"), {}),
         F::text(QStringLiteral("UserAddress"), QStringLiteral("用户地址"), {}),
         typedCombo(QStringLiteral("SPModel"), QStringLiteral("机器型号")),
-        F::master(QStringLiteral("BuyStore"), QStringLiteral("购买商店"), {}, sckPartners,
+        F::masterName(QStringLiteral("BuyStore"), QStringLiteral("购买商店"), {}, sckPartners,
                   QStringLiteral(" and LeixingFlag = 1"), [](QComboBox* c) { SelectPartner(c, 1); }),
         F::text(QStringLiteral("GoodCode"), QStringLiteral("商品编号"), {}),
         F::master(QStringLiteral("DepartID"), QStringLiteral("服务部门"), {}, sckDepartments, depart4,
@@ -189,7 +189,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
         if (c.name == QLatin1String("FuwuMan"))
             c.picker = [](QComboBox* combo) { SelectPerson(combo, 7); };
         if (c.name == QLatin1String("WtDanwei") && spec.subcontractorSuppliers)
-            c = F::master(c.name, c.label, {}, sckPartners, QStringLiteral(" and LeixingFlag = 0"),
+            c = F::masterName(c.name, c.label, {}, sckPartners, QStringLiteral(" and LeixingFlag = 0"),
                           [](QComboBox* combo) { SelectPartner(combo, 0); });
     }
     QList<FilterControl> out;

@@ -58,6 +58,8 @@ TFrmSerWaibao::TFrmSerWaibao(QWidget* parent)
     CmbDanwei = new ScopedComboBox(part, ScopedComboBox::Typing::Text);
     CmbDanwei->setObjectName(QStringLiteral("CMBClientID"));
     CmbDanwei->setEditable(true);
+    // the subcontractor is kept as its name: one not listed is typed
+    SetComboTakesText(CmbDanwei);
     CmbMan = new ScopedComboBox(part, ScopedComboBox::Typing::Person);
     CmbMan->setObjectName(QStringLiteral("CmbWtMan"));
     CmbMan->setEditable(true);

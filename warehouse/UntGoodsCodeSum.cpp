@@ -165,6 +165,8 @@ void TFrmGoodsCodeSum::setPerStore(bool perStore)
 
 void TFrmGoodsCodeSum::QueryClick()
 {
+    if (!Panel->resolveTypedBoxes())
+        return;
     FilterBuilder filters;
     Panel->appendConditions(filters);
     filters.departScope(QStringLiteral("a"))

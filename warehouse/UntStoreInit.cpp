@@ -102,6 +102,9 @@ void TFrmStoreInit::showEvent(QShowEvent* event)
 
 void TFrmStoreInit::QueryClick()
 {
+    // 查询 takes no focus: the store typed is resolved as leaving it would
+    if (!ResolveTypedCombo(CMBStore))
+        return;
     const int store = ComboSelectedID(CMBStore);
     if (store <= 0) {
         ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Warning);

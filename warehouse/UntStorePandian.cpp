@@ -210,6 +210,9 @@ int TFrmStorePandian::selectedStore() const
 
 void TFrmStorePandian::QueryClick()
 {
+    // 查询 takes no focus: the store typed is resolved as leaving it would
+    if (!ResolveTypedCombo(CMBStore))
+        return;
     const int store = selectedStore();
     if (store <= 0) {
         CountMessage(QStringLiteral("请选择库房！"), MsgIcon::Warning);

@@ -820,6 +820,9 @@ ShownRecord TFrmDocumentEntry::shownRecord(int key) const
 
 void TFrmDocumentEntry::requireList(const QComboBox* box, const RequiredList& list)
 {
+    // a box that also takes a typed name keeps a new word as it leaves
+    if (list.mayBeTyped)
+        SetComboTakesText(const_cast<QComboBox*>(box));
     m_requiredBoxes << RequiredBox{box, list};
 }
 
@@ -1204,7 +1207,9 @@ void TFrmDocumentEntry::BtnSavePrintClick()
 // Runs a save step; a closing form neither closes itself nor moves on.
 bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step, bool closing)
 {
-    if (!m_editing || !requiredHeaderGiven() || !CheckBoxLengths(this))
+    // a save by its key or a tool button leaves no box: each typed one is
+    // resolved as leaving it would, so that none is saved as nothing
+    if (!m_editing || !ResolveTypedBoxes(PanelHeader) || !requiredHeaderGiven() || !CheckBoxLengths(this))
         return false;
     const StepOutcome outcome = step(currentKey());
     if (!showRefusal(outcome)) {

@@ -8,6 +8,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/OptionalDateBox.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -245,6 +246,9 @@ QList<RequiredList> MasterEditDialog::emptyRequiredLists() const
 
 void MasterEditDialog::requireList(const QComboBox* box, const RequiredList& list)
 {
+    // a box that also takes a typed name keeps a new word as it leaves
+    if (list.mayBeTyped)
+        SetComboTakesText(const_cast<QComboBox*>(box));
     for (const RequiredBox& known : std::as_const(m_requiredBoxes))
         if (known.box == box)
             return;

@@ -105,6 +105,9 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     CmbClient->setEditable(true);
+    // a partner kept by name takes a name not listed
+    if (config.rules.partnerByName)
+        SetComboTakesText(CmbClient);
     SPClient = PickerButton(QStringLiteral("SPClient"), GrpSource);
     EdtCarCode = lineEdit(GrpSource, "EdtCarCode");
     SPCarCode = PickerButton(QStringLiteral("SPCarCode"), GrpSource);

@@ -148,6 +148,8 @@ SqlCondition TFrmPendingCheckList::statement() const
 
 void TFrmPendingCheckList::QueryClick()
 {
+    if (!Panel->resolveTypedBoxes())
+        return;
     const SqlCondition s = statement();
     DBGrid1->open(s.sql, s.values);
     m_queried = true;

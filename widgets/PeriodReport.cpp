@@ -212,6 +212,8 @@ void TFrmPeriodReport::ClearClick()
 
 void TFrmPeriodReport::QueryClick()
 {
+    if (!Panel->resolveTypedBoxes())
+        return;
     // a failed statement shows the server's message and leaves the grid empty
     const SqlCondition s = statement();
     const bool opened = DBGrid1->open(s.sql, s.values, ReportQueryTimeout);

@@ -1,6 +1,7 @@
 #include "widgets/QueryFilterPanel.h"
 
 #include "core/Common.h"
+#include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "widgets/MasterPicker.h"
@@ -88,7 +89,8 @@ FilterControl FilterControl::box(const QString& name, const QString& label)
 }
 
 FilterControl FilterControl::account(const QString& name, const QString& label, const QString& fragment,
-                                     std::function<bool(QLineEdit*)> picker)
+                                     std::function<bool(QLineEdit*)> picker,
+                                     std::function<QList<int>(const QString&)> named)
 {
     FilterControl c;
     c.kind = Kind::Account;
@@ -96,6 +98,7 @@ FilterControl FilterControl::account(const QString& name, const QString& label, 
     c.label = label;
     c.idFragment = fragment;
     c.accountPicker = std::move(picker);
+    c.accountsNamed = std::move(named);
     return c;
 }
 
@@ -336,6 +339,10 @@ QDateTimeEdit* DatePicker(QWidget* parent, const QString& name)
 }
 } // namespace
 
+namespace {
+bool resolveAccountBox(QLineEdit* edit, const std::function<QList<int>(const QString&)>& named);
+} // namespace
+
 void TQueryFilterPanel::build(const FilterControl& spec)
 {
     QHBoxLayout* row = nullptr;
@@ -363,6 +370,9 @@ void TQueryFilterPanel::build(const FilterControl& spec)
     case FilterControl::Kind::Master: {
         auto* combo = new ScopedComboBox(cell, ScopedComboBox::Typing::Text);
         combo->setEditable(true);
+        // a name filter reads the text, a new word too
+        if (spec.exact)
+            SetComboTakesText(combo);
         row->addWidget(named(combo, spec.name), 1);
         if (spec.picker)
             row->addWidget(PickerButton(cell, combo, spec.picker));
@@ -416,8 +426,11 @@ void TQueryFilterPanel::build(const FilterControl& spec)
     case FilterControl::Kind::Account: {
         auto* edit = new QLineEdit(cell);
         row->addWidget(named(edit, spec.name), 1);
-        // typed text names no account
+        // typed text names no account until it is resolved, as the edit ends
         connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty("Tag", 0); });
+        connect(edit, &QLineEdit::editingFinished, edit, [edit, named = spec.accountsNamed] {
+            resolveAccountBox(edit, named);
+        });
         auto* button = new QToolButton(cell);
         button->setObjectName(QStringLiteral("Btn") + spec.name);
         button->setText(QStringLiteral("..."));
@@ -548,6 +561,43 @@ QString TQueryFilterPanel::text(const QString& name) const
 {
     const auto* edit = qobject_cast<const QLineEdit*>(m_controls.value(name));
     return edit ? TypedText(edit->text()) : QString();
+}
+
+namespace {
+// An account box's typed text: the one account it names is taken, else the
+// text is refused as a typed list box's is.
+bool resolveAccountBox(QLineEdit* edit, const std::function<QList<int>(const QString&)>& named)
+{
+    const QString text = TypedText(edit->text());
+    if (text.isEmpty() || edit->property("Tag").toInt() > 0 || !named)
+        return true;
+    const QList<int> ids = named(text);
+    if (ids.size() == 1) {
+        edit->setProperty("Tag", ids.first());
+        return true;
+    }
+    // cleared first: the message box taking the focus ends the edit again
+    edit->clear();
+    edit->setProperty("Tag", 0);
+    ShowMessage(ids.isEmpty() ? ComboUnknownNameText(QStringLiteral("账户"))
+                              : QStringLiteral("有多项叫此名字，请从列表中选择!"),
+                QStringLiteral("系统提示"), MsgIcon::Information);
+    edit->setFocus();
+    return false;
+}
+} // namespace
+
+bool TQueryFilterPanel::resolveTypedBoxes()
+{
+    if (!ResolveTypedBoxes(this))
+        return false;
+    for (const FilterControl& spec : std::as_const(m_specs)) {
+        auto* edit = qobject_cast<QLineEdit*>(m_controls.value(spec.name));
+        if (spec.kind == FilterControl::Kind::Account && edit && edit->isEnabled()
+            && !resolveAccountBox(edit, spec.accountsNamed))
+            return false;
+    }
+    return true;
 }
 
 void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const

@@ -49,6 +49,7 @@ struct FilterControl
     QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
     std::function<bool(QLineEdit*)> accountPicker;  // account: puts text and id ("Tag") in the box
+    std::function<QList<int>(const QString&)> accountsNamed;  // account: the accounts a typed text names
     std::function<void(QComboBox*)> fill;    // master: fills the list instead of FillScopedCombo
     const TreeDropDownSpec* tree = nullptr;  // catalog: its drop-down (none: the goods catalog)
     int dropWidth = 200;                     // catalog: the drop-down's width
@@ -112,9 +113,12 @@ struct FilterControl
     // A money account picked into a box ("..." runs `picker`, which leaves
     // the account's text and its id in the box's "Tag"); while the box shows
     // text and holds an id, `fragment` with the id bound at every "?".
-    // Typing in the box drops the id.
+    // Typing in the box drops the id; before a reading the typed text is
+    // resolved by `named` (the ids of the accounts it names) as a typed
+    // list box is (resolveTypedBoxes).
     static FilterControl account(const QString& name, const QString& label, const QString& fragment,
-                                 std::function<bool(QLineEdit*)> picker);
+                                 std::function<bool(QLineEdit*)> picker,
+                                 std::function<QList<int>(const QString&)> named);
     // An edit searched in the column its kind combo chooses (客户姓名 or 说明).
     static FilterControl textByKind(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
                                     int defaultKind = 0);
@@ -155,6 +159,13 @@ public:
     // empty first item, no catalog node), date and person kinds at their
     // first item; tick boxes and dates stay as they are.
     void clearConditions();
+    // What every list runs before it reads its filters: each typed box
+    // whose value is an item's id or code (person, department, store,
+    // partner, account …) resolved by its leaving rule (ResolveTypedCombo;
+    // an account box by the accounts its text names), so that the reading
+    // carries the item the box shows.  False when one was refused (its
+    // words shown, the box cleared): nothing may be read.
+    bool resolveTypedBoxes();
     // Appends the fragment of every control with a value, in the list's order.
     void appendConditions(FilterBuilder& filters) const;
 

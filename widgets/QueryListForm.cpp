@@ -183,7 +183,8 @@ void TFrmQueryList::TakeClick()
 
 void TFrmQueryList::QueryClick()
 {
-    if (!beforeQuery())
+    // 查询 takes no focus: a box typed into has not been left
+    if (!Panel->resolveTypedBoxes() || !beforeQuery())
         return;
     m_queried = true;
     setListToolsOn(true);

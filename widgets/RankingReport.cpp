@@ -259,6 +259,8 @@ void TFrmRankingReport::ClearClick()
 
 void TFrmRankingReport::QueryClick()
 {
+    if (!Panel->resolveTypedBoxes())
+        return;
     // a failed statement shows the server's message and leaves the grid empty
     DataGrid* grid = shownGrid();
     const SqlCondition s = statement();

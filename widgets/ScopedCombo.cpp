@@ -558,6 +558,8 @@ QVariant ComboDictValue(const DictComboBox* combo)
 
 void ComboShowText(QComboBox* combo, const QVariant& stored)
 {
+    // a box that shows a stored text stores its text
+    SetComboTakesText(combo);
     dropStoredItems(combo);
     const QString text = stored.toString().trimmed();
     int index = -1;
@@ -593,27 +595,104 @@ void refuseText(QComboBox* combo, const QString& words)
     combo->setFocus();
 }
 
-// Exit check of a typed box of any other list: a text two items bear picks
-// neither of them unless one was chosen (a pick, 「…」, the program).
-void checkSharedText(QComboBox* combo)
+const char* const kTakesText = "velmoraTakesText";
+
+// What a box of the list is called in its words: the table its fill reads.
+QString kindNoun(const QComboBox* combo)
+{
+    const ComboSource* source = comboSourceOf(combo);
+    const QString table = source ? source->table() : QString();
+    if (table == DepartmentTable)
+        return QStringLiteral("部门");
+    if (table == StoreTable)
+        return QStringLiteral("库房");
+    if (table == PartnerTable)
+        return QStringLiteral("单位");
+    return QStringLiteral("项");
+}
+
+// Whether the box's value is the id or code its items carry (a scoped,
+// person or other list of objects), not the text it shows.
+bool takesItem(const QComboBox* combo)
+{
+    if (combo->property(kTakesText).toBool())
+        return false;
+    if (comboSourceOf(combo))
+        return true;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i, ComboObjectRole).isValid())
+            return true;
+    return false;
+}
+
+// Leaving rule of a typed box of any other list: the item chosen while the
+// box shows it stays; else a text one item bears chooses it, a text two
+// bear picks neither, and in a box whose value is an item a text nothing
+// bears is refused.  A box whose value is its text keeps a new word.
+bool checkTypedText(QComboBox* combo)
 {
     const QString text = combo->currentText();
     if (text.trimmed().isEmpty() || selectedIndex(combo) >= 0)
-        return;
-    if (itemsNamed(combo, text).count < 2)
-        return;
-    const ComboSource* source = comboSourceOf(combo);
-    refuseText(combo, source && source->table() == PersonTable ? sharedPersonNameText()
-                                                                : QStringLiteral("有多项叫此名字，请从列表中选择!"));
+        return true;
+    // a list of persons takes a person's code too, as a person box does
+    const ComboSource* listed = comboSourceOf(combo);
+    if (listed && listed->table() == PersonTable && takesItem(combo))
+        return CheckPersonCombo(combo);
+    const NamedItems named = itemsNamed(combo, text);
+    if (named.count > 1) {
+        refuseText(combo, listed && listed->table() == PersonTable ? sharedPersonNameText()
+                                                                    : QStringLiteral("有多项叫此名字，请从列表中选择!"));
+        return false;
+    }
+    if (!takesItem(combo))
+        return true;
+    if (named.count == 1) {
+        forgetProposal(combo);
+        combo->setCurrentIndex(named.first);
+        return true;
+    }
+    refuseText(combo, ComboUnknownNameText(kindNoun(combo)));
+    return false;
 }
 } // namespace
 
-void CheckPersonCombo(QComboBox* combo)
+QString ComboUnknownNameText(const QString& noun)
+{
+    return QStringLiteral("没有叫此名字的") + noun + QStringLiteral("，请从列表中选择!");
+}
+
+void SetComboTakesText(QComboBox* combo)
+{
+    combo->setProperty(kTakesText, true);
+}
+
+bool ResolveTypedCombo(QComboBox* combo)
+{
+    auto* typed = qobject_cast<ScopedComboBox*>(combo);
+    if (!typed || !combo->isEditable() || typed->typing() == ScopedComboBox::Typing::None)
+        return true;
+    if (typed->typing() == ScopedComboBox::Typing::Person)
+        return CheckPersonCombo(combo);
+    return checkTypedText(combo);
+}
+
+bool ResolveTypedBoxes(const QWidget* area)
+{
+    for (ScopedComboBox* combo : area->findChildren<ScopedComboBox*>()) {
+        if (!combo->isEnabled())
+            continue;
+        if (!ResolveTypedCombo(combo))
+            return false;
+    }
+    return true;
+}
+
+bool CheckPersonCombo(QComboBox* combo)
 {
     const QString text = combo->currentText();
     if (text.isEmpty()) {
         combo->setCurrentIndex(-1);
-        return;
+        return true;
     }
     // The item chosen (a pick, 「…」, a code resolved before) while the box
     // still shows it stays: another person may bear the same name.  An item
@@ -625,13 +704,14 @@ void CheckPersonCombo(QComboBox* combo)
         if (index < 0) {
             // a name two persons bear picks neither of them
             refuseText(combo, named.count > 1 ? sharedPersonNameText() : QStringLiteral("此人员不存在!"));
-            return;
+            return false;
         }
         // the person of the one name or of the code is chosen
         forgetProposal(combo);
         combo->setCurrentIndex(index);
     }
     combo->setToolTip(ComboItemCode(combo, index));
+    return true;
 }
 
 void ComboAutoLocate(QComboBox* combo)
@@ -686,7 +766,7 @@ void ScopedComboBox::focusOutEvent(QFocusEvent* event)
     if (m_typing == Typing::Person)
         CheckPersonCombo(this);
     else
-        checkSharedText(this);
+        checkTypedText(this);
     m_checking = false;
 }
 

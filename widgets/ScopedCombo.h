@@ -127,8 +127,26 @@ bool RereadCombo(QComboBox* combo);
 // the listed person of the typed code, and sets the hint to the person's
 // code.  A name several persons bear and no code, or a text that is neither,
 // is refused ("请输入人员编号…" or "此人员不存在!"): the text is cleared and
-// the focus kept.  An empty text selects no one.
-void CheckPersonCombo(QComboBox* combo);
+// the focus kept (false).  An empty text selects no one.
+bool CheckPersonCombo(QComboBox* combo);
+
+// The leaving rule of a typed ScopedComboBox, run as the focus leaves it and
+// by whatever reads or saves the box without its leaving (a list's 查询, a
+// save): a person box as CheckPersonCombo; another box keeps the item chosen
+// while it shows its text, else takes the one item bearing the text, and
+// refuses a text two items bear ("有多项叫此名字…") and, in a box whose value
+// is its item's id or code, a text nothing bears (ComboUnknownNameText of
+// its kind: 部门, 库房, 单位 …).  A refusal clears the text, keeps the focus
+// there and answers false.  An empty box is no choice and no refusal.  A box
+// whose value is the text it shows (SetComboTakesText; every box shown by
+// ComboShowText) keeps a new word.  Other combo boxes: true.
+bool ResolveTypedCombo(QComboBox* combo);
+// Every enabled typed box under `area`, in turn, until one is refused (false).
+bool ResolveTypedBoxes(const QWidget* area);
+// "没有叫此名字的" + noun + "，请从列表中选择!"
+QString ComboUnknownNameText(const QString& noun);
+// Marks a box of a list whose value is the text it shows, not its item.
+void SetComboTakesText(QComboBox* combo);
 
 // Incremental search (parameter 15): selects the first item after the
 // selected one whose text contains the typed text; never wraps around.  Typed
@@ -136,9 +154,8 @@ void CheckPersonCombo(QComboBox* combo);
 void ComboAutoLocate(QComboBox* combo);
 
 // The combo every form uses for these lists.  Typed combos insert nothing
-// and complete nothing on their own (the search above does); person combos
-// run the exit check when the focus leaves them, other typed combos refuse a
-// text two of their items bear that no selection chose ("有多项叫此名字…").
+// and complete nothing on their own (the search above does); as the focus
+// leaves them they run their leaving rule (ResolveTypedCombo).
 class ScopedComboBox : public QComboBox
 {
     Q_OBJECT

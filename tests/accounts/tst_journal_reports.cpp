@@ -5,14 +5,18 @@
 #include "accounts/UntZhangwuYuE.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -152,6 +156,46 @@ private slots:
         PickAccount(FormDriver::control<QLineEdit>(form.get(), "BankID"), company.bank);
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(form->DBGrid1->recordCount(), 0);
+    }
+
+    // An account typed into its box, 查询 clicked at once: its code, its
+    // name or the picker's "code-name" reads that account as a pick does;
+    // a text no account bears is refused with words, the box cleared, and
+    // nothing is read.
+    void typedAccount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("words");
+        const QStringList cash{QStringLiteral("XJ: 1000 200 1200 300 100 1400")};
+        QTest::newRow("name") << "现金" << cash << "";
+        QTest::newRow("code, any case") << "xj" << cash << "";
+        QTest::newRow("as the picker writes it") << "XJ-现金" << cash << "";
+        QTest::newRow("no such account") << "零钱" << QStringList{} << "没有叫此名字的账户，请从列表中选择!";
+        QTest::newRow("a bank in the cash box") << "工商银行" << QStringList{} << "没有叫此名字的账户，请从列表中选择!";
+    }
+    void typedAccount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, words);
+        MessageRecorder messages;
+        auto form = opened<TFrmZhangwuYuE>(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        auto* box = FormDriver::control<QLineEdit>(form.get(), "CashID");
+        box->setFocus();
+        // as a keyboard or an input method hands the word over
+        QKeyEvent word(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(box, &word);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        if (words.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList());
+            QVERIFY(form->isQueried());
+            QCOMPARE(rows(form.get()), expected);
+        } else {
+            QCOMPARE(messages.texts(), QStringList{words});
+            QCOMPARE(box->text(), QString());
+            QVERIFY2(!form->isQueried(), "the list was read");
+        }
     }
 
     // By 年月 over a year: months in calendar order (October after

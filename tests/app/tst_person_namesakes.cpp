@@ -3,7 +3,10 @@
 // second of them once picked and left, takes him by his typed code, and
 // refuses the shared name an input method commits with words, choosing no
 // one; with the incremental search off and on, the boxes wired by the main
-// window as the running program wires them.
+// window as the running program wires them.  And every list's 查询, pressed
+// with a shared name or a name nothing bears typed into a box whose value
+// is its item's id or code (never left), refuses it with words and reads
+// nothing.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
@@ -13,16 +16,33 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowWalker.h"
+#include "widgets/DataGrid.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <memory>
 
 namespace {
+
+// Boxes a name nothing bears may stand in at 查询: the service lists' shop
+// and subcontractor and the subcontractors' payments filter by the name
+// shown (kept as text); the settlement's 经手人 and a delivery result's
+// people are fields of the record beside a 查询 that reads none of them
+// (the partner's documents, the job of a number).
+const QStringList kNameFilterBoxes{QStringLiteral("BuyStore"), QStringLiteral("WtDanwei")};
+const QStringList kOtherBoxes{QStringLiteral("TFrmShouFuChaXunFix/ClientID"),
+                              QStringLiteral("TFrmCaigouFukuan/SellMan"), QStringLiteral("TFrmSellShoukuan/SellMan")};
+const QStringList kRecordFieldBoxes{QStringLiteral("SongLaMan"), QStringLiteral("TruckMan")};
+
+bool refusalWords(const QString& text)
+{
+    return text.contains(QStringLiteral("叫此名字")) || text == QStringLiteral("此人员不存在!");
+}
 
 void leave(QWidget* box)
 {
@@ -85,6 +105,88 @@ class TestPersonNamesakes : public QObject
         }
     }
 
+    // Whether a grid of the window reads (or drops its rows) meanwhile.
+    static std::shared_ptr<int> watchReadings(QWidget* window)
+    {
+        auto readings = std::make_shared<int>(0);
+        for (DataGrid* grid : window->findChildren<DataGrid*>()) {
+            const auto read = [readings] { ++*readings; };
+            QObject::connect(grid, &DataGrid::rowsArriving, grid, read);
+            QObject::connect(grid, &DataGrid::rowsRead, grid, read);
+            QObject::connect(grid, &DataGrid::readingEnded, grid, read);
+            QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, read);
+        }
+        return readings;
+    }
+
+    static QAbstractButton* queryButton(QWidget* window)
+    {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            const QString text = b->text().remove(u'&').trimmed();
+            if ((text == QStringLiteral("查询") || text == QStringLiteral("查询信息")) && b->isVisibleTo(window)
+                && b->isEnabled())
+                return b;
+        }
+        return nullptr;
+    }
+
+    // Types `name` into the box, never left, and presses 查询: a reading
+    // with the name typed, or a box cleared without words, is a failure.
+    void pressWith(QWidget* window, QAbstractButton* query, ScopedComboBox* c, const QString& name,
+                   const QString& box)
+    {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+        c->setFocus();
+        FormDriver::commitTyped(c, name);
+        const QPointer<ScopedComboBox> alive = c;
+        const qsizetype told = messages->messages().size();
+        const std::shared_ptr<int> readings = watchReadings(window);
+        walker->clickLooking(query, {});
+        const bool refusedWithWords = messages->messages().size() > told && refusalWords(messages->last().text);
+        const QString where = target + QLatin1Char(' ') + box + QStringLiteral(" with ") + name;
+        if (*readings > 0)
+            failures << where + QStringLiteral(": 查询 read");
+        else if (alive && alive->currentText().isEmpty() && !refusedWithWords)
+            failures << where + QStringLiteral(": cleared without its words");
+        if (refusedWithWords)
+            refused << box;
+    }
+
+    void checkListBoxes(QWidget* window)
+    {
+        QAbstractButton* query = queryButton(window);
+        if (!query)
+            return;
+        const QString form = QString::fromLatin1(window->metaObject()->className());
+        for (const QPointer<ScopedComboBox> c : window->findChildren<ScopedComboBox*>()) {
+            if (!c || !c->isEditable() || !c->isEnabled() || !c->isVisibleTo(window)
+                || c->typing() == ScopedComboBox::Typing::None)
+                continue;
+            const QString box = form + QLatin1Char('/') + c->objectName();
+            if (kOtherBoxes.contains(box) || kRecordFieldBoxes.contains(c->objectName()))
+                continue;
+            for (const QString& shared : {QStringLiteral("王明"), QStringLiteral("五部"), QStringLiteral("一号库"),
+                                          QStringLiteral("华东店")}) {
+                int bearers = 0;
+                for (int i = 0; c && i < c->count(); ++i)
+                    bearers += c->itemText(i) == shared ? 1 : 0;
+                if (bearers > 1)
+                    pressWith(window, query, c, shared, box);
+            }
+            // a box whose items carry ids or codes, but those that filter by
+            // the name they show
+            bool carriesItems = false;
+            for (int i = 0; c && i < c->count() && !carriesItems; ++i)
+                carriesItems = ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
+            if (c && carriesItems && !kNameFilterBoxes.contains(c->objectName()))
+                pressWith(window, query, c, QStringLiteral("无此名字"), box);
+            if (c)
+                c->setEditText(QString());
+            listBoxes << box;
+        }
+    }
+
     void meet(QWidget* window)
     {
         checkBoxes(window);
@@ -94,6 +196,9 @@ class TestPersonNamesakes : public QObject
         }
     }
 
+    QSet<QString> listBoxes;  // window class / box, of a window with 查询
+    QSet<QString> refused;    // those that refused a name at 查询
+
 private slots:
     void initTestCase()
     {
@@ -102,6 +207,16 @@ private slots:
         // of every role, in no department: every person box lists both
         QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, I_signed) values "
                               "('W01', '王明', 255, 1), ('W02', '王明', 255, 1), ('W03', '李华', 255, 1)"));
+        // two departments of every kind, two stores and two partners of
+        // every kind bearing one name each
+        QVERIFY(session->exec("insert into Department (DepartCode, DepartName, DepartFlag, ParentID, Paths) "
+                              "select 'WB' || k || n, '五部', k, 0, '' from generate_series(0, 4) k, "
+                              "generate_series(1, 2) n"));
+        QVERIFY(session->exec("update Department set Paths = ',' || DepartID || ','"));
+        QVERIFY(session->exec("insert into YansecimaKf (TypeCode, TypeName, ZTFlags) values "
+                              "('K1', '一号库', 0), ('K2', '一号库', 0)"));
+        QVERIFY(session->exec("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) "
+                              "select 'HD' || k || n, '华东店', k from generate_series(0, 4) k, generate_series(1, 2) n"));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         RegisterEveryTarget();
     }
@@ -143,6 +258,39 @@ private slots:
                                 "TFrmCaigouChaXun/SellMan"})
             QVERIFY2(checked.contains(QString::fromLatin1(box)), qPrintable(met));
         QVERIFY2(checked.size() >= 20, qPrintable(met));
+        walker.reset();
+        messages.reset();
+    }
+
+    // With the search on (the harder road: the item it locates is a
+    // proposal), each list's 查询 after a shared name or a name nothing bears
+    // typed into each id- or code-valued box.
+    void everyListRefusesTypedNamesAtQuery()
+    {
+        session->dm().SysParams[15] = 1;
+        failures.clear();
+        listBoxes.clear();
+        refused.clear();
+        TFrmMain main;  // wires the search into every skinned combo box
+        FormDriver::openDockedFormsAsWindows();
+        messages = std::make_unique<MessageRecorder>();
+        walker = std::make_unique<WindowWalker>(*messages);
+        walker->closeOthersWhileVisiting();
+        for (const QString& key : WindowWalker::targets()) {
+            target = key;
+            walker->walkTarget(key, [this](QWidget* w) { checkListBoxes(w); });
+        }
+        session->dm().SysParams[15] = 0;
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        QVERIFY2(failures.isEmpty(), "lists that read a typed name nothing or two items bear (listed above)");
+        // the walk reaches the filter panels, a list's own boxes and a report's
+        const QString met = QStringList(refused.begin(), refused.end()).join(u' ');
+        for (const char* box : {"TFrmSellChaXun/SellMan", "TFrmSellChaXun/CMBDepartID", "TFrmSellChaXun/CMBStore",
+                                "TFrmSellChaXun/CMBClientID", "TFrmFixRepInfoChaXun/FuwuMan",
+                                "TFrmFixRepInfoChaXun/DepartID"})
+            QVERIFY2(refused.contains(QString::fromLatin1(box)), qPrintable(met));
+        QVERIFY2(refused.size() >= 40, qPrintable(met));
         walker.reset();
         messages.reset();
     }

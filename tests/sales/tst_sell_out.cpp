@@ -987,6 +987,69 @@ private slots:
         QCOMPARE(stored, saved);
     }
 
+    // A department typed into the header, saved at once (保存 by its key
+    // takes no focus) or after leaving the box, the search off and on: the
+    // one department of the name is saved; a name two bear, or none, is
+    // refused with words and no sale is saved.
+    void typedDepartmentAtSave_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");  // DepartID; empty: refused, nothing saved
+        QTest::addColumn<QString>("words");
+        const QString unknown = QStringLiteral("没有叫此名字的部门，请从列表中选择!");
+        const QString shared = QStringLiteral("有多项叫此名字，请从列表中选择!");
+        for (int search : {0, 1}) {
+            SearchRow("no such department, saved at once", search) << false << "六部" << "" << unknown;
+            SearchRow("no such department, left", search) << true << "六部" << "" << unknown;
+            SearchRow("shared name, saved at once", search) << false << "五部" << "" << shared;
+            SearchRow("shared name, left", search) << true << "五部" << "" << shared;
+            SearchRow("one department, saved at once", search) << false << "销售部" << "71" << "";
+            SearchRow("one department, left", search) << true << "销售部" << "71" << "";
+        }
+    }
+    void typedDepartmentAtSave()
+    {
+        QFETCH(int, search);
+        QFETCH(bool, left);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(QString, words);
+        const QString departments = QStringLiteral("delete from Department where DepartID in (71, 72, 73)");
+        QVERIFY(exec(db(), departments));
+        QVERIFY(exec(db(), QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, ParentID, Paths) "
+                                          "overriding system value values (71, 'D71', '销售部', 0, ',71,'), "
+                                          "(72, 'D72', '五部', 0, ',72,'), (73, 'D73', '五部', 0, ',73,')")));
+        dm().SysParams[15] = search;
+        QString stored;
+        {
+            TFrmMain main;  // wires the search into every skinned combo box
+            auto form = openForm();
+            QApplication::setActiveWindow(form.get());
+            fillHeader(*form);
+            form->CmbDepart->setFocus();
+            FormDriver::commitTyped(form->CmbDepart, typed);
+            if (left) {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(form->CmbDepart, &out);
+                // refused as it is left: the box shows nothing then
+                QCOMPARE(messages->texts(), words.isEmpty() ? QStringList() : QStringList{words});
+                QCOMPARE(form->CmbDepart->currentText(), words.isEmpty() ? typed : QString());
+            }
+            form->lines().appendLine(line(4, QStringLiteral("100")));
+            if (!left || words.isEmpty())
+                form->BtnSaveClick();
+            stored = session->text(QStringLiteral("select coalesce(string_agg(coalesce(DepartID::text, 'null'), ','), "
+                                                  "'') from StoreGoodsInOut"));
+        }
+        dm().SysParams[15] = 0;
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(db(), departments));
+        QCOMPARE(stored, saved);
+        QCOMPARE(messages->texts(), QStringList{words.isEmpty() ? QStringLiteral("数据保存成功！") : words});
+    }
+
     void modifyNeedsItsRight()
     {
         const int key = addDocument(1);

@@ -232,6 +232,104 @@ private slots:
         }
     }
 
+    // 查询 clicked straight after typing, the box never left, the search off
+    // and on: a name one item bears reads that item's documents (a store
+    // typed over another store picked before too); a name two bear, or none,
+    // is refused with words, the box cleared, and nothing is read.
+    void typedBoxesAtQuery_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pickedFirst");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");  // of the XS-T documents
+        QTest::addColumn<QString>("words");
+        const QString shared = QStringLiteral("有多项叫此名字，请从列表中选择!");
+        for (int search : {0, 1}) {
+            SearchRow("person of one name", search) << "SellMan" << "" << "王明华" << QStringList{"XS-T1"} << "";
+            SearchRow("person's code", search) << "SellMan" << "" << "T3" << QStringList{"XS-T3"} << "";
+            SearchRow("person of a shared name", search)
+                << "SellMan" << "" << "王明" << QStringList{}
+                << "有多名人员叫此名字，请输入人员编号或从列表中选择!";
+            SearchRow("no such person", search) << "SellMan" << "" << "赵六" << QStringList{} << "此人员不存在!";
+            SearchRow("department of one name", search)
+                << "CMBDepartID" << "" << "销售部" << QStringList{"XS-T3"} << "";
+            SearchRow("department of a shared name", search)
+                << "CMBDepartID" << "" << "五部" << QStringList{} << shared;
+            SearchRow("no such department", search)
+                << "CMBDepartID" << "" << "六部" << QStringList{} << "没有叫此名字的部门，请从列表中选择!";
+            SearchRow("store typed over another picked", search)
+                << "CMBStore" << "一号库二区" << "一号库" << QStringList{"XS-T2", "XS-T3"} << "";
+            SearchRow("no such store", search)
+                << "CMBStore" << "" << "三号库" << QStringList{} << "没有叫此名字的库房，请从列表中选择!";
+            SearchRow("partner of a shared name", search)
+                << "CMBClientID" << "" << "华东店" << QStringList{} << shared;
+        }
+    }
+    void typedBoxesAtQuery()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, box);
+        QFETCH(QString, pickedFirst);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, words);
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('T1', '王明华', 2), ('T2', '王明', 2), ('T3', '王明', 2)")));
+        QVERIFY(exec(db(), QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, ParentID, Paths) "
+                                          "overriding system value values (71, 'D71', '销售部', 0, ',71,'), "
+                                          "(72, 'D72', '五部', 0, ',72,'), (73, 'D73', '五部', 0, ',73,')")));
+        QVERIFY(exec(db(), QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (3, '一号库二区', 0)")));
+        QVERIFY(exec(db(), QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                                          "overriding system value values (81, 'HD1', '华东店', 1), (82, 'HD2', '华东店', 1)")));
+        addDocument(QStringLiteral("XS-T1"), 16, 0, QStringLiteral("T1"), {}, QStringLiteral("ADMIN"), {});
+        addDocument(QStringLiteral("XS-T2"), 16, 0, QStringLiteral("T2"), {}, QStringLiteral("ADMIN"), {});
+        addDocument(QStringLiteral("XS-T3"), 16, 0, QStringLiteral("T3"), {}, QStringLiteral("ADMIN"), {});
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set InOutDate = ?, StoreID = case InOutNo when 'XS-T1' "
+                                          "then 3 else 1 end, DepartID = case InOutNo when 'XS-T2' then 72 when "
+                                          "'XS-T3' then 71 end where InOutNo like 'XS-T_'"),
+                     {fixtureDay}));
+        session->dm().SysParams[15] = search;
+        QStringList listed;
+        QString shown;
+        bool queried = false;
+        {
+            TFrmMain main;  // wires the search into every skinned combo box
+            auto form = open();
+            QApplication::setActiveWindow(form.get());
+            FormDriver::control<QComboBox>(form.get(), "CBpenson")->setCurrentIndex(0);
+            auto* combo = FormDriver::control<QComboBox>(form.get(), box);
+            combo->setFocus();
+            if (!pickedFirst.isEmpty())
+                QVERIFY(FormDriver::pick(combo, combo->findText(pickedFirst)));
+            combo->lineEdit()->clear();  // the pick stays the item shown
+            FormDriver::commitTyped(combo, typed);
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+            shown = combo->currentText();
+            queried = form->isQueried();
+            for (const QString& n : numbers(*form))
+                if (n.startsWith(QLatin1String("XS-T")))
+                    listed << n;
+        }
+        session->dm().SysParams[15] = 0;
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOutDetail where InOutRecnum in (select InOutRecnum "
+                                          "from StoreGoodsInOut where InOutNo like 'XS-T_')")));
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut where InOutNo like 'XS-T_'")));
+        QVERIFY(exec(db(), QStringLiteral("delete from DepartPeson where C_code in ('T1', 'T2', 'T3')")));
+        QVERIFY(exec(db(), QStringLiteral("delete from Department where DepartID in (71, 72, 73)")));
+        QVERIFY(exec(db(), QStringLiteral("delete from YansecimaKf where StoreID = 3")));
+        QVERIFY(exec(db(), QStringLiteral("delete from ClientInfo where ClientID in (81, 82)")));
+        if (words.isEmpty()) {
+            QCOMPARE(messages->texts(), QStringList());
+            QVERIFY(queried);
+            QCOMPARE(listed, rows);
+        } else {
+            QCOMPARE(messages->texts(), QStringList{words});
+            QCOMPARE(shown, QString());
+            QVERIFY2(!queried, "the list was read");
+        }
+    }
+
     // The query runs under its own limit; the connection's stays after it.
     void totalsAndColumns()
     {

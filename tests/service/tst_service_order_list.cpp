@@ -14,6 +14,7 @@
 #include "tests/service/ServiceFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -281,6 +282,83 @@ private slots:
         QCOMPARE(FormDriver::control<QComboBox>(&form, QStringLiteral("CBDate"))->currentText(), QStringLiteral("制单日期"));
         QCOMPARE(FormDriver::control<QComboBox>(&form, QStringLiteral("CBPenson"))->currentText(), QStringLiteral("制单员"));
         QCOMPARE(kinds->currentText(), QStringLiteral("销售单号"));
+    }
+
+    // 查询 clicked straight after typing into the list's own boxes, never
+    // left, the search off and on: a department or technician one item bears
+    // (or a technician's code) reads his orders; a name two bear, or none, is
+    // refused with words and nothing is read; the shop, kept as its name,
+    // takes a word no partner bears.
+    void typedBoxesAtQuery_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("words");
+        for (int search : {0, 1}) {
+            SearchRow("department of one name", search) << "DepartID" << "安装部" << QStringList{"S-1"} << "";
+            SearchRow("department of a shared name", search)
+                << "DepartID" << "售后部" << QStringList{} << "有多项叫此名字，请从列表中选择!";
+            SearchRow("no such department", search)
+                << "DepartID" << "六部" << QStringList{} << "没有叫此名字的部门，请从列表中选择!";
+            SearchRow("technician of one name", search) << "FuwuMan" << "张工" << QStringList{"S-1"} << "";
+            SearchRow("technician's code", search) << "FuwuMan" << "T2" << QStringList{"S-2"} << "";
+            SearchRow("technician of a shared name", search)
+                << "FuwuMan" << "李工" << QStringList{} << "有多名人员叫此名字，请输入人员编号或从列表中选择!";
+            SearchRow("no such technician", search) << "FuwuMan" << "赵工" << QStringList{} << "此人员不存在!";
+            SearchRow("shop kept as its name", search) << "BuyStore" << "新店" << QStringList{"S-1"} << "";
+        }
+    }
+    void typedBoxesAtQuery()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, words);
+        QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag, ParentID, Paths) "
+                                    "overriding system value values (91, 'D91', '安装部', 4, 0, ',91,'), "
+                                    "(92, 'D92', '售后部', 4, 0, ',92,'), (93, 'D93', '售后部', 4, 0, ',93,')")));
+        QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('T4', '李工', 128)")));
+        staff(add(QStringLiteral("S-1"), QStringLiteral("DepartID = 91, BuyStore = '新店'")), QStringLiteral("T1"));
+        staff(add(QStringLiteral("S-2"), QStringLiteral("DepartID = 92")), QStringLiteral("T2"));
+        const QString scope = session->dm().DepartScope;
+        session->dm().DepartScope = QStringLiteral("DepartID <> 0");
+        session->dm().SysParams[15] = search;
+        QStringList read;
+        QString shown;
+        bool queried = false;
+        MessageRecorder messages;
+        {
+            TFrmMain main;  // wires the search into every skinned combo box
+            TFrmFixRepInfoChaXun form;
+            form.setOpenedFromOtherForm(true);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            auto* combo = FormDriver::control<QComboBox>(&form, box);
+            combo->setFocus();
+            FormDriver::commitTyped(combo, typed);
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnQuery")));
+            shown = combo->currentText();
+            queried = form.isQueried();
+            read = listed(form.DBGrid1);
+        }
+        session->dm().SysParams[15] = 0;
+        session->dm().DepartScope = scope;
+        QVERIFY(exec(QStringLiteral("delete from FixRepInfo_Penson")));
+        QVERIFY(exec(QStringLiteral("delete from FixRepInfo")));
+        QVERIFY(exec(QStringLiteral("delete from DepartPeson where C_code = 'T4'")));
+        QVERIFY(exec(QStringLiteral("delete from Department where DepartID in (91, 92, 93)")));
+        if (words.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList());
+            QVERIFY(queried);
+            QCOMPARE(read, rows);
+        } else {
+            QCOMPARE(messages.texts(), QStringList{words});
+            QCOMPARE(shown, QString());
+            QVERIFY2(!queried, "the list was read");
+        }
     }
 
     // The installation twin lists installation orders only, without the
