@@ -199,6 +199,21 @@ class TestPersonNamesakes : public QObject
     QSet<QString> listBoxes;  // window class / box, of a window with 查询
     QSet<QString> refused;    // those that refused a name at 查询
 
+    // Every window of the menu, wired as the running program wires it (the
+    // main window puts the search into every skinned combo box).
+    void walkEveryWindow(const WindowWalker::Visit& visit)
+    {
+        TFrmMain main;
+        FormDriver::openDockedFormsAsWindows();
+        messages = std::make_unique<MessageRecorder>();
+        walker = std::make_unique<WindowWalker>(*messages);
+        walker->closeOthersWhileVisiting();
+        for (const QString& key : WindowWalker::targets()) {
+            target = key;
+            walker->walkTarget(key, visit);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -239,15 +254,7 @@ private slots:
         session->dm().SysParams[15] = search;
         failures.clear();
         checked.clear();
-        TFrmMain main;  // wires the search into every skinned combo box
-        FormDriver::openDockedFormsAsWindows();
-        messages = std::make_unique<MessageRecorder>();
-        walker = std::make_unique<WindowWalker>(*messages);
-        walker->closeOthersWhileVisiting();
-        for (const QString& key : WindowWalker::targets()) {
-            target = key;
-            walker->walkTarget(key, [this](QWidget* w) { meet(w); });
-        }
+        walkEveryWindow([this](QWidget* w) { meet(w); });
         for (const QString& f : std::as_const(failures))
             qWarning().noquote() << f;
         QVERIFY2(failures.isEmpty(), "person boxes that lost the person chosen (listed above)");
@@ -271,15 +278,7 @@ private slots:
         failures.clear();
         listBoxes.clear();
         refused.clear();
-        TFrmMain main;  // wires the search into every skinned combo box
-        FormDriver::openDockedFormsAsWindows();
-        messages = std::make_unique<MessageRecorder>();
-        walker = std::make_unique<WindowWalker>(*messages);
-        walker->closeOthersWhileVisiting();
-        for (const QString& key : WindowWalker::targets()) {
-            target = key;
-            walker->walkTarget(key, [this](QWidget* w) { checkListBoxes(w); });
-        }
+        walkEveryWindow([this](QWidget* w) { checkListBoxes(w); });
         session->dm().SysParams[15] = 0;
         for (const QString& f : std::as_const(failures))
             qWarning().noquote() << f;
