@@ -66,6 +66,7 @@ void FillStoresInUse(QComboBox* combo)
         LogError(error, QStringLiteral("UntStorePandian"), QStringLiteral("FillStoresInUse"), {});
     }
     combo->setCurrentIndex(-1);
+    SetComboKindNoun(combo, QStringLiteral("库房"));
     combo->blockSignals(false);
 }
 

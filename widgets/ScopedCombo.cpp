@@ -597,9 +597,15 @@ void refuseText(QComboBox* combo, const QString& words)
 
 const char* const kTakesText = "velmoraTakesText";
 
-// What a box of the list is called in its words: the table its fill reads.
+const char* const kKindNoun = "velmoraKindNoun";
+
+// What a box of the list is called in its words: the noun its filler gave
+// it, else the table its fill reads.
 QString kindNoun(const QComboBox* combo)
 {
+    const QString given = combo->property(kKindNoun).toString();
+    if (!given.isEmpty())
+        return given;
     const ComboSource* source = comboSourceOf(combo);
     const QString table = source ? source->table() : QString();
     if (table == DepartmentTable)
@@ -664,6 +670,11 @@ QString ComboUnknownNameText(const QString& noun)
 void SetComboTakesText(QComboBox* combo)
 {
     combo->setProperty(kTakesText, true);
+}
+
+void SetComboKindNoun(QComboBox* combo, const QString& noun)
+{
+    combo->setProperty(kKindNoun, noun);
 }
 
 bool ResolveTypedCombo(QComboBox* combo)

@@ -147,6 +147,9 @@ bool ResolveTypedBoxes(const QWidget* area);
 QString ComboUnknownNameText(const QString& noun);
 // Marks a box of a list whose value is the text it shows, not its item.
 void SetComboTakesText(QComboBox* combo);
+// What a box its caller fills item by item (no list of its own) calls its
+// items in the leaving rule's words ("没有叫此名字的库房…"); else "项".
+void SetComboKindNoun(QComboBox* combo, const QString& noun);
 
 // Incremental search (parameter 15): selects the first item after the
 // selected one whose text contains the typed text; never wraps around.  Typed

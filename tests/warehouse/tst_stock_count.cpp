@@ -1154,6 +1154,29 @@ private slots:
     // opening (the empty lines went with them) says so and writes nothing,
     // the other line typed too; a query of a store deleted since it was
     // chosen says so as well.
+    // The store box of the count and the opening, filled item by item,
+    // names its kind when a typed name is none of its stores; nothing read.
+    void typedUnknownStoreNamesItsKind()
+    {
+        const QString words = QStringLiteral("没有叫此名字的库房，请从列表中选择!");
+        {
+            MessageRecorder messages;
+            auto form = openForm<TFrmStoreInit>();
+            form->CMBStore->setFocus();
+            FormDriver::commitTyped(form->CMBStore, QStringLiteral("九号库"));
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+            QCOMPARE(messages.texts(), QStringList{words});
+            QCOMPARE(form->CMBStore->currentText(), QString());
+            QCOMPARE(form->DBGrid1->recordCount(), 0);
+        }
+        MessageRecorder messages;
+        auto form = openForm<TFrmStorePandian>();
+        form->CMBStore->setFocus();
+        FormDriver::commitTyped(form->CMBStore, QStringLiteral("九号库"));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(messages.texts(), QStringList{words});
+    }
+
     void openingMeetsDeletedGoodsOrStore_data()
     {
         QTest::addColumn<bool>("storeGoes");
