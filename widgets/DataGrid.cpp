@@ -7,6 +7,7 @@
 #include "core/LibpqConnection.h"
 #include "core/Transaction.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/system/WritePace.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSocketNotifier>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -557,7 +559,7 @@ void DataGrid::hideEvent(QHideEvent* event)
     QTableView::hideEvent(event);
 }
 
-bool DataGrid::exportTo(const QString& path, QString* error) const
+bool DataGrid::exportTo(const QString& path, QString* error, WritePace* pace) const
 {
     const QHeaderView* header = horizontalHeader();
     QList<int> shown;
@@ -591,6 +593,20 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
         writer.writeText(row, c, m_model->titleOfColumn(shown[c]));
     }
     ++row;
+    // Between slices the window's events run: whatever replaces or reorders
+    // the rows ends the export, as the rows written would not be the list.
+    bool changed = false;
+    const auto change = [&changed] { changed = true; };
+    const QMetaObject::Connection watches[] = {
+        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, change),
+        connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, change),
+        connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, change),
+        connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, change),
+    };
+    const auto unwatched = qScopeGuard([&watches] {
+        for (const QMetaObject::Connection& watch : watches)
+            disconnect(watch);
+    });
     for (int r = 0; r < records; ++r, ++row) {
         for (int c = 0; c < shown.size(); ++c) {
             const int field = m_model->fieldOfColumn(shown[c]);
@@ -602,8 +618,15 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
             else
                 writer.writeText(row, c, m_model->displayText(r, field));
         }
+        const bool stopped = pace && !pace->written(r + 1);
+        if (changed && error)
+            *error = QStringLiteral("导出时列表已改变，请重新导出！");
+        if (stopped || changed) {
+            writer.discard();
+            return false;
+        }
     }
-    const bool ok = writer.close();
+    const bool ok = pace ? writer.close(*pace) : writer.close();
     if (!ok && error)
         *error = writer.error();
     return ok;

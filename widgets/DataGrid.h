@@ -13,6 +13,7 @@
 
 class GridModel;
 class QSqlDatabase;
+class WritePace;
 
 // Paints every cell of a data grid: striped rows, white on the selection
 // colour for the selected cell.
@@ -165,8 +166,11 @@ public:
 
     // Writes the visible columns and rows to a .xlsx file under the export
     // title.  False with a reason when the file could not be written, or when
-    // the rows exceed a sheet (refused before the file is touched).
-    bool exportTo(const QString& path, QString* error = nullptr) const;
+    // the rows exceed a sheet (refused before the file is touched), or when
+    // the list changed while `pace` let other work run (a reading, a sort);
+    // false with none when `pace` stopped it.  Any false leaves the file
+    // under the path as it was.
+    bool exportTo(const QString& path, QString* error = nullptr, WritePace* pace = nullptr) const;
 
 signals:
     // A streamed reading has shown `rows` rows so far, more to come.

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportProgress.h"
 #include "widgets/GridLayout.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/UntCheckCol.h"
@@ -176,10 +177,12 @@ bool ExportGrid(DataGrid* grid, const QString& path)
 {
     if (!grid || grid->recordCount() == 0)
         return false;
+    ExportProgress pace(grid->recordCount(), grid->window());
     QString error;
-    if (grid->exportTo(path, &error))
+    if (grid->exportTo(path, &error, &pace))
         return true;
-    ShowError(QStringLiteral("导出失败：%1").arg(error));
+    if (!pace.stopped())
+        ShowError(QStringLiteral("导出失败：%1").arg(error));
     return false;
 }
 

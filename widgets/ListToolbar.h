@@ -82,8 +82,10 @@ private:
 // the grid's layout key.
 void ChooseAndStoreColumns(DataGrid* grid);
 
-// Writes a grid's shown rows to a file, when it has any; shows an error when
-// the file cannot be written.  True when a file was written.
+// Writes a grid's shown rows to a file, when it has any, at the pace of an
+// export the user waits for (ExportProgress: a long one shows how far it got
+// and may be stopped); shows an error when the file cannot be written.  True
+// when a file was written.
 bool ExportGrid(DataGrid* grid, const QString& path);
 
 // Where an export goes: a provider (tests) or, without one, the file dialog.

@@ -1,6 +1,7 @@
 #include "widgets/ReportPreview.h"
 #include "core/Messages.h"
 #include "platform/report/ReportOutput.h"
+#include "widgets/ExportProgress.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -9,6 +10,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QToolBar>
 
 namespace {
@@ -150,19 +152,28 @@ void ReportPreviewDialog::findClicked()
 
 bool ReportPreviewDialog::exportPdf(const QString& path)
 {
+    // the file under the name is replaced only by a whole document
+    QSaveFile file(path);
     QString error;
-    if (WriteReportPdf(m_report, path, &error))
-        return true;
-    ShowError(error);
+    if (file.open(QIODevice::WriteOnly)) {
+        ExportProgress pace(m_report.pageCount(), this, m_report.detailRows(), QStringLiteral("页"));
+        if (WriteReportPdf(m_report, &file, &error, &pace) && file.commit())
+            return true;
+        if (pace.stopped())
+            return false;
+    }
+    ShowError(error.isEmpty() ? QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()) : error);
     return false;
 }
 
 bool ReportPreviewDialog::exportXlsx(const QString& path)
 {
+    ExportProgress pace(m_report.detailRows(), this);
     QString error;
-    if (WriteReportDetailXlsx(m_report, path, &error))
+    if (WriteReportDetailXlsx(m_report, path, &error, &pace))
         return true;
-    ShowError(error);
+    if (!pace.stopped())
+        ShowError(error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/system/WritePace.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
@@ -646,7 +647,8 @@ void PaintReportPage(QPainter& p, const ReportPage& page, double s, QPointF orig
 }
 
 namespace {
-bool paintPdf(const RenderedReport& report, QPdfWriter& writer, const QString& name, QString* error)
+bool paintPdf(const RenderedReport& report, QPdfWriter& writer, const QString& name, QString* error,
+              WritePace* pace = nullptr)
 {
     if (report.pages.empty()) {
         if (error)
@@ -671,6 +673,10 @@ bool paintPdf(const RenderedReport& report, QPdfWriter& writer, const QString& n
         if (i > 0)
             writer.newPage();
         PaintReportPage(painter, report.pages[i], s);
+        if (pace && !pace->written(int(i) + 1)) {
+            painter.end();
+            return false;
+        }
     }
     if (!painter.end()) {
         if (error)
@@ -687,14 +693,22 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* 
     return paintPdf(report, writer, path, error);
 }
 
-bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error)
+bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error, WritePace* pace)
 {
     const auto* file = qobject_cast<QFileDevice*>(device);
     QPdfWriter writer(device);
-    return paintPdf(report, writer, file ? file->fileName() : report.name, error);
+    return paintPdf(report, writer, file ? file->fileName() : report.name, error, pace);
 }
 
-bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path, QString* error)
+int RenderedReport::detailRows() const
+{
+    int rows = 0;
+    for (const ReportDetail& d : details)
+        rows += int(d.rows.size());
+    return rows;
+}
+
+bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path, QString* error, WritePace* pace)
 {
     SpreadsheetWriter w(path, SpreadsheetWriter::sheetNameFor(QFileInfo(report.name).completeBaseName()));
     if (!w.isOpen()) {
@@ -703,6 +717,7 @@ bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path, QS
         return false;
     }
     int row = 0;
+    int written = 0;
     for (const ReportDetail& d : report.details) {
         for (int c = 0; c < d.columns.size(); ++c)
             w.writeText(row, c, d.columns[c]);
@@ -718,10 +733,14 @@ bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path, QS
                     w.writeText(row, c, v.toString());
             }
             ++row;
+            if (pace && !pace->written(++written)) {
+                w.discard();
+                return false;
+            }
         }
         ++row; // a blank row between tables
     }
-    const bool ok = w.close();
+    const bool ok = pace ? w.close(*pace) : w.close();
     if (!ok && error)
         *error = w.error();
     return ok;

@@ -9,6 +9,7 @@
 
 class QIODevice;
 class QPainter;
+class WritePace;
 
 // Texts are measured at the PDF's resolution (dots per inch).
 inline constexpr int ReportTextDpi = 1200;
@@ -50,6 +51,8 @@ struct RenderedReport
     std::vector<ReportDetail> details; // for the spreadsheet export
 
     int pageCount() const { return int(pages.size()); }
+    // The rows of every detail table.
+    int detailRows() const;
 };
 
 // Our report engine: loads a template, takes the data, lays the bands out
@@ -98,8 +101,11 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, double pxPerUm,
 // The Qt text flags a text op is measured and drawn with.
 int ReportTextFlags(const ReportOp& op);
 bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
-// Into a device open for writing (a file created new); false with `error`.
-bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error = nullptr);
-// The detail tables as a workbook: one header row of column names, then the rows.
+// Into a device open for writing (a file created new); false with `error`,
+// or with none when `pace` (told the pages painted) stopped it.
+bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error = nullptr,
+                    WritePace* pace = nullptr);
+// The detail tables as a workbook: one header row of column names, then the
+// rows; `pace` is told the rows written (RenderedReport::detailRows()).
 bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path,
-                           QString* error = nullptr);
+                           QString* error = nullptr, WritePace* pace = nullptr);

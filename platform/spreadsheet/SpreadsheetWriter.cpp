@@ -1,9 +1,13 @@
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 
+#include "platform/system/WritePace.h"
+
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -90,17 +94,61 @@ void SpreadsheetWriter::setColumnWidth(int column, double width)
 
 bool SpreadsheetWriter::close()
 {
+    finish();
+    return commit();
+}
+
+bool SpreadsheetWriter::close(WritePace& pace)
+{
+    // only the packing of a whole workbook is handed over
+    const bool packs = m_book && m_error.isEmpty();
+    if (!(packs ? pace.finish([this] { return finish(); }) : finish())) {
+        discard();
+        return false;
+    }
+    return commit();
+}
+
+bool SpreadsheetWriter::finish()
+{
+    if (!m_book)
+        return m_error.isEmpty();
+    // A cell that failed leaves a workbook without it: never hand that over.
+    if (!m_error.isEmpty()) {
+        discard();
+        return false;
+    }
+    fail(workbook_close(m_book));
+    m_book = nullptr;
+    m_sheet = nullptr;
+    if (m_error.isEmpty())
+        copyToTarget();
+    return m_error.isEmpty();
+}
+
+bool SpreadsheetWriter::commit()
+{
+    if (m_target && m_error.isEmpty() && !m_target->commit())
+        m_error = m_target->errorString();
+    discard();
+    return m_error.isEmpty();
+}
+
+void SpreadsheetWriter::discard()
+{
     if (m_book) {
-        fail(workbook_close(m_book));
+        // Freed without packing (which would take as long as the rows did);
+        // the sheet's rows wait in a temporary file the library leaves open.
+        if (m_sheet && m_sheet->optimize_tmpfile) {
+            fclose(m_sheet->optimize_tmpfile);
+            m_sheet->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(m_book);
         m_book = nullptr;
         m_sheet = nullptr;
-        // A cell that failed leaves a workbook without it: never hand that over.
-        if (m_error.isEmpty())
-            copyToTarget();
     }
     m_bookFile.reset();
     m_target.reset();  // not committed: the target stays as it was
-    return m_error.isEmpty();
 }
 
 void SpreadsheetWriter::copyToTarget()
@@ -117,8 +165,6 @@ void SpreadsheetWriter::copyToTarget()
     }
     if (m_bookFile->error() != QFileDevice::NoError)
         m_error = m_bookFile->errorString();
-    else if (!m_target->commit())
-        m_error = m_target->errorString();
 }
 
 int SpreadsheetWriter::rowLimit()

@@ -8,6 +8,7 @@ struct lxw_workbook;
 struct lxw_worksheet;
 class QSaveFile;
 class QTemporaryFile;
+class WritePace;
 
 // Writes one .xlsx workbook with one sheet, cell by cell.  Rows and columns
 // count from 0.  Cells are best written row by row: the workbook keeps only
@@ -31,6 +32,12 @@ public:
     void setColumnWidth(int column, double width);
     // Finishes the file; false (with error()) when it could not be written.
     bool close();
+    // The same with the workbook's packing (the long part of a large sheet)
+    // run by `pace`, which may run it beside the window; stopped meanwhile,
+    // nothing is saved and the error stays empty.
+    bool close(WritePace& pace);
+    // Gives up: the file under the path stays as it was (none stays none).
+    void discard();
     QString error() const { return m_error; }
 
     // A sheet name the format accepts: at most 31 characters, none of []:*?/\.
@@ -43,6 +50,10 @@ public:
 
 private:
     void fail(int code);
+    // Packs the workbook and copies it to the target, not yet saved there;
+    // touches nothing but the two files.
+    bool finish();
+    bool commit();
     void copyToTarget();
 
     lxw_workbook* m_book = nullptr;

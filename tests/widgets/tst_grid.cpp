@@ -3,12 +3,14 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "platform/spreadsheet/XlsxReader.h"
+#include "tests/support/ExportWatch.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
+#include "widgets/ExportProgress.h"
 #include "widgets/NullableDateEdit.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
@@ -34,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +117,52 @@ void showCodes(DataGrid& grid, const QString& title, const QStringList& codes)
         rows.push_back({code});
     grid.gridModel()->setRows({{QStringLiteral("Code"), QMetaType::QString, {}}}, std::move(rows));
 }
+
+// A grid of `records` rows: 编号 CK<n>, 名称 "铜像 <n> 号", 金额 n × 1.25.
+void showGenerated(DataGrid& grid, int records)
+{
+    grid.setExportTitle(QStringLiteral("其他出库单列表"));
+    grid.setColumns({{"InOutNo", "单号", 90, true}, {"GoodsName", "商品名称", 120, true}, {"Moneys", "金额", 80, true}});
+    std::vector<GridModel::Row> rows;
+    rows.reserve(size_t(records));
+    for (int i = 0; i < records; ++i)
+        rows.push_back({QStringLiteral("CK%1").arg(i), QStringLiteral("铜像 %1 号").arg(i), i * 1.25});
+    grid.gridModel()->setRows({{"InOutNo", QMetaType::QString, {}}, {"GoodsName", QMetaType::QString, {}},
+                               {"Moneys", QMetaType::Double, {}}},
+                              std::move(rows));
+}
+
+// Every row of showGenerated's export is in the file, in its order.
+bool readsBackGenerated(const QString& path, int records)
+{
+    XlsxReader reader;
+    if (!reader.open(path) || !reader.readSheet(0))
+        return false;
+    const QVector<QStringList> rows = reader.rows();
+    if (rows.size() != records + 2)
+        return false;
+    for (int i = 0; i < records; ++i)
+        if (rows[i + 2] != QStringList{QStringLiteral("CK%1").arg(i), QStringLiteral("铜像 %1 号").arg(i),
+                                                QString::number(i * 1.25, 'g', 15)})
+            return false;
+    return true;
+}
+
+// An export's pace whose packing waits until the test lets it go (the
+// window's events must run meanwhile for that): a minute at most, then it
+// fails.
+class HeldPacking : public ExportProgress
+{
+public:
+    HeldPacking(int records, QSemaphore& mayGo) : ExportProgress(records, nullptr), m_mayGo(mayGo) {}
+    bool finish(const std::function<bool()>& finishing) override
+    {
+        return ExportProgress::finish([&] { return m_mayGo.tryAcquire(1, 60000) && finishing(); });
+    }
+
+private:
+    QSemaphore& m_mayGo;
+};
 
 QByteArray contentsOf(const QString& path)
 {
@@ -651,6 +700,130 @@ private slots:
                  earlierFile ? QStringList{"list.xlsx"} : QStringList{});
         if (earlierFile)
             QCOMPARE(contentsOf(path), earlier);
+    }
+
+    // An export of more than 5,000 rows shows how far it got, the value
+    // moving at least every 1,000 rows with the window's events running
+    // between (the watch's turns); a shorter one shows nothing.  The file
+    // holds every row, and nothing is said at the end.
+    void longExportShowsHowFarItGot_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("5,000 rows: no dialog") << 5000;
+        QTest::newRow("5,001 rows") << 5001;
+        QTest::newRow("200,000 rows") << 200000;
+    }
+    void longExportShowsHowFarItGot()
+    {
+        QFETCH(int, records);
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        DataGrid grid;
+        showGenerated(grid, records);
+        const QString path = dir.filePath("list.xlsx");
+        ExportWatch watch;
+        QVERIFY(ExportGrid(&grid, path));
+
+        QVERIFY(messages.messages().isEmpty());
+        const QList<int> values = watch.values();
+        if (records <= ExportProgress::LongFrom) {
+            QVERIFY(values.isEmpty());
+        } else {
+            QVERIFY(!values.isEmpty());
+            QVERIFY2(values.first() <= 1000, qPrintable(QString::number(values.first())));
+            for (int i = 1; i < values.size(); ++i)
+                QVERIFY2(values[i] >= values[i - 1] && values[i] - values[i - 1] <= 1000,
+                         qPrintable(QStringLiteral("%1 then %2").arg(values[i - 1]).arg(values[i])));
+            QCOMPARE(values.last(), records);
+            QCOMPARE(watch.turns.first().label, QStringLiteral("正在导出：已写入0条，共%1条").arg(records));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.xlsx"});
+        QVERIFY(readsBackGenerated(path, records));
+    }
+
+    // 取消 half-way through 200,000 rows stops the export without a word and
+    // leaves under the name what was there (nothing, or the earlier file),
+    // no part of the new one; a list read again meanwhile fails the export
+    // with its words, the same way.
+    void longExportStoppedLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::addColumn<bool>("readAgain");
+        QTest::newRow("取消, no file before") << false << false;
+        QTest::newRow("取消 over an earlier file") << true << false;
+        QTest::newRow("list read again") << false << true;
+    }
+    void longExportStoppedLeavesNoFile()
+    {
+        QFETCH(bool, earlierFile);
+        QFETCH(bool, readAgain);
+        const int records = 200000;
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        const QByteArray earlier = earlierFile ? writeEarlierFile(path) : QByteArray();
+        DataGrid grid;
+        showGenerated(grid, records);
+        ExportWatch watch([&](const ExportWatch::Turn& turn) {
+            if (turn.value < records / 2)
+                return false;
+            if (!readAgain)
+                return true;
+            showCodes(grid, QStringLiteral("其他出库单列表"), {QStringLiteral("CK1")});
+            return false;
+        });
+        QVERIFY(!ExportGrid(&grid, path));
+
+        QVERIFY(watch.values().last() < records);
+        QCOMPARE(messages.texts(), readAgain ? QStringList{QStringLiteral("导出失败：导出时列表已改变，请重新导出！")}
+                                             : QStringList{});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 earlierFile ? QStringList{"list.xlsx"} : QStringList{});
+        if (earlierFile)
+            QCOMPARE(contentsOf(path), earlier);
+    }
+
+    // The workbook's packing (the long part of a large sheet) runs beside
+    // the window: it is held here until the window's events have shown
+    // "正在保存文件…", which they could not while it ran on the window's
+    // thread.  取消 then saves nothing.
+    void packingRunsBesideTheWindow_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("saved") << false;
+        QTest::newRow("取消 while packing") << true;
+    }
+    void packingRunsBesideTheWindow()
+    {
+        QFETCH(bool, stop);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.xlsx");
+        const int records = ExportProgress::LongFrom + 1;
+        QSemaphore packingMayGo;
+        HeldPacking pace(records, packingMayGo);
+        ExportWatch watch([&](const ExportWatch::Turn& turn) {
+            if (turn.label != QStringLiteral("正在保存文件…"))
+                return false;
+            packingMayGo.release();
+            return stop;
+        });
+        SpreadsheetWriter writer(path, QStringLiteral("列表"));
+        for (int r = 0; r < records; ++r) {
+            writer.writeText(r, 0, QStringLiteral("CK%1").arg(r));
+            QVERIFY(pace.written(r + 1));
+        }
+        QCOMPARE(writer.close(pace), !stop);
+        QVERIFY(writer.error().isEmpty());
+        QVERIFY(std::any_of(watch.turns.cbegin(), watch.turns.cend(), [](const ExportWatch::Turn& turn) {
+            return turn.label == QStringLiteral("正在保存文件…");
+        }));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 stop ? QStringList{} : QStringList{"list.xlsx"});
+        if (!stop) {
+            XlsxReader reader;
+            QVERIFY(reader.open(path) && reader.readSheet(0));
+            QCOMPARE(reader.rows().size(), records);
+        }
     }
 
     void toolbarExitClosesItsFormOnly()

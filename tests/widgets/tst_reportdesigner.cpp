@@ -1,6 +1,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/spreadsheet/XlsxReader.h"
 #include "platform/system/SettingsFolder.h"
+#include "tests/support/ExportWatch.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -151,6 +153,57 @@ private slots:
         QVERIFY(reader.open(xlsx) && reader.readSheet(0));
         QCOMPARE(reader.rows().size(), 6); // titles and five lines
         QVERIFY(messages.messages().isEmpty());
+    }
+
+    // A report of more than 5,000 rows exports at the same pace as a list:
+    // how far it got (rows, or pages for a PDF), and 取消 half-way leaves
+    // nothing under the name.
+    void longReportExportsShowHowFarTheyGot_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("Excel") << false << false;
+        QTest::newRow("Excel, 取消") << false << true;
+        QTest::newRow("PDF") << true << false;
+        QTest::newRow("PDF, 取消") << true << true;
+    }
+    void longReportExportsShowHowFarTheyGot()
+    {
+        QFETCH(bool, pdf);
+        QFETCH(bool, stop);
+        const int rows = 6000;
+        const int pages = 40;
+        RenderedReport report;
+        report.name = QStringLiteral("长报表.rmf");
+        ReportDetail lines{QStringLiteral("lines"), {QStringLiteral("Code")}, {}};
+        for (int i = 0; i < rows; ++i)
+            lines.rows.push_back({{QStringLiteral("Code"), QStringLiteral("CK%1").arg(i)}});
+        report.details.push_back(lines);
+        for (int p = 0; p < pages; ++p)
+            report.pages.push_back({QSizeF(210000, 297000), {}});
+        const int total = pdf ? pages : rows;
+
+        MessageRecorder messages;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(pdf ? QStringLiteral("report.pdf") : QStringLiteral("report.xlsx"));
+        ReportPreviewDialog preview(report);
+        ExportWatch watch([&](const ExportWatch::Turn& turn) { return stop && turn.value >= total / 2; });
+        QCOMPARE(pdf ? preview.exportPdf(path) : preview.exportXlsx(path), !stop);
+
+        QVERIFY(messages.messages().isEmpty());
+        const QString unit = pdf ? QStringLiteral("页") : QStringLiteral("条");
+        QVERIFY(!watch.turns.isEmpty());
+        QCOMPARE(watch.turns.first().label, QStringLiteral("正在导出：已写入0%2，共%1%2").arg(total).arg(unit));
+        QCOMPARE(watch.values().last() == total, !stop);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 stop ? QStringList{} : QStringList{QFileInfo(path).fileName()});
+        if (stop || pdf)
+            return;
+        XlsxReader reader;
+        QVERIFY(reader.open(path) && reader.readSheet(0));
+        const QVector<QStringList> read = reader.rows();
+        QCOMPARE(read.size(), rows + 1);
+        QCOMPARE(read.last(), QStringList{QStringLiteral("CK%1").arg(rows - 1)});
     }
 };
 
