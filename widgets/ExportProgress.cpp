@@ -6,23 +6,13 @@
 #include <QThread>
 
 ExportProgress::ExportProgress(int total, QWidget* parent, int rows, const QString& unit)
-    : m_total(total), m_unit(unit)
+    : m_total(total), m_unit(unit), m_parent(parent)
 {
     if (rows < 0)
         rows = total;
-    if (rows <= LongFrom)
-        return;
-    m_slice = int(qMax<qint64>(1, qint64(Slice) * total / rows));
-    m_dialog = new QProgressDialog(QString(), QStringLiteral("取消"), 0, total, parent);
-    m_dialog->setObjectName(QStringLiteral("ExportProgress"));
-    m_dialog->setWindowTitle(QStringLiteral("导出"));
-    // the list stays as it is shown until the last row is written
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setAutoReset(false);
-    m_dialog->setAutoClose(false);
-    m_dialog->setMinimumDuration(0);
-    m_dialog->show();
-    show(0);
+    m_long = rows > LongFrom;
+    if (m_long)
+        m_slice = int(qMax<qint64>(1, qint64(Slice) * total / rows));
 }
 
 ExportProgress::~ExportProgress()
@@ -32,6 +22,18 @@ ExportProgress::~ExportProgress()
 
 void ExportProgress::show(int done)
 {
+    // made at the first row, so that an export refused at once shows none
+    if (!m_dialog) {
+        m_dialog = new QProgressDialog(QString(), QStringLiteral("取消"), 0, m_total, m_parent);
+        m_dialog->setObjectName(QStringLiteral("ExportProgress"));
+        m_dialog->setWindowTitle(QStringLiteral("导出"));
+        // the list stays as it is shown until the last row is written
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->show();
+    }
     m_shown = done;
     m_dialog->setLabelText(QStringLiteral("正在导出：已写入%1%3，共%2%3").arg(done).arg(m_total).arg(m_unit));
     m_dialog->setValue(done);
@@ -40,8 +42,10 @@ void ExportProgress::show(int done)
 
 bool ExportProgress::written(int done)
 {
-    if (!m_dialog)
+    if (!m_long)
         return true;
+    if (!m_dialog)
+        show(0);
     if (done - m_shown >= m_slice || done == m_total)
         show(done);
     return !stopped();
@@ -49,10 +53,12 @@ bool ExportProgress::written(int done)
 
 bool ExportProgress::finish(const std::function<bool()>& finishing)
 {
-    if (!m_dialog)
+    if (!m_long)
         return finishing();
     if (stopped())
         return false;
+    if (!m_dialog)
+        show(m_total);
     m_dialog->setLabelText(QStringLiteral("正在保存文件…"));
     bool finished = false;
     QThread* packing = QThread::create([&finishing, &finished] { finished = finishing(); });

@@ -34,10 +34,13 @@ public:
     bool stopped() const;
 
 private:
+    // Moves the dialog (made the first time) and lets the window's events run.
     void show(int done);
 
     int m_total;
     QString m_unit;
+    QPointer<QWidget> m_parent;
+    bool m_long = false;
     int m_slice = Slice;
     int m_shown = 0;
     QPointer<QProgressDialog> m_dialog;
