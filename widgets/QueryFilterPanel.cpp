@@ -340,7 +340,27 @@ QDateTimeEdit* DatePicker(QWidget* parent, const QString& name)
 } // namespace
 
 namespace {
-bool resolveAccountBox(QLineEdit* edit, const std::function<QList<int>(const QString&)>& named);
+// An account box's typed text: the one account it names is taken, else the
+// text is refused as a typed list box's is.
+bool resolveAccountBox(QLineEdit* edit, const std::function<QList<int>(const QString&)>& named)
+{
+    const QString text = TypedText(edit->text());
+    if (text.isEmpty() || edit->property("Tag").toInt() > 0 || !named)
+        return true;
+    const QList<int> ids = named(text);
+    if (ids.size() == 1) {
+        edit->setProperty("Tag", ids.first());
+        return true;
+    }
+    // cleared first: the message box taking the focus ends the edit again
+    edit->clear();
+    edit->setProperty("Tag", 0);
+    ShowMessage(ids.isEmpty() ? ComboUnknownNameText(QStringLiteral("账户"))
+                              : QStringLiteral("有多项叫此名字，请从列表中选择!"),
+                QStringLiteral("系统提示"), MsgIcon::Information);
+    edit->setFocus();
+    return false;
+}
 } // namespace
 
 void TQueryFilterPanel::build(const FilterControl& spec)
@@ -562,30 +582,6 @@ QString TQueryFilterPanel::text(const QString& name) const
     const auto* edit = qobject_cast<const QLineEdit*>(m_controls.value(name));
     return edit ? TypedText(edit->text()) : QString();
 }
-
-namespace {
-// An account box's typed text: the one account it names is taken, else the
-// text is refused as a typed list box's is.
-bool resolveAccountBox(QLineEdit* edit, const std::function<QList<int>(const QString&)>& named)
-{
-    const QString text = TypedText(edit->text());
-    if (text.isEmpty() || edit->property("Tag").toInt() > 0 || !named)
-        return true;
-    const QList<int> ids = named(text);
-    if (ids.size() == 1) {
-        edit->setProperty("Tag", ids.first());
-        return true;
-    }
-    // cleared first: the message box taking the focus ends the edit again
-    edit->clear();
-    edit->setProperty("Tag", 0);
-    ShowMessage(ids.isEmpty() ? ComboUnknownNameText(QStringLiteral("账户"))
-                              : QStringLiteral("有多项叫此名字，请从列表中选择!"),
-                QStringLiteral("系统提示"), MsgIcon::Information);
-    edit->setFocus();
-    return false;
-}
-} // namespace
 
 bool TQueryFilterPanel::resolveTypedBoxes()
 {
