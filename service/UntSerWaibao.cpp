@@ -195,9 +195,8 @@ void TFrmSerWaibao::BtnSaveClick()
     o.amount = MoneyAmount(EdtMoneys->text());
     o.paidNow = amountOf(EdtPayNow);
     o.subcontractor = ComboTextValue(CmbDanwei).toString();
-    // the listed firm of that name, as the payment's dialog takes it
-    const int listed = CmbDanwei->findText(o.subcontractor.trimmed());
-    o.subcontractorId = listed >= 0 ? qMax(0, ComboItemID(CmbDanwei, listed)) : 0;
+    // the listed firm it names, as the payment's dialog takes it
+    o.subcontractorId = ComboNamedID(CmbDanwei);
     o.version = m_version;
     // the payment's input first, then payment and subcontracting in one
     // transaction: no transaction waits on the dialog

@@ -436,8 +436,7 @@ MoneyVoucherInput TFrmMoneyVoucher::gather() const
     if (m_config.rules.partnerByName) {
         // the name as typed; a listed partner of that name is kept with it
         in.userName = ComboTextValue(CmbClient).toString();
-        const int listed = CmbClient->findText(in.userName);
-        in.clientId = listed >= 0 ? qMax(0, ComboItemID(CmbClient, listed)) : 0;
+        in.clientId = ComboNamedID(CmbClient);
     }
     in.departId = qMax(0, ComboSelectedID(CmbDepart));
     in.person = ComboSelectedCode(CmbInputMan);

@@ -579,6 +579,14 @@ QVariant ComboTextValue(const QComboBox* combo)
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
+int ComboNamedID(const QComboBox* combo)
+{
+    if (const int chosen = ComboSelectedID(combo); chosen > 0)
+        return chosen;
+    const int listed = combo->findText(ComboTextValue(combo).toString().trimmed());
+    return listed >= 0 ? qMax(0, ComboItemID(combo, listed)) : 0;
+}
+
 namespace {
 QString sharedPersonNameText()
 {

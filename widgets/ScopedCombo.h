@@ -76,6 +76,10 @@ QVariant ComboDictValue(const DictComboBox* combo);
 void ComboShowText(QComboBox* combo, const QVariant& stored);
 // The text shown, trimmed; NULL (a text) when it is blank.
 QVariant ComboTextValue(const QComboBox* combo);
+// The listed item a box whose value is its text names, as its id: the item
+// chosen while the box shows it (of two of the same name, the one picked),
+// else the item bearing the text shown; 0 when none does (typed freely).
+int ComboNamedID(const QComboBox* combo);
 // The mark of a removed dictionary entry.
 QString ComboRemovedMark();
 

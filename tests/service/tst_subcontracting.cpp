@@ -368,21 +368,33 @@ private slots:
     // none when typed freely; its name as saved), so that the order's lists
     // and the report, which credit the order's firm with what it was paid,
     // agree with the journal.  The paid sum stays on the order.
+    // `picked`: the firm chosen from the list by its code (the last row
+    // lists a second 木雕厂); else the name typed.  `paidTo`: the code of
+    // the firm the payment then names; empty: none (typed freely).
     void paymentFollowsANewFirm_data()
     {
         QTest::addColumn<QString>("firm");
-        QTest::addColumn<bool>("listed");
-        QTest::newRow("listed") << "木雕厂" << true;
-        QTest::newRow("typed") << "铜雕厂" << false;
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("paidTo");
+        QTest::newRow("listed") << "木雕厂" << QString() << "GY2";
+        QTest::newRow("typed") << "铜雕厂" << QString() << QString();
+        QTest::newRow("the second of two of a name, picked") << "木雕厂" << "GY3" << "GY3";
     }
     void paymentFollowsANewFirm()
     {
         QFETCH(QString, firm);
-        QFETCH(bool, listed);
+        QFETCH(QString, picked);
+        QFETCH(QString, paidTo);
         QVERIFY(exec(QStringLiteral("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) select 'GY2', '木雕厂', 0 "
                                     "where not exists (select 1 from ClientInfo where ClientCode = 'GY2')")));
+        if (!picked.isEmpty())
+            QVERIFY(exec(QStringLiteral("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) "
+                                        "values ('GY3', '木雕厂', 0)")));
         const int stone = count(QStringLiteral("select ClientID from ClientInfo where ClientName = '石雕厂'"));
-        const int wood = count(QStringLiteral("select ClientID from ClientInfo where ClientName = '木雕厂'"));
+        const QString paidToId =
+            paidTo.isEmpty() ? QStringLiteral("-")
+                             : QString::number(count(QStringLiteral("select ClientID from ClientInfo where ClientCode = '%1'")
+                                                         .arg(paidTo)));
         const int key = subcontracted(QStringLiteral("F-9"), QStringLiteral("500"), QStringLiteral("0"));
         MoneyVoucherInput paid = payment(key, QStringLiteral("F-9"), QStringLiteral("30"));
         paid.clientId = stone;
@@ -396,14 +408,18 @@ private slots:
         TFrmSerWaibao form;
         form.show();
         form.loadOrder(key);
-        form.CmbDanwei->setEditText(firm);
+        if (picked.isEmpty())
+            form.CmbDanwei->setEditText(firm);
+        else
+            ComboSelectID(form.CmbDanwei, paidToId.toInt());
+        QCOMPARE(form.CmbDanwei->currentText(), firm);
         ComboSelectCode(form.CmbMan, QStringLiteral("C01"));
         form.BtnSaveClick();
         QCOMPARE(messages.last().text, QStringLiteral("保存成功！"));
         QCOMPARE(text(QStringLiteral("select concat_ws('|', coalesce(ClientID::text, '-'), UserName, "
                                      "SumMoneys::numeric(18,2)) from FinSyInfo where SyType = 21 and FixNum = ?"),
                       {key}),
-                 QStringLiteral("%1|%2|30.00").arg(listed ? QString::number(wood) : QStringLiteral("-"), firm));
+                 QStringLiteral("%1|%2|30.00").arg(paidToId, firm));
         // what the lists and the report read of the order, by its firm
         QCOMPARE(text(QStringLiteral("select trim(WtDanwei) || '|' || WtFkMoneys::numeric(18,2) from FixRepInfo "
                                      "where FixNum = ?"),
