@@ -75,8 +75,12 @@ bool fileReadable(const QString& file, DatabaseRestore::Result* result)
 }
 
 // The database's owner (empty when there is no such database) and the
-// sessions of programs connected to it.  Sessions of other roles show no
-// backend type to an ordinary role; they are counted as programs.
+// sessions of programs connected to it.  To an ordinary role a session of
+// another role shows neither its backend type nor much else, but it keeps
+// its role (usesysid): it is counted as a program.  The server's own
+// workers (autovacuum above all) show no role at all and are no program:
+// counting them refused a restore for as long as autovacuum worked on the
+// database.
 bool inspect(const Server& server, const QString& database, QString* owner, int* sessions, QString* error)
 {
     return server.administer(
@@ -88,7 +92,8 @@ bool inspect(const Server& server, const QString& database, QString* owner, int*
             *owner = q.next() ? q.value(0).toString() : QString();
             q.prepare(QStringLiteral("select count(*) from pg_stat_activity where datname = ? "
                                      "and pid <> pg_backend_pid() "
-                                     "and coalesce(backend_type, 'client backend') = 'client backend'"));
+                                     "and (backend_type = 'client backend' "
+                                     "or (backend_type is null and usesysid is not null))"));
             AddBindValue(q, database);
             if (!q.exec() || !q.next())
                 return false;

@@ -111,18 +111,27 @@ private slots:
                                           "values ('D9', '后来的部门') returning 1").toInt(), 1);
         const QString restoring = company->name() + "_restoring";
 
-        // while a program is connected, nothing is restored
-        {
-            QSqlDatabase program = company->openConnection("program");
-            QVERIFY(program.isOpen());
-            const DatabaseRestore::Result refused = DatabaseRestore::restore(server(company->name()), file);
-            QVERIFY(!refused.ok);
-            QVERIFY2(refused.message.contains("close every program"), qPrintable(refused.message));
-            QCOMPARE(databasesNamed(restoring), 0);
-            program.close();
+        // while a program is connected, nothing is restored: one of the
+        // program's role, or of another role whose session the program's
+        // role may not look into (the cluster's superuser)
+        for (const QString& role : {TestCluster::Role, QStringLiteral("postgres")}) {
+            {
+                QSqlDatabase program = QSqlDatabase::addDatabase("QPSQL", "program");
+                program.setHostName(TestDatabase::socketDir());
+                program.setDatabaseName(company->name());
+                program.setUserName(role);
+                QVERIFY2(program.open(), qPrintable(program.lastError().text()));
+                const DatabaseRestore::Result refused = DatabaseRestore::restore(server(company->name()), file);
+                QVERIFY2(!refused.ok, qPrintable(role));
+                QVERIFY2(refused.message.contains("1 program(s) are connected"), qPrintable(refused.message));
+                QCOMPARE(databasesNamed(restoring), 0);
+                program.close();
+            }
+            QSqlDatabase::removeDatabase("program");
         }
-        QSqlDatabase::removeDatabase("program");
 
+        // right after the last program closed, with no wait: the server's
+        // own workers on the database (autovacuum) are no program
         const DatabaseRestore::Result restored = DatabaseRestore::restore(server(company->name()), file);
         QVERIFY2(restored.ok, qPrintable(restored.message));
         QVERIFY2(restored.keptAs.startsWith(company->name() + "_before_restore_"), qPrintable(restored.keptAs));

@@ -772,7 +772,11 @@ private slots:
         form.list = bursts(300, QStringLiteral("refused"));
         form.show();
         const QString database = session->text(QStringLiteral("select current_database()"));
-        const int open = session->count(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database()"));
+        // the program's own sessions only: an autovacuum worker on the
+        // database counted here and gone by the 查询 would leave room for
+        // the reading connection
+        const int open = session->count(QStringLiteral("select count(*) from pg_stat_activity where "
+                                                       "datname = current_database() and backend_type = 'client backend'"));
         QVERIFY(session->database().exec(QStringLiteral("alter database \"%1\" connection limit %2").arg(database).arg(open)));
         form.BtnQuery->click();
         QTRY_VERIFY_WITH_TIMEOUT(queried(form), Wide);
