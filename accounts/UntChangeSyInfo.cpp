@@ -161,6 +161,9 @@ void TFrmChangeSyInfo::BtnPrintClick()
 
 void TFrmChangeSyInfo::save(bool print)
 {
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this))
+        return;
     AccountTransferInput in = gather();
     const AccountTransferProblem problem = AccountTransfers::check(in);
     if (!problem.ok()) {

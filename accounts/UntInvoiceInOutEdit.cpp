@@ -192,7 +192,8 @@ bool TFrmInvoiceEdit::saveRecord()
 
 void TFrmInvoiceEdit::BtnPrintClick()
 {
-    if (canSave() && CheckBoxLengths(this) && saveInvoice(true))
+    // saved as 保存 saves: each typed box resolved first
+    if (canSave() && ResolveTypedBoxes(this) && CheckBoxLengths(this) && saveInvoice(true))
         accept();
 }
 
@@ -222,7 +223,7 @@ bool TFrmInvoiceEdit::saveInvoice(bool print)
     }
     m_recnum = result.recnum;
     if (in.inputMan.trimmed().isEmpty())
-        InputMan->setEditText(DM_data->LoginUserName);
+        ComboShowStoredCode(InputMan, DM_data->LoginUserID, DM_data->LoginUserName);
     ShowMessage(QStringLiteral("保存成功!"), QStringLiteral("提示"), MsgIcon::Information);
     return true;
 }

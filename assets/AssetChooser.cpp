@@ -59,6 +59,7 @@ TAssetChooser::TAssetChooser(QWidget* parent)
         auto* c = new DictComboBox(GrpInfo);
         c->setObjectName(QLatin1String(column));
         c->setEditable(true);
+        SetComboTakesText(c);  // the record keeps the text
         LimitToColumn(c, QStringLiteral("FixedListInfo"), QLatin1String(column));
         m_boxes.insert(QLatin1String(column), c);
         return c;

@@ -37,7 +37,7 @@ const TreeDropDownSpec& AssetCategoryDropDown()
 {
     static const TreeDropDownSpec s{QStringLiteral("FixedClass"), QStringLiteral("FixClassID"),
                                     QStringLiteral("FixClassName"), QStringLiteral("ParentID is null"),
-                                    QStringLiteral("选择资产类型")};
+                                    QStringLiteral("选择资产类型"), QStringLiteral("资产类型")};
     return s;
 }
 

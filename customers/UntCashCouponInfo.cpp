@@ -282,6 +282,9 @@ bool TFrmCashCouponInfoEdit::refuse(const QString& message, QWidget* focus)
 
 void TFrmCashCouponInfoEdit::BtnSaveClick()
 {
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this))
+        return;
     QStringList codes;
     QWidget* page = PageControl1->currentWidget();
     if (page == EdtDjCode->parentWidget()) {

@@ -318,6 +318,9 @@ void TFrmChongzhiDuihuan::BtnPrintClick()
 
 void TFrmChongzhiDuihuan::save(bool print)
 {
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this))
+        return;
     QSqlDatabase db = DM_data->db();
     Request r = request();
     std::optional<Balances> balances;

@@ -192,6 +192,9 @@ void TFrmHuifangList::FollowUpClick()
     const GridModel* model = DBGrid1->gridModel();
     const int row = std::max(0, DBGrid1->currentIndex().row());
     ShowFollowUp(model->value(row, model->fieldIndex(QStringLiteral("CustomID"))).toInt(), fuCustomer, DBGrid1);
+    // read again by the filters as they show now, a box typed meanwhile resolved
+    if (!Panel->resolveTypedBoxes())
+        return;
     queryCustomers();
     showTotal();
 }

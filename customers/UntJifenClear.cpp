@@ -146,6 +146,10 @@ int TFrmJifenClear::method() const
 
 void TFrmJifenClear::BtnClearClick()
 {
+    // the button takes no focus: the type and department typed are resolved
+    // as leaving them would, so the clearing reaches the members they show
+    if (!ResolveTypedBoxes(this))
+        return;
     const QString refusal = ratioRefusal(EdtRatio->text());
     if (!refusal.isEmpty()) {
         ShowInfo(refusal);

@@ -250,7 +250,8 @@ void DeliveryPorterPart::sumPorterage()
 
 void DeliveryPorterPart::AddPorterClick()
 {
-    if (!m_adding)
+    // 新增 takes no focus: the porter typed is resolved as leaving the box would
+    if (!m_adding || !ResolveTypedCombo(TruckMan))
         return;
     const QString code = TruckMan->selectedCode();
     if (code.isEmpty()) {

@@ -18,6 +18,10 @@ StepOutcome DeliveryWorkflow::checkOtherDelivery(const OtherDeliveryInput& in)
         return StepOutcome::refused(QStringLiteral("配送人员不能为空!"), QStringLiteral("SongLaMan"));
     if (in.kindText.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请选择配送类型!"), QStringLiteral("OntherType"));
+    // a kind shown is saved as its entry, never as nothing
+    if (in.kind.isNull())
+        return StepOutcome::refused(QStringLiteral("没有叫此名字的配送类型，请从列表中选择!"),
+                                    QStringLiteral("OntherType"));
     if (in.content.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("配送内容不能为空!"), QStringLiteral("GoodsInfo"));
     StepOutcome out;

@@ -325,6 +325,8 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     CmbType = dict("CmbType");
     CmbColour = dict("CmbColour");
     CmbColour->setEditable(true);
+    // the colour is kept as its text: a colour not listed is typed
+    SetComboTakesText(CmbColour);
     bindColumn(CmbColour, QStringLiteral("CarYanse"));
     CmbFuel = dict("CmbFuel");
     CmbDepart = combo("CmbDepart", nullptr);

@@ -226,6 +226,9 @@ void TFrmDeliveryResultList::SaveClick()
 {
     if (!isQueried() || DBGrid1->recordCount() == 0 || ResultPanel->job() == 0)
         return;
+    // the tool button takes no focus: the people typed are resolved as leaving their boxes would
+    if (!ResolveTypedBoxes(ResultPanel))
+        return;
     const StepOutcome out = saveJob(ResultPanel->job(), ResultPanel->input());
     if (!out.done()) {
         // the entry stays as typed

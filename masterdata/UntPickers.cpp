@@ -149,7 +149,11 @@ TFrmPensonListSearch::TFrmPensonListSearch(QWidget* parent) : TFrmMasterPicker(P
     filterArea()->addWidget(GrpRoles);
 
     connect(BtnDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CmbDepart); });
-    connect(BtnQuery, &QPushButton::clicked, this, &TFrmPensonListSearch::RefreshList);
+    // 查询 takes no focus: the department typed is resolved as leaving it would
+    connect(BtnQuery, &QPushButton::clicked, this, [this] {
+        if (ResolveTypedCombo(CmbDepart))
+            RefreshList();
+    });
 
     try {
         FillScopedCombo(CmbDepart, sckDepartments);

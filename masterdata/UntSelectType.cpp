@@ -45,6 +45,9 @@ TFrmSelectType::TFrmSelectType(int kind, QWidget* parent) : QDialog(parent), m_k
 
 void TFrmSelectType::BtnOKClick()
 {
+    // 确认 may come without the box's leaving: the typed name is resolved first
+    if (!ComboBox1->resolveTypedText())
+        return;
     if (ComboTag(ComboBox1) != 0) {
         accept();
         return;
@@ -57,9 +60,10 @@ void TFrmSelectType::BtnOKClick()
 bool SelectCategory(int& nodeId, QString& nodeText, int kind)
 {
     TFrmSelectType dialog(kind);
+    // the node given is held as it is shown, never looked up by its name
     if (nodeId != 0)
-        SetComboTag(dialog.ComboBox1, nodeId);
-    if (!nodeText.isEmpty())
+        SetComboNode(dialog.ComboBox1, nodeText, nodeId);
+    else
         dialog.ComboBox1->setEditText(nodeText);
     if (dialog.exec() != QDialog::Accepted)
         return false;

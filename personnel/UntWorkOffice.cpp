@@ -532,9 +532,9 @@ bool TFrmWorkOfficeEdit::saveRecord()
 {
     if (!TFrmRegisterEdit::saveRecord())
         return false;
-    // a handler typed without choosing an entry was stored as the operator
+    // a handler left empty was stored as the operator, whom the box now shows
     if (inStep() && CmbKaoheMan->selectedCode().isEmpty())
-        CmbKaoheMan->setEditText(DM_data->LoginUserName);
+        ComboShowStoredCode(CmbKaoheMan, DM_data->LoginUserID, DM_data->LoginUserName);
     return true;
 }
 

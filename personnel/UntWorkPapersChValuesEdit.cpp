@@ -39,8 +39,7 @@ QString personOrOperator(ScopedComboBox* combo)
     const QString code = combo->selectedCode();
     if (!code.isEmpty())
         return code;
-    combo->setCurrentIndex(-1);
-    combo->setEditText(DM_data->LoginUserName);
+    ComboShowStoredCode(combo, DM_data->LoginUserID, DM_data->LoginUserName);
     return DM_data->LoginUserID;
 }
 

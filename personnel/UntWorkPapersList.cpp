@@ -219,6 +219,7 @@ TFrmOfficeRegisterList::TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget*
         auto* type = new DictComboBox(PanelSearch);
         type->setObjectName(QStringLiteral("ZJType"));
         type->setEditable(true);
+        SetComboTakesText(type);  // the search reads the text
         CmbType = type;
         cells << QPair<QString, QWidget*>{QStringLiteral("证件类型"), CmbType};
     }
@@ -486,6 +487,7 @@ TFrmOfficeRegisterEdit::TFrmOfficeRegisterEdit(OfficeRegisterKind kind, QWidget*
             auto* c = new DictComboBox(this);
             c->setObjectName(name);
             c->setEditable(true);
+            SetComboTakesText(c);  // the register keeps the text
             c->setProperty("dictionary", f.dictionary);
             bindColumn(c, name);
             box = c;
@@ -695,7 +697,7 @@ bool TFrmOfficeRegisterEdit::saveRecord()
         setRecordVersion(record.version);
     EdtNumber->setText(record.number);
     if (keeper.isEmpty())
-        CmbKeeper->setEditText(DM_data->LoginUserName);
+        ComboShowStoredCode(CmbKeeper, DM_data->LoginUserID, DM_data->LoginUserName);
     ShowInfo(QStringLiteral("保存成功!"));
     return true;
 }

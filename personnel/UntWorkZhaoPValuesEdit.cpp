@@ -248,7 +248,7 @@ bool TFrmWorkZhaoPValuesEdit::saveRecord()
     m_key = candidate.key;
     setRecordVersion(candidate.version);
     if (first.isEmpty())
-        MsMan->setEditText(DM_data->LoginUserName);
+        ComboShowStoredCode(MsMan, DM_data->LoginUserID, DM_data->LoginUserName);
     ShowInfo(QStringLiteral("保存成功!"));
     return true;
 }

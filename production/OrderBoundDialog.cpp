@@ -117,9 +117,10 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
     m_layout->addWidget(header);
     m_layout->addLayout(m_status);
 
-    // nothing runs while a box holds more than its column
+    // nothing runs while a box holds more than its column, nor before each
+    // typed box is resolved as leaving it would (the button takes no focus)
     connect(BtnAction, &QPushButton::clicked, this, [this] {
-        if (CheckBoxLengths(this))
+        if (ResolveTypedBoxes(this) && CheckBoxLengths(this))
             ActionClick();
     });
     connect(BtnExit, &QPushButton::clicked, this, &ModuleForm::requestClose);

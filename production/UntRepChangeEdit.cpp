@@ -52,6 +52,7 @@ TFrmFixChangeEdit::TFrmFixChangeEdit(int orderId, const QString& orderNumber, in
     typeRow->addWidget(new QLabel(QStringLiteral("跟踪类型"), this));
     CmbType = new DictComboBox(this);
     CmbType->setEditable(true);
+    SetComboTakesText(CmbType);  // the entry keeps its type as text, a new word too
     LimitToLength(CmbType, 30);  // the entry box's own bound, below the column's
     FillDictCombo(CmbType, kTrackingTypeList);
     typeRow->addWidget(CmbType, 1);

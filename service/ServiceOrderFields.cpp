@@ -180,6 +180,9 @@ ServiceOrderFields::ServiceOrderFields(QWidget* owner, QGridLayout* grid, const 
         case FieldKind::DictText: {
             auto* c = new DictComboBox(owner);
             c->setEditable(f.kind == FieldKind::DictText);
+            // a text field whose list only proposes words
+            if (f.kind == FieldKind::DictText)
+                SetComboTakesText(c);
             box = c;
             break;
         }

@@ -165,6 +165,9 @@ void TFrmSerWaibao::showOwed()
 
 void TFrmSerWaibao::BtnSaveClick()
 {
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this))
+        return;
     if (EdtCode->text().trimmed().isEmpty()) {
         ShowMessage(QStringLiteral("请选择服务单后，才保存！"), SubcontractTitle, MsgIcon::Information);
         return;

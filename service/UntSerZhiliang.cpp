@@ -103,6 +103,9 @@ void TFrmSerZhiliang::orderCleared()
 
 void TFrmSerZhiliang::BtnSaveClick()
 {
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this))
+        return;
     if (EdtCode->text().trimmed().isEmpty()) {
         ShowMessage(QStringLiteral("请选择服务单后，才保存！"), QualityTitle, MsgIcon::Information);
         return;

@@ -49,6 +49,7 @@ TFrmServiceChangeEdit::TFrmServiceChangeEdit(int fixNum, const QString& code, in
     CmbType = new DictComboBox(part);
     CmbType->setObjectName(QStringLiteral("CmbType"));
     CmbType->setEditable(true);
+    SetComboTakesText(CmbType);  // the entry keeps its type as text, a new word too
     CmbType->lineEdit()->setMaxLength(30);
     FillDictCombo(static_cast<DictComboBox*>(CmbType), 38);
     MemoNotes = new QPlainTextEdit(part);

@@ -399,6 +399,9 @@ QString TFrmServiceOrderForm::checkOrder(QString& field) const
 
 bool TFrmServiceOrderForm::saveOrder()
 {
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this))
+        return false;
     QString field;
     const QString refusal = checkOrder(field);
     if (!refusal.isEmpty()) {

@@ -211,8 +211,9 @@ int TFrmStorePandian::selectedStore() const
 
 void TFrmStorePandian::QueryClick()
 {
-    // 查询 takes no focus: the store typed is resolved as leaving it would
-    if (!ResolveTypedCombo(CMBStore))
+    // 查询 takes no focus: the store and the filters typed are resolved as
+    // leaving them would
+    if (!ResolveTypedCombo(CMBStore) || !Panel->resolveTypedBoxes())
         return;
     const int store = selectedStore();
     if (store <= 0) {
@@ -299,6 +300,8 @@ void TFrmStorePandian::SaveClick()
 
 void TFrmStorePandian::CountClick()
 {
+    if (!ResolveTypedCombo(CMBStore))
+        return;
     const int store = selectedStore();
     if (store <= 0) {
         CountMessage(QStringLiteral("请选择库房！"), MsgIcon::Warning);
@@ -322,7 +325,8 @@ void TFrmStorePandian::PostClick()
 {
     if (m_pdid <= 0)
         return;
-    if (!DBGrid1->finishEditing())
+    // the lines shown after the post are read by the filters as they show
+    if (!DBGrid1->finishEditing() || !Panel->resolveTypedBoxes())
         return;
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::post(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
@@ -385,6 +389,9 @@ void TFrmPandianlist::showEvent(QShowEvent* event)
 
 void TFrmPandianlist::QueryClick()
 {
+    // 查询 takes no focus: the store typed is resolved as leaving it would
+    if (!ResolveTypedCombo(CMBStore))
+        return;
     const SqlCondition s = StockCounts::historyStatement(std::max(ComboSelectedID(CMBStore), 0));
     DBGrid1->open(s.sql, s.values);
 }

@@ -7,6 +7,7 @@
 #include "widgets/DocumentEntry.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +127,9 @@ protected:
             Tell(MsgPurpose::Refusal, QStringLiteral("没有修改权限,不能操作！"), title);
             return;
         }
-        if (!CheckBoxLengths(this))
+        // the member's button takes no focus: each typed box is resolved as
+        // leaving it would
+        if (!ResolveTypedBoxes(this->PanelHeader) || !CheckBoxLengths(this))
             return;
         const StepOutcome out = save();
         if (out.status == StepOutcome::Refused) {

@@ -1347,12 +1347,14 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
     DocumentLines& gridLines = lines(grid);
     const LineGridSpec& spec = m_grids[grid].spec;
     switch (command) {
+    // a line is made against the header's stores and partner as they show:
+    // a command from the grid's menu may come without leaving a typed box
     case LineCommand::Add:
-        if (checkLineStores(grid))
+        if (ResolveTypedBoxes(PanelHeader) && checkLineStores(grid))
             editLine(grid, 0, nullptr);
         break;
     case LineCommand::Edit: {
-        if (!checkLineStores(grid))
+        if (!ResolveTypedBoxes(PanelHeader) || !checkLineStores(grid))
             break;
         const int line = lineOfGridRow(grid);
         if (line < 0 || line >= gridLines.count()) {

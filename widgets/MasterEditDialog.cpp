@@ -166,7 +166,10 @@ void MasterEditDialog::BtnSaveClick()
 
 bool MasterEditDialog::checkedSave()
 {
-    return CheckBoxLengths(this) && saveRecord();
+    // a save by its key or a button that takes no focus leaves no box: each
+    // typed one is resolved as leaving it would, so none is saved as another
+    // item than it shows, or as nothing
+    return ResolveTypedBoxes(this) && CheckBoxLengths(this) && saveRecord();
 }
 
 QLineEdit* MasterEditDialog::columnEdit(const QString& name, const QString& column)

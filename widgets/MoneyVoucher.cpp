@@ -510,7 +510,8 @@ void TFrmMoneyVoucher::BtnPrintClick()
 void TFrmMoneyVoucher::save(bool print)
 {
     QSqlDatabase db = DM_data->db();
-    if (!CheckBoxLengths(this))
+    // 保存 by its key takes no focus: each typed box is resolved as leaving it would
+    if (!ResolveTypedBoxes(this) || !CheckBoxLengths(this))
         return;
     MoneyVoucherInput in = gather();
     const MoneyVoucherProblem problem = CheckMoneyVoucher(db, in, m_config.rules);

@@ -355,8 +355,7 @@ bool resolveAccountBox(QLineEdit* edit, const std::function<QList<int>(const QSt
     // cleared first: the message box taking the focus ends the edit again
     edit->clear();
     edit->setProperty("Tag", 0);
-    ShowMessage(ids.isEmpty() ? ComboUnknownNameText(QStringLiteral("账户"))
-                              : QStringLiteral("有多项叫此名字，请从列表中选择!"),
+    ShowMessage(ids.isEmpty() ? ComboUnknownNameText(QStringLiteral("账户")) : ComboSharedNameText(),
                 QStringLiteral("系统提示"), MsgIcon::Information);
     edit->setFocus();
     return false;
@@ -410,17 +409,16 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         row->addWidget(named(combo, spec.name), 1);
         break;
     }
-    case FilterControl::Kind::Dictionary:
-        row->addWidget(named(new DictComboBox(cell), spec.name), 1);
+    case FilterControl::Kind::Dictionary: {
+        auto* combo = new DictComboBox(cell);
+        // a filter by the entry's text reads the text, a new word too
+        if (spec.exact)
+            SetComboTakesText(combo);
+        row->addWidget(named(combo, spec.name), 1);
         break;
+    }
     case FilterControl::Kind::Catalog: {
         auto* combo = new TreeComboBox(spec.tree ? *spec.tree : GoodsCatalogDropDown(), spec.dropWidth, cell);
-        combo->setEditable(true);
-        // a typed text names no node
-        connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
-            if (text.trimmed().isEmpty())
-                SetComboTag(combo, 0);
-        });
         row->addWidget(named(combo, spec.name), 1);
         break;
     }

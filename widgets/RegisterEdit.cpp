@@ -316,7 +316,7 @@ bool TFrmRegisterEdit::saveRecord()
     m_version = record.version;
     EdtNumber->setText(record.number);
     if (CmbPerson->selectedCode().isEmpty())
-        CmbPerson->setEditText(DM_data->LoginUserName);
+        ComboShowStoredCode(CmbPerson, DM_data->LoginUserID, DM_data->LoginUserName);
     ShowInfo(QStringLiteral("保存成功!"));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/MasterDataChanges.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "widgets/TreeDropDown.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -330,6 +331,18 @@ bool rereadComboFor(QComboBox* combo, const QString& key)
 
 DictComboBox::DictComboBox(QWidget* parent) : QComboBox(parent) {}
 
+void DictComboBox::focusOutEvent(QFocusEvent* event)
+{
+    // the toolkit's item of the text typed is a proposal, as in a typed list box
+    proposeWhile(this, [this, event] { QComboBox::focusOutEvent(event); });
+    const Qt::FocusReason reason = event->reason();
+    if (!isEditable() || m_checking || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    m_checking = true;
+    ResolveTypedCombo(this);
+    m_checking = false;
+}
+
 void FillDictCombo(DictComboBox* combo, int itemId, const QString& firstText, int mode)
 {
     forgetComboFill(combo);
@@ -593,14 +606,9 @@ QString sharedPersonNameText()
     return QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!");
 }
 
-// Refuses the text a box shows: the words, the text cleared, the focus back,
-// nothing chosen.
 void refuseText(QComboBox* combo, const QString& words)
 {
-    combo->setCurrentIndex(-1);
-    ShowMessage(words, QStringLiteral("系统提示"), MsgIcon::Information);
-    combo->setEditText(QString());
-    combo->setFocus();
+    RefuseComboText(combo, words);
 }
 
 const char* const kTakesText = "velmoraTakesText";
@@ -614,6 +622,13 @@ QString kindNoun(const QComboBox* combo)
     const QString given = combo->property(kKindNoun).toString();
     if (!given.isEmpty())
         return given;
+    // a dictionary list is called by its own name ("配送类型"), read only
+    // for the words of a refusal
+    if (const QVariant list = combo->property(kDictList); list.isValid() && DM_data) {
+        const QString name = ComboLists::dictionaryName(DM_data->db(), list.toInt());
+        if (!name.isEmpty())
+            return name;
+    }
     const ComboSource* source = comboSourceOf(combo);
     const QString table = source ? source->table() : QString();
     if (table == DepartmentTable)
@@ -654,8 +669,7 @@ bool checkTypedText(QComboBox* combo)
         return CheckPersonCombo(combo);
     const NamedItems named = itemsNamed(combo, text);
     if (named.count > 1) {
-        refuseText(combo, listed && listed->table() == PersonTable ? sharedPersonNameText()
-                                                                    : QStringLiteral("有多项叫此名字，请从列表中选择!"));
+        refuseText(combo, listed && listed->table() == PersonTable ? sharedPersonNameText() : ComboSharedNameText());
         return false;
     }
     if (!takesItem(combo))
@@ -669,6 +683,19 @@ bool checkTypedText(QComboBox* combo)
     return false;
 }
 } // namespace
+
+void RefuseComboText(QComboBox* combo, const QString& words)
+{
+    combo->setCurrentIndex(-1);
+    ShowMessage(words, QStringLiteral("系统提示"), MsgIcon::Information);
+    combo->setEditText(QString());
+    combo->setFocus();
+}
+
+QString ComboSharedNameText()
+{
+    return QStringLiteral("有多项叫此名字，请从列表中选择!");
+}
 
 QString ComboUnknownNameText(const QString& noun)
 {
@@ -687,8 +714,14 @@ void SetComboKindNoun(QComboBox* combo, const QString& noun)
 
 bool ResolveTypedCombo(QComboBox* combo)
 {
+    if (!combo->isEditable())
+        return true;
+    if (auto* tree = qobject_cast<TreeComboBox*>(combo))
+        return tree->resolveTypedText();
+    if (qobject_cast<DictComboBox*>(combo))
+        return checkTypedText(combo);
     auto* typed = qobject_cast<ScopedComboBox*>(combo);
-    if (!typed || !combo->isEditable() || typed->typing() == ScopedComboBox::Typing::None)
+    if (!typed || typed->typing() == ScopedComboBox::Typing::None)
         return true;
     if (typed->typing() == ScopedComboBox::Typing::Person)
         return CheckPersonCombo(combo);
@@ -697,7 +730,7 @@ bool ResolveTypedCombo(QComboBox* combo)
 
 bool ResolveTypedBoxes(const QWidget* area)
 {
-    for (ScopedComboBox* combo : area->findChildren<ScopedComboBox*>()) {
+    for (QComboBox* combo : area->findChildren<QComboBox*>()) {
         if (!combo->isEnabled())
             continue;
         if (!ResolveTypedCombo(combo))

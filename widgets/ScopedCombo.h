@@ -46,11 +46,19 @@ void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql = {
 // list still comes back as stored.  The id routines of the master-data
 // combos (ComboIndexOfID, ComboSelectID, ComboSelectedID, ComboItemID,
 // ComboShowStoredID) are refused for it when the program is built.
+// Typed into (editable), it takes only a text one of its entries bears, as
+// the focus leaves it (ResolveTypedCombo), unless its value is its text.
 class DictComboBox : public QComboBox
 {
     Q_OBJECT
 public:
     explicit DictComboBox(QWidget* parent = nullptr);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool m_checking = false;
 };
 
 // The entries of a dictionary list.  Mode 0: when the list has entries, the
@@ -134,21 +142,28 @@ bool RereadCombo(QComboBox* combo);
 // the focus kept (false).  An empty text selects no one.
 bool CheckPersonCombo(QComboBox* combo);
 
-// The leaving rule of a typed ScopedComboBox, run as the focus leaves it and
-// by whatever reads or saves the box without its leaving (a list's 查询, a
-// save): a person box as CheckPersonCombo; another box keeps the item chosen
-// while it shows its text, else takes the one item bearing the text, and
-// refuses a text two items bear ("有多项叫此名字…") and, in a box whose value
-// is its item's id or code, a text nothing bears (ComboUnknownNameText of
-// its kind: 部门, 库房, 单位 …).  A refusal clears the text, keeps the focus
-// there and answers false.  An empty box is no choice and no refusal.  A box
-// whose value is the text it shows (SetComboTakesText; every box shown by
-// ComboShowText) keeps a new word.  Other combo boxes: true.
+// The leaving rule of a typed box, run as the focus leaves it and by
+// whatever reads or saves the box without its leaving (a list's 查询, a
+// save, a dialog's 确认): a person box as CheckPersonCombo; a tree box as
+// ResolveTreeCombo (widgets/TreeDropDown.h); a typed ScopedComboBox or an
+// editable DictComboBox keeps the item chosen while it shows its text, else
+// takes the one item bearing the text, and refuses a text two items bear
+// ("有多项叫此名字…") and, in a box whose value is its item's id, code or
+// dictionary entry, a text nothing bears (ComboUnknownNameText of its kind:
+// 部门, 库房, 单位, a dictionary's own name …).  A refusal clears the text,
+// keeps the focus there and answers false.  An empty box is no choice and no
+// refusal.  A box whose value is the text it shows (SetComboTakesText; every
+// box shown by ComboShowText) keeps a new word.  Other combo boxes: true.
 bool ResolveTypedCombo(QComboBox* combo);
 // Every enabled typed box under `area`, in turn, until one is refused (false).
 bool ResolveTypedBoxes(const QWidget* area);
 // "没有叫此名字的" + noun + "，请从列表中选择!"
 QString ComboUnknownNameText(const QString& noun);
+// "有多项叫此名字，请从列表中选择!"
+QString ComboSharedNameText();
+// A leaving rule's refusal: the words, the text cleared, the focus back,
+// nothing chosen.
+void RefuseComboText(QComboBox* combo, const QString& words);
 // Marks a box of a list whose value is the text it shows, not its item.
 void SetComboTakesText(QComboBox* combo);
 // What a box its caller fills item by item (no list of its own) calls its

@@ -2,8 +2,10 @@
 
 #include "core/DataModule.h"
 #include "widgets/CatalogTreeView.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -12,25 +14,36 @@
 const TreeDropDownSpec& GoodsCatalogDropDown()
 {
     static const TreeDropDownSpec s{QStringLiteral("GoodsMulu"), QStringLiteral("MuluID"), QStringLiteral("MuluName"),
-                                    QStringLiteral("ParentID is null"), QStringLiteral("选择商品类型")};
+                                    QStringLiteral("ParentID is null"), QStringLiteral("选择商品类型"),
+                                    QStringLiteral("商品类别")};
     return s;
 }
 
 const TreeDropDownSpec& PartnerTypeDropDown()
 {
     static const TreeDropDownSpec s{QStringLiteral("TYClient"), QStringLiteral("TypeID"), QStringLiteral("TypeName"),
-                                    QStringLiteral("coalesce(ParentID, 0) = 0"), QStringLiteral("选择客户类型")};
+                                    QStringLiteral("coalesce(ParentID, 0) = 0"), QStringLiteral("选择客户类型"),
+                                    QStringLiteral("单位类型")};
     return s;
 }
 
+namespace {
+// The name the box's node was held under.
+const char* const kHeldName = "velmoraHeldNodeName";
+} // namespace
+
 int ComboTag(const QComboBox* combo)
 {
+    const QString shown = combo->currentText().trimmed();
+    if (shown.isEmpty() || shown != combo->property(kHeldName).toString().trimmed())
+        return 0;
     return combo->property("Tag").toInt();
 }
 
 void SetComboTag(QComboBox* combo, int id)
 {
     combo->setProperty("Tag", id);
+    combo->setProperty(kHeldName, combo->currentText());
 }
 
 void SetComboNode(QComboBox* combo, const QString& name, int id)
@@ -43,6 +56,26 @@ void SetComboNode(QComboBox* combo, const QString& name, int id)
         combo->setCurrentIndex(0);
     }
     SetComboTag(combo, id);
+}
+
+bool ResolveTreeCombo(QComboBox* combo, const TreeDropDownSpec& spec)
+{
+    const QString text = combo->currentText().trimmed();
+    if (text.isEmpty()) {
+        SetComboTag(combo, 0);
+        return true;
+    }
+    if (ComboTag(combo) > 0)
+        return true;
+    const QList<int> ids = DM_data ? TreeNodes::named(DM_data->db(), spec, text) : QList<int>{};
+    if (ids.size() == 1) {
+        SetComboNode(combo, text, ids.first());
+        return true;
+    }
+    SetComboTag(combo, 0);
+    RefuseComboText(combo, ids.isEmpty() ? ComboUnknownNameText(spec.noun.isEmpty() ? QStringLiteral("项") : spec.noun)
+                                         : ComboSharedNameText());
+    return false;
 }
 
 QPoint DropDownPosition(const QRect& comboGlobal, int height, int screenBottom)
@@ -204,6 +237,19 @@ TreeComboBox::TreeComboBox(const TreeDropDownSpec& spec, int dropWidth, QWidget*
 {
     setEditable(true);
     SetComboTag(this, 0);
+}
+
+void TreeComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // Its own drop-down taking the focus, or another window (a message box)
+    // coming up, is no exit: a node picked in the drop-down is what it holds.
+    const Qt::FocusReason reason = event->reason();
+    if (m_checking || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    m_checking = true;
+    resolveTypedText();
+    m_checking = false;
 }
 
 void TreeComboBox::showPopup()

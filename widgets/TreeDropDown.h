@@ -15,12 +15,23 @@ const TreeDropDownSpec& GoodsCatalogDropDown();
 const TreeDropDownSpec& PartnerTypeDropDown();
 
 // The node a catalog combo box names is kept in one place, the property
-// "Tag" of the combo box; list forms, the filter panel and the person record
-// read it from here.  0: no node.
+// "Tag" of the combo box, with the name it was held under; list forms, the
+// filter panel and the person record read it from here.  0: no node, also
+// while the box shows another text than the held node's name (typed over
+// it and not yet resolved) or nothing.
 int ComboTag(const QComboBox* combo);
+// Holds a node under the text the box shows now.
 void SetComboTag(QComboBox* combo, int id);
 // Writes a node into a combo box: its name as the text, its id as the tag.
 void SetComboNode(QComboBox* combo, const QString& name, int id);
+// The leaving rule of a tree box, run as the focus leaves it and by whatever
+// reads it without its leaving (a list's 查询, a save, a dialog's 确认).  A box
+// showing the name of the node it holds keeps that node, even where other
+// nodes bear the name: a pick is never looked up again.  Another text takes
+// the one node of the tree bearing it; a name two nodes bear ("有多项叫此名字…")
+// or none bears (its noun's ComboUnknownNameText) is refused: the text
+// cleared, the focus kept there, false.  An empty box holds no node.
+bool ResolveTreeCombo(QComboBox* combo, const TreeDropDownSpec& spec);
 
 // A borderless tree that drops down under a combo box.  It shows the first
 // level (or, with a filter text, every node whose name contains it), reads
@@ -70,7 +81,8 @@ TreeDropDown* OpenTreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, i
 
 // A combo box whose drop-down is a tree drop-down (the "商品类别" and partner
 // type boxes of list and query forms).  Its text may be typed; a typed text
-// has tag 0.
+// holds no node until the leaving rule (ResolveTreeCombo) resolves it, as
+// the focus leaves the box for anything but its own drop-down.
 class TreeComboBox : public QComboBox
 {
     Q_OBJECT
@@ -79,9 +91,14 @@ public:
     void showPopup() override;
     // The drop-down open now, if any.
     TreeDropDown* dropDown() const { return m_dropDown; }
+    bool resolveTypedText() { return ResolveTreeCombo(this, m_spec); }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TreeDropDownSpec m_spec;
     int m_dropWidth;
     QPointer<TreeDropDown> m_dropDown;
+    bool m_checking = false;
 };

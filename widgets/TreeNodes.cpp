@@ -64,4 +64,16 @@ QList<int> pathOf(const QSqlDatabase& db, const TreeDropDownSpec& spec, int id)
     return ids;
 }
 
+QList<int> named(const QSqlDatabase& db, const TreeDropDownSpec& spec, const QString& name)
+{
+    QList<int> ids;
+    for (const TreeNodeRow& row :
+         readTreeNodeRows(db,
+                          QStringLiteral("select %1, %2 from %3 where %2 = ? order by %1 limit 2")
+                              .arg(spec.idColumn, spec.nameColumn, spec.table),
+                          {name}))
+        ids << row.id;
+    return ids;
+}
+
 } // namespace TreeNodes

@@ -13,6 +13,8 @@ struct TreeDropDownSpec
     QString nameColumn;
     QString rootCondition;
     QString caption;
+    // What one node is called in the words refusing a typed name ("商品类别").
+    QString noun;
 };
 
 // One node as a tree drop-down lists it.
@@ -31,4 +33,7 @@ QList<TreeNodeRow> children(const QSqlDatabase& db, const TreeDropDownSpec& spec
 // The ids from the node's root down to the node itself (its `Paths`);
 // empty when the node is not there.
 QList<int> pathOf(const QSqlDatabase& db, const TreeDropDownSpec& spec, int id);
+// The nodes anywhere in the tree whose name is exactly `name`: none, one, or
+// two of them (enough to tell that the name is shared).
+QList<int> named(const QSqlDatabase& db, const TreeDropDownSpec& spec, const QString& name);
 } // namespace TreeNodes

@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("handler") << "handler" << "经办人不能为空!";
         QTest::newRow("amount") << "amount" << "申请金额输入不正确!";
         QTest::newRow("method") << "method" << "付款方式不能为空!";
-        QTest::newRow("applicant typed, no entry") << "applicant typed" << "申请人不能为空!";
+        QTest::newRow("applicant typed, no entry") << "applicant typed" << "此人员不存在!";
         QTest::newRow("handler typed, no entry") << "handler typed" << "保存成功!";
     }
     void applicationChecks()

@@ -166,7 +166,7 @@ private slots:
 
     // A new invoice by the operator in his department; "保存打印" counts the
     // print; an edit keeps its own number; a 经办人 typed without a list
-    // entry stores the operator.
+    // entry is refused as leaving the box would, nothing saved or printed.
     void saveAndPrint()
     {
         auto d = dialog(0);
@@ -175,6 +175,11 @@ private slots:
         fill(d.get(), QStringLiteral(" FP-9 "), QStringLiteral("12.5"));
         d->InputMan->setCurrentIndex(-1);
         d->InputMan->setEditText(QStringLiteral("路人"));
+        d->BtnPrint->click();
+        QCOMPARE(messages->texts(), QStringList{"此人员不存在!"});
+        QCOMPARE(count("select count(*) from FinInvoiceInOut"), 0);
+        messages->clear();
+        ComboSelectCode(d->InputMan, QStringLiteral("C01"));
         d->BtnPrint->click();
         QCOMPARE(messages->texts(), QStringList{"保存成功!"});
         const int key = count("select Recnum from FinInvoiceInOut where InvoiceCode = 'FP-9'");

@@ -151,8 +151,8 @@ private slots:
         QTest::newRow("handler") << "handler" << "经办人不能为空!";
         QTest::newRow("amount") << "amount" << "付款金额输入不正确!";
         QTest::newRow("method") << "method" << "付款方式不能为空!";
-        QTest::newRow("handler typed, no entry") << "handler typed" << "经办人不能为空!";
-        QTest::newRow("payer typed, no entry") << "payer typed" << "请选择付款人!";
+        QTest::newRow("handler typed, no entry") << "handler typed" << "此人员不存在!";
+        QTest::newRow("payer typed, no entry") << "payer typed" << "此人员不存在!";
     }
     void expenseChecks()
     {

@@ -9,6 +9,7 @@
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -267,6 +268,54 @@ private slots:
         QCOMPARE(form.CMBClientID->count(), 1);
         QCOMPARE(form.CMBClientID->itemText(0), QStringLiteral("城东门店"));
         QCOMPARE(form.filter().partnerType, 1);
+    }
+
+    // 单位范围 read at 查询 as the box shows it, never left: a type typed over
+    // a pick or into the empty box is the one type bearing the name, an
+    // emptied box no condition, a name no type bears refused with nothing read.
+    void typedPartnerTypeIsTheOneShown_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("notes");  // of the detail's rows, sorted
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("typed over a pick") << QStringList{QStringLiteral("客户")} << QStringLiteral("散客")
+                                           << QStringList{"west"} << QString();
+        QTest::newRow("a parent typed over another type")
+            << QStringList{QStringLiteral("散客")} << QStringLiteral("客户") << QStringList{"east"} << QString();
+        QTest::newRow("typed into the empty box") << QStringList{} << QStringLiteral("散客") << QStringList{"west"}
+                                                  << QString();
+        QTest::newRow("emptied") << QStringList{QStringLiteral("散客")} << QString() << QStringList{"east", "west"}
+                                 << QString();
+        QTest::newRow("a name no type bears") << QStringList{QStringLiteral("客户")} << QStringLiteral("批发")
+                                              << QStringList{} << QStringLiteral("没有叫此名字的单位类型，请从列表中选择!");
+    }
+    void typedPartnerTypeIsTheOneShown()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, notes);
+        QFETCH(QString, refusal);
+        ledger({Customer, "2026-12-02", "销售货款", "1", "", {}, {}, {}, {}, {}, {}, "east"});
+        ledger({Other, "2026-12-02", "销售货款", "1", "", {}, {}, {}, {}, {}, {}, "west"});
+        TFrmSumClientYShou form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        form.InOutDate1->setDate(QDate(2026, 12, 1));
+        form.InOutDate2->setDate(QDate(2026, 12, 10));
+        if (!picked.isEmpty())
+            QVERIFY(FormDriver::pickNode(form.CMBClientIDType, picked));
+        form.CMBClientIDType->setEditText(typed);
+        form.BtnChaxun->click();
+        QStringList shown = FormDriver::columnTexts(form.RzDBGrid1, QStringLiteral("Note"));
+        shown.sort();
+        QCOMPARE(shown, notes);
+        if (refusal.isEmpty()) {
+            QVERIFY(messages->messages().isEmpty());
+        } else {
+            QCOMPARE(messages->messages().size(), 1);
+            QCOMPARE(messages->last().text, refusal);
+        }
     }
 
     // The row buttons follow the row; the reprint previews the row's note

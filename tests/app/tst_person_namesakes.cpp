@@ -18,6 +18,7 @@
 #include "tests/support/WindowWalker.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ScopedCombo.h"
+#include "widgets/TreeDropDown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -132,14 +133,13 @@ class TestPersonNamesakes : public QObject
 
     // Types `name` into the box, never left, and presses 查询: a reading
     // with the name typed, or a box cleared without words, is a failure.
-    void pressWith(QWidget* window, QAbstractButton* query, ScopedComboBox* c, const QString& name,
-                   const QString& box)
+    void pressWith(QWidget* window, QAbstractButton* query, QComboBox* c, const QString& name, const QString& box)
     {
         c->setCurrentIndex(-1);
         c->setEditText(QString());
         c->setFocus();
         FormDriver::commitTyped(c, name);
-        const QPointer<ScopedComboBox> alive = c;
+        const QPointer<QComboBox> alive = c;
         const qsizetype told = messages->messages().size();
         const std::shared_ptr<int> readings = watchReadings(window);
         walker->clickLooking(query, {});
@@ -153,19 +153,41 @@ class TestPersonNamesakes : public QObject
             refused << box;
     }
 
+    // Whether a box's text is typed and read as an item it names: a typed
+    // list box, a tree box, an editable dictionary box.
+    static bool typedItemBox(const QComboBox* c)
+    {
+        if (const auto* typed = qobject_cast<const ScopedComboBox*>(c))
+            return typed->typing() != ScopedComboBox::Typing::None;
+        return qobject_cast<const TreeComboBox*>(c) || qobject_cast<const DictComboBox*>(c);
+    }
+
     void checkListBoxes(QWidget* window)
     {
+        // the count's record list opens from its own tool bar
+        if (auto* history = window->findChild<QAbstractButton*>(QStringLiteral("BtnHistory")))
+            walker->clickLooking(history, [this](QWidget* w) { checkListBoxes(w); });
         QAbstractButton* query = queryButton(window);
         if (!query)
             return;
         const QString form = QString::fromLatin1(window->metaObject()->className());
-        for (const QPointer<ScopedComboBox> c : window->findChildren<ScopedComboBox*>()) {
-            if (!c || !c->isEditable() || !c->isEnabled() || !c->isVisibleTo(window)
-                || c->typing() == ScopedComboBox::Typing::None)
+        for (const QPointer<QComboBox> c : window->findChildren<QComboBox*>()) {
+            if (!c || !c->isEditable() || !c->isEnabled() || !c->isVisibleTo(window) || !typedItemBox(c))
                 continue;
             const QString box = form + QLatin1Char('/') + c->objectName();
             if (kOtherBoxes.contains(box) || kRecordFieldBoxes.contains(c->objectName()))
                 continue;
+            // every tree has two nodes of one name and none of another
+            if (qobject_cast<TreeComboBox*>(c.data())) {
+                pressWith(window, query, c, QStringLiteral("小件"), box);
+                if (c)
+                    pressWith(window, query, c, QStringLiteral("无此名字"), box);
+                if (c)
+                    c->setEditText(QString());
+                listBoxes << box;
+                treeBoxes << box;
+                continue;
+            }
             for (const QString& shared : {QStringLiteral("王明"), QStringLiteral("五部"), QStringLiteral("一号库"),
                                           QStringLiteral("华东店")}) {
                 int bearers = 0;
@@ -174,11 +196,13 @@ class TestPersonNamesakes : public QObject
                 if (bearers > 1)
                     pressWith(window, query, c, shared, box);
             }
-            // a box whose items carry ids or codes, but those that filter by
-            // the name they show
+            // a box whose items carry ids, codes or dictionary entries, but
+            // those that filter by the name they show
             bool carriesItems = false;
             for (int i = 0; c && i < c->count() && !carriesItems; ++i)
-                carriesItems = ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
+                carriesItems = qobject_cast<DictComboBox*>(c.data())
+                                   ? c->itemData(i, ComboObjectRole).typeId() == QMetaType::Int
+                                   : ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
             if (c && carriesItems && !kNameFilterBoxes.contains(c->objectName()))
                 pressWith(window, query, c, QStringLiteral("无此名字"), box);
             if (c)
@@ -197,6 +221,7 @@ class TestPersonNamesakes : public QObject
     }
 
     QSet<QString> listBoxes;  // window class / box, of a window with 查询
+    QSet<QString> treeBoxes;  // those of them that are tree boxes
     QSet<QString> refused;    // those that refused a name at 查询
 
     // Every window of the menu, wired as the running program wires it (the
@@ -232,6 +257,11 @@ private slots:
                               "('K1', '一号库', 0), ('K2', '一号库', 0)"));
         QVERIFY(session->exec("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) "
                               "select 'HD' || k || n, '华东店', k from generate_series(0, 4) k, generate_series(1, 2) n"));
+        // two nodes of one name in every tree a box drops down
+        for (const char* tree : {"GoodsMulu (MuluName, ParentID, Paths)", "TYClient (TypeName, ParentID, Paths)",
+                                 "FixedClass (FixClassName, ParentID, Paths)"})
+            QVERIFY(session->exec(QStringLiteral("insert into %1 values ('小件', null, ''), ('小件', null, '')")
+                                      .arg(QString::fromLatin1(tree))));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         RegisterEveryTarget();
     }
@@ -277,6 +307,7 @@ private slots:
         session->dm().SysParams[15] = 1;
         failures.clear();
         listBoxes.clear();
+        treeBoxes.clear();
         refused.clear();
         walkEveryWindow([this](QWidget* w) { checkListBoxes(w); });
         session->dm().SysParams[15] = 0;
@@ -285,10 +316,14 @@ private slots:
         QVERIFY2(failures.isEmpty(), "lists that read a typed name nothing or two items bear (listed above)");
         // the walk reaches the filter panels, a list's own boxes and a report's
         const QString met = QStringList(refused.begin(), refused.end()).join(u' ');
+        // the panels' tree boxes, 应收统计's partner type, the count's record
+        // list opened from the count's tool bar
         for (const char* box : {"TFrmSellChaXun/SellMan", "TFrmSellChaXun/CMBDepartID", "TFrmSellChaXun/CMBStore",
                                 "TFrmSellChaXun/CMBClientID", "TFrmFixRepInfoChaXun/FuwuMan",
-                                "TFrmFixRepInfoChaXun/DepartID"})
+                                "TFrmFixRepInfoChaXun/DepartID", "TFrmSellChaXun/CBMGoodsType",
+                                "TFrmSumClientYShou/CMBClientIDType", "TFrmPandianlist/CMBStore"})
             QVERIFY2(refused.contains(QString::fromLatin1(box)), qPrintable(met));
+        QVERIFY2(!treeBoxes.isEmpty(), qPrintable(met));
         QVERIFY2(refused.size() >= 40, qPrintable(met));
         walker.reset();
         messages.reset();

@@ -80,28 +80,36 @@ private slots:
     void cleanupTestCase() { session.reset(); }
 
     // The checks in order, each with its focus; a refused save writes
-    // nothing and the dialog stays.  A kind typed that matches no entry
-    // passes and is stored as NULL.
+    // nothing and the dialog stays.  A kind typed (never left) is the entry
+    // bearing it; one no entry bears is refused, never stored as nothing.
     void checks_data()
     {
         QTest::addColumn<QString>("blank");
+        QTest::addColumn<QString>("typedKind");  // typed over the pick; empty: the pick stays
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("plate first") << "plate person kind content" << "车牌号不能为空!" << "CarCPH";
-        QTest::newRow("person") << "person kind content" << "配送人员不能为空!" << "SongLaMan";
-        QTest::newRow("kind") << "kind content" << "请选择配送类型!" << "OntherType";
-        QTest::newRow("content") << "content" << "配送内容不能为空!" << "GoodsInfo";
-        QTest::newRow("kind typed, no entry") << "" << "保存成功!" << "";
+        QTest::addColumn<QString>("stored");  // the kind saved
+        QTest::newRow("plate first") << "plate person kind content" << "" << "车牌号不能为空!" << "CarCPH" << "";
+        QTest::newRow("person") << "person kind content" << "" << "配送人员不能为空!" << "SongLaMan" << "";
+        QTest::newRow("kind") << "kind content" << "" << "请选择配送类型!" << "OntherType" << "";
+        QTest::newRow("content") << "content" << "" << "配送内容不能为空!" << "GoodsInfo" << "";
+        QTest::newRow("kind picked") << "" << "" << "保存成功!" << "" << "1";
+        QTest::newRow("an entry's name typed") << "" << "样品送达" << "保存成功!" << "" << "2";
+        QTest::newRow("a name no entry bears typed")
+            << "" << "临时搬运" << "没有叫此名字的配送类型，请从列表中选择!" << "OntherType" << "";
     }
     void checks()
     {
         QFETCH(QString, blank);
+        QFETCH(QString, typedKind);
         QFETCH(QString, message);
         QFETCH(QString, focus);
+        QFETCH(QString, stored);
         const QString content = QStringLiteral("CK ") + QTest::currentDataTag();
         MessageRecorder messages;
         auto d = filled(content);
-        d->OntherType->setEditText(QStringLiteral("临时搬运"));
+        if (!typedKind.isEmpty())
+            d->OntherType->setEditText(typedKind);
         if (blank.contains(QStringLiteral("plate")))
             d->CarCPH->setText(QStringLiteral("  "));
         if (blank.contains(QStringLiteral("person")))
@@ -116,7 +124,7 @@ private slots:
             QVERIFY(!d->isVisible());
             QCOMPARE(text(QStringLiteral("select coalesce(OntherType::text, 'null') from CarDelivery where DelID = ?"),
                           {jobOf(content)}),
-                     QStringLiteral("null"));
+                     stored);
         } else {
             QVERIFY(d->isVisible());
             // an editable combo's focus is its line edit's
@@ -124,9 +132,23 @@ private slots:
             while (focused && focused->objectName().isEmpty())
                 focused = focused->parentWidget();
             QCOMPARE(focused ? focused->objectName() : QString(), focus);
-            QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery where DelClassID = 2 and GoodsInfo like 'CK %'")),
-                     0);
+            QCOMPARE(jobOf(content), 0);
         }
+    }
+
+    // The service itself refuses a kind shown that names no entry, whoever
+    // calls it.
+    void serviceRefusesAKindOfNoEntry()
+    {
+        OtherDeliveryInput in;
+        in.plate = QStringLiteral("闽A001");
+        in.person = QStringLiteral("D1");
+        in.kindText = QStringLiteral("临时搬运");
+        in.content = QStringLiteral("SV no entry");
+        const StepOutcome out = DeliveryWorkflow(session->dm().db(), QStringLiteral("ADMIN")).saveOtherDelivery(in);
+        QVERIFY(!out.done());
+        QCOMPARE(out.message, QStringLiteral("没有叫此名字的配送类型，请从列表中选择!"));
+        QCOMPARE(jobOf(in.content), 0);
     }
 
     // A new job with a completion date is done by the operator at once; one

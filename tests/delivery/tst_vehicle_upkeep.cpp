@@ -267,9 +267,9 @@ private slots:
              {plate, "驾驶员不能为空!", "违章地点不能为空!", person, department});
         rows(vrAccident, "accident", {"CarCPH", "JiashiYuan", "InfoAdder", "DanjuName", "CmbPerson", "CmbDepart"},
              {plate, "驾驶员不能为空!", "发生地点不能为空!", "事故说明不能为空!", person, department});
-        QTest::newRow("upkeep type not listed") << int(vrMaintenance) << "RanyouType" << "保养" << "请选择维保类型！";
-        QTest::newRow("insurance type not listed") << int(vrInsurance) << "RanyouType" << "全险" << "请选择保险类型！";
-        QTest::newRow("fuel not listed") << int(vrRefuel) << "RanyouType" << "柴油" << "请选择燃油类型！";
+        QTest::newRow("upkeep type not listed") << int(vrMaintenance) << "RanyouType" << "保养" << "没有叫此名字的维保类型，请从列表中选择!";
+        QTest::newRow("insurance type not listed") << int(vrInsurance) << "RanyouType" << "全险" << "没有叫此名字的保险类型，请从列表中选择!";
+        QTest::newRow("fuel not listed") << int(vrRefuel) << "RanyouType" << "柴油" << "没有叫此名字的燃油类型，请从列表中选择!";
         QTest::newRow("date-time of use") << int(vrInternalUse) << "BeginDate" << "2026-13-01 10:00"
                                           << "请输入正确的日期时间！";
         QTest::newRow("date-time due") << int(vrInternalUse) << "NextDate" << "" << "请输入正确的日期时间！";
@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{"保存成功!"});
         QCOMPARE(text(QStringLiteral("select concat_ws('|', JsMan, DanjuName6) from CarFuzhuInfo")),
                  session->dm().LoginUserID + QStringLiteral("|P4"));
-        QCOMPARE(d->CmbPerson->currentText(), session->dm().LoginUserName);
+        QCOMPARE(ComboSelectedCode(d->CmbPerson), session->dm().LoginUserID);
     }
     // ------------------------------------------------------------ lists
 

@@ -5,7 +5,10 @@
 #include "tests/support/TestMain.h"
 #include "widgets/TreeDropDown.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 class TestSelectCategory : public QObject
@@ -53,6 +56,63 @@ private slots:
         FormDriver::click(&dialog, "BtnOK");
         QVERIFY(messages.messages().isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // 确认 (pressed without leaving the box) returns the node the box shows:
+    // the node it was opened with, never looked up again by its name; a name
+    // typed over it or into the empty box is the one node bearing it; a name
+    // two nodes or none bear is refused with words, the node given kept.
+    void confirmReturnsTheNodeShown_data()
+    {
+        QTest::addColumn<int>("given");     // the node the dialog opens with; 0 none
+        QTest::addColumn<QString>("typed");  // "-": nothing typed
+        QTest::addColumn<int>("returned");   // 0: not confirmed
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("the second of two namesakes given") << 64 << "-" << 64 << QString();
+        QTest::newRow("typed over the node given") << 61 << "铜雕" << 62 << QString();
+        QTest::newRow("typed into the empty box") << 0 << "铜雕" << 62 << QString();
+        QTest::newRow("a namesake's name typed") << 61 << "小件" << 0 << "有多项叫此名字，请从列表中选择!";
+        QTest::newRow("a name no node bears typed") << 0 << "木雕" << 0 << "没有叫此名字的商品类别，请从列表中选择!";
+    }
+    void confirmReturnsTheNodeShown()
+    {
+        QFETCH(int, given);
+        QFETCH(QString, typed);
+        QFETCH(int, returned);
+        QFETCH(QString, refusal);
+        // 雕塑 › 石雕 › 小件 and 雕塑 › 铜雕 › 小件
+        QVERIFY(session->exec("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) values "
+                              "(60, '雕塑', null, ',60,'), (61, '石雕', 60, ',60,61,'), (62, '铜雕', 60, ',60,62,'), "
+                              "(63, '小件', 61, ',60,61,63,'), (64, '小件', 62, ',60,62,64,') on conflict do nothing"));
+        const QString givenName = session->text("select MuluName from GoodsMulu where MuluID = ?", {given});
+        MessageRecorder messages;
+        bool stayedUp = false;
+        QTimer::singleShot(0, [&] {
+            TFrmSelectType* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TFrmSelectType*>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            if (typed != QStringLiteral("-"))
+                dialog->ComboBox1->setEditText(typed);
+            dialog->BtnOK->click();
+            stayedUp = dialog->isVisible();
+            if (stayedUp)
+                dialog->reject();
+        });
+        int node = given;
+        QString text = givenName;
+        const bool confirmed = SelectCategory(node, text, SelectGoodsCatalogKind);
+        QCOMPARE(confirmed, returned != 0);
+        QCOMPARE(stayedUp, returned == 0);
+        QCOMPARE(node, returned != 0 ? returned : given);
+        QCOMPARE(text, returned != 0 ? session->text("select MuluName from GoodsMulu where MuluID = ?", {returned})
+                                     : givenName);
+        if (refusal.isEmpty())
+            QVERIFY(messages.messages().isEmpty());
+        else
+            QCOMPARE(messages.last().text, refusal);
     }
 };
 

@@ -234,8 +234,8 @@ private slots:
                  6);
     }
 
-    // The borrower is required; one typed without a list entry stores the
-    // operator; no department stores NULL.
+    // The borrower is required; one typed without a list entry is refused
+    // as leaving the box would; no department stores NULL.
     void borrower_data()
     {
         QTest::addColumn<QString>("typed");
@@ -243,7 +243,7 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("none") << "" << "请选择借用人人!" << "";
         QTest::newRow("blank") << "  " << "请选择借用人人!" << "";
-        QTest::newRow("not in the list") << "路人甲" << "保存成功!" << "ADMIN|0";
+        QTest::newRow("not in the list") << "路人甲" << "此人员不存在!" << "";
         QTest::newRow("chosen") << "李文员" << "保存成功!" << "P7|0";
     }
     void borrower()
@@ -261,8 +261,6 @@ private slots:
         QCOMPARE(messages->last().text, message);
         QCOMPARE(text("select concat_ws('|', ChangeMan, coalesce(DepartID, 0)) from WorkPapersCh_Values"), stored);
         QCOMPARE(d->isVisible(), stored.isEmpty());
-        if (stored.startsWith(QStringLiteral("ADMIN")))
-            QCOMPARE(d->ChangeMan->currentText(), QStringLiteral("管理员"));
         QCOMPARE(count("select count(*) from WorkPapersList where EndRecnum is not null"), stored.isEmpty() ? 0 : 1);
     }
 

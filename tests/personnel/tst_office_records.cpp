@@ -372,7 +372,7 @@ private slots:
         d->BtnSaveRecord->click();
         QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
         QCOMPARE(text("select GwMan from WorkGongw"), QStringLiteral("ADMIN"));
-        QCOMPARE(d->CmbPerson->currentText(), QStringLiteral("管理员"));
+        QCOMPARE(ComboSelectedCode(d->CmbPerson), QStringLiteral("ADMIN"));  // the operator, as stored
     }
 
     // Printing raises only the record's own count and keeps the first
@@ -501,18 +501,22 @@ private slots:
         d->BtnSaveRecord->click();
         QCOMPARE(messages->last().text, QStringLiteral("请选择处理人员!"));
         d->edit("KsName")->setText(QStringLiteral("改过的主题"));  // what the step does not write
+        // a handler typed without a list entry is refused as leaving the box would
         d->CmbKaoheMan->setEditText(QStringLiteral("外来考官"));
         d->edit("SjWanchengDate")->setText(QStringLiteral("2024-03-06 16:00"));
         d->edit("SuccPenson")->setText(QStringLiteral("8"));
         d->edit("NoPenson")->setText(QStringLiteral("2"));
         d->edit("NoPensonList")->setText(QStringLiteral("丙丁"));
         d->BtnSaveRecord->click();
+        QCOMPARE(messages->last().text, QStringLiteral("此人员不存在!"));
+        QCOMPARE(count("select count(*) from WorkKaoshi where Recnum = ? and KaoheMan is null", {key}), 1);
+        ComboSelectCode(d->CmbKaoheMan, QStringLiteral("P6"));
+        d->BtnSaveRecord->click();
         QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
         QCOMPARE(text("select concat_ws('|', KaoheMan, SjWanchengDate, SuccPenson, NoPenson, NoPensonList, KsName) "
                       "from WorkKaoshi where Recnum = ?",
                       {key}),
-                 QStringLiteral("ADMIN|2024-03-06 16:00:00|8|2|丙丁|安全考试"));
-        QCOMPARE(d->CmbKaoheMan->currentText(), QStringLiteral("管理员"));  // the operator, as stored
+                 QStringLiteral("P6|2024-03-06 16:00:00|8|2|丙丁|安全考试"));
 
         auto list = openList();
         queryAll(*list);
@@ -520,7 +524,7 @@ private slots:
         QVERIFY(!m->rowColor(keysOf(*list).indexOf(key)).isValid());
 
         auto again = openDialog(OfficeRecordKind::Exam, key, true);
-        QCOMPARE(again->CmbKaoheMan->currentText(), text("select C_name from DepartPeson where C_code = 'ADMIN'"));
+        QCOMPARE(again->CmbKaoheMan->currentText(), text("select C_name from DepartPeson where C_code = 'P6'"));
         again->edit("SjWanchengDate")->clear();
         again->BtnSaveRecord->click();
         QCOMPARE(count("select count(*) from WorkKaoshi where Recnum = ? and SjWanchengDate is null", {key}), 1);

@@ -187,7 +187,7 @@ private slots:
         const QString table = r.table;
         QCOMPARE(text(QStringLiteral("select concat_ws('|', Dancode, ClassID, BgyMan, InputMan, DepartID) from ") + table),
                  expected + QStringLiteral("|%1|ADMIN|ADMIN|1").arg(folder));
-        QCOMPARE(d->CmbKeeper->currentText(), QStringLiteral("管理员"));
+        QCOMPARE(ComboSelectedCode(d->CmbKeeper), QStringLiteral("ADMIN"));  // the operator, as stored
 
         const int key = session->value(QStringLiteral("select ZlRecnum from ") + table).toInt();
         auto again = openDialog(kind, folder, key);

@@ -420,7 +420,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::newRow("no person") << "person" << "" << "请选择加班请假人!";
-        QTest::newRow("person not in the list") << "person" << "路人甲" << "请选择加班请假人!";
+        QTest::newRow("person not in the list") << "person" << "路人甲" << "此人员不存在!";
         QTest::newRow("no department") << "department" << "" << "请选择部门!";
         QTest::newRow("no start") << "begin" << "" << "请输入开始时间!";
         QTest::newRow("invalid start") << "begin" << "2024-13-01 08:00" << "请输入开始时间!";

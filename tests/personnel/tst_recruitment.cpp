@@ -374,9 +374,9 @@ private slots:
         QCOMPARE(count("select count(*) from WorkZhaoP_Values"), 0);
     }
 
-    // An interviewer without a time saves a NULL time; a second one typed
-    // without a list entry is NULL, a first one the operator; the score is
-    // kept at its precision.
+    // An interviewer without a time saves a NULL time; an interviewer typed
+    // without a list entry is refused as leaving the box would, nothing
+    // saved; the score is kept at its precision.
     void candidateSave()
     {
         const int key = addRecruitment(QStringLiteral("木工"));
@@ -391,11 +391,16 @@ private slots:
         d->MsReult->setCurrentText(QStringLiteral("合格"));
         d->PingFen->setText(QStringLiteral("88"));
         d->BtnSaveClose->click();
+        QCOMPARE(messages->last().text, QStringLiteral("此人员不存在!"));
+        QCOMPARE(count("select count(*) from WorkZhaoP_Values"), 0);
+        QCOMPARE(d->MsMan->currentText(), QString());
+        ComboSelectCode(d->MsMan, QStringLiteral("P6"));
+        d->MsMan2->setEditText(QString());
+        d->BtnSaveClose->click();
         QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
         QCOMPARE(text("select concat_ws('|', Recnum, UserName, Sex, MsMan, coalesce(MsMan2, '-'), "
                       "coalesce(MsDate::text, '-'), MsReult, PingFen, InputMan) from WorkZhaoP_Values"),
-                 QString::number(key) + QStringLiteral("|赵四|女|ADMIN|-|-|合格|88.0000|ADMIN"));
-        QCOMPARE(d->MsMan->currentText(), QStringLiteral("管理员"));
+                 QString::number(key) + QStringLiteral("|赵四|女|P6|-|-|合格|88.0000|ADMIN"));
 
         const int mx = session->value("select MxRecnum from WorkZhaoP_Values").toInt();
         auto again = candidateDialog(key, mx);

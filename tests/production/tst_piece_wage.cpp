@@ -89,18 +89,19 @@ private slots:
     void cleanup() { messages.reset(); }
     void cleanupTestCase() { session.reset(); }
 
-    // The checks in order; a person typed that is no list entry is missing.
+    // The checks in order; a person typed that is no list entry is refused
+    // as leaving the box would, before the checks.
     void checks_data()
     {
         QTest::addColumn<QString>("blank");
         QTest::addColumn<QString>("message");
         QTest::newRow("worker") << "worker" << "请选择计件员!";
-        QTest::newRow("worker typed") << "worker typed" << "请选择计件员!";
+        QTest::newRow("worker typed") << "worker typed" << "此人员不存在!";
         QTest::newRow("department") << "department" << "请选择部门!";
         QTest::newRow("start") << "start" << "请输入开始时间!";
         QTest::newRow("end") << "end" << "请输入结束时间!";
         QTest::newRow("amount") << "amount" << "请输入工资金额!";
-        QTest::newRow("handler typed") << "handler typed" << "请选择经办人!";
+        QTest::newRow("handler typed") << "handler typed" << "此人员不存在!";
     }
     void checks()
     {

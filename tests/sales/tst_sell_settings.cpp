@@ -328,18 +328,22 @@ private slots:
         TFrmSellTypeSetEdit_CX dialog;
         dialog.setRecord(1, 0);
         dialog.show();
-        // a category name typed without picking it names no category
-        dialog.CmbCategory->setEditText(QStringLiteral("狮子"));
+        // a category name no node bears is refused with its words, nothing saved
+        dialog.CmbCategory->setEditText(QStringLiteral("木狮"));
         dialog.EdtValue->setText(QStringLiteral("90"));
         QVERIFY(FormDriver::click(&dialog, QStringLiteral("BtnSaveClose")));
-        QCOMPARE(messages.last().text, QStringLiteral("请选择商品不能为空!"));
+        QCOMPARE(messages.last().text, QStringLiteral("没有叫此名字的商品类别，请从列表中选择!"));
+        QCOMPARE(dialog.CmbCategory->currentText(), QString());
         QCOMPARE(count(QStringLiteral("select count(*) from SellTypeSet")), 0);
 
-        // goods and a picked category: the category wins; an empty quantity is NULL
+        // goods and a category picked, another typed over it and saved
+        // without leaving the box: the category shown wins; an empty
+        // quantity is NULL
         dialog.EdtGoods->setText(QStringLiteral("S1"));
         dialog.EdtGoodsExit();
         QCOMPARE(dialog.EdtValue->text(), QStringLiteral("90"));  // the discount is not the price
-        SetComboNode(dialog.CmbCategory, QStringLiteral("狮子"), 3);
+        SetComboNode(dialog.CmbCategory, QStringLiteral("石雕"), 2);  // as its drop-down writes a pick
+        dialog.CmbCategory->setEditText(QStringLiteral("狮子"));
         QVERIFY(FormDriver::click(&dialog, QStringLiteral("BtnSaveClose")));
         QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
         QCOMPARE(count(QStringLiteral("select count(*) from SellTypeSet where SetClassID = 1 and MuluID = 3 "

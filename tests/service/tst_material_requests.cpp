@@ -218,10 +218,11 @@ private slots:
         form.QueryClick();
         QCOMPARE(form.StatusSums->text(), QStringLiteral("申请数量：10.00  已到数量：3.00  未到数量：7.00"));
         // the catalog node takes its subtree: goods 2 lies under node 1
-        SetComboTag(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBMGoodsType"))), 1);
+        SetComboNode(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBMGoodsType"))),
+                     QStringLiteral("配件"), 1);
         form.QueryClick();
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1/1"));
-        SetComboTag(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBMGoodsType"))), 0);
+        SetComboNode(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBMGoodsType"))), {}, 0);
         qobject_cast<QLineEdit*>(form.Panel->control(QStringLiteral("GoodsName")))->setText(QStringLiteral("50%"));
         form.QueryClick();
         QCOMPARE(form.DBGrid1->recordCount(), 1);

@@ -5,6 +5,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
+#include "widgets/TreeDropDown.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -122,6 +123,32 @@ bool pick(QComboBox* combo, int row)
     view->setCurrentIndex(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
     QTest::keyClick(view, Qt::Key_Return);
     return !view->isVisible();
+}
+
+bool pickNode(TreeComboBox* combo, const QStringList& path)
+{
+    combo->showPopup();
+    TreeDropDown* tree = combo->dropDown();
+    if (!tree || !tree->isVisible())
+        return false;
+    QTreeWidgetItem* item = nullptr;
+    for (const QString& name : path) {
+        QTreeWidgetItem* next = nullptr;
+        const int count = item ? item->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count && !next; ++i) {
+            QTreeWidgetItem* child = item ? item->child(i) : tree->topLevelItem(i);
+            if (child->text(0) == name)
+                next = child;
+        }
+        if (!next) {
+            tree->close();
+            return false;
+        }
+        tree->expandNode(next);  // reads its children and makes it current
+        item = next;
+    }
+    tree->close();
+    return true;
 }
 
 void commitTyped(QWidget* w, const QString& word)

@@ -10,6 +10,7 @@
 
 class DataGrid;
 class EditableDataGrid;
+class TreeComboBox;
 class QAbstractButton;
 class QComboBox;
 
@@ -47,6 +48,11 @@ bool typeAtEnd(QWidget* root, const QString& objectName, const QString& latin);
 // opened, the item made current in it and Enter pressed there.  False when
 // the list did not open or the row is not there.
 bool pick(QComboBox* combo, int row);
+// Picks a node in a tree box's own drop-down as a user does: the tree
+// opened, each name of the path expanded from the first level down, the
+// last one current as the tree closes.  False when the tree did not open or
+// a name is not there.
+bool pickNode(TreeComboBox* combo, const QStringList& path);
 // Commits a word into a control as an input method does.
 void commitTyped(QWidget* w, const QString& word);
 // Presses Enter in a control.

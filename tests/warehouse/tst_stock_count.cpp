@@ -1025,6 +1025,23 @@ private slots:
         chooseStore(list->CMBStore, 1);
         QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
         QCOMPARE(m->recordCount(), 1);
+
+        // a store typed over the pick, 查询 pressed without leaving the box:
+        // the store it names; a name no store bears is refused, nothing read
+        MessageRecorder messages;
+        list->CMBStore->setEditText(QString());
+        list->CMBStore->setFocus();
+        FormDriver::commitTyped(list->CMBStore, QStringLiteral("二号库"));
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(m->recordCount(), 1);
+        QCOMPARE(row(0), QStringLiteral("二号库|管理员|只盘点"));
+        list->CMBStore->setEditText(QString());
+        FormDriver::commitTyped(list->CMBStore, QStringLiteral("九号库"));
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("没有叫此名字的库房，请从列表中选择!")});
+        QCOMPARE(list->CMBStore->currentText(), QString());
+        QCOMPARE(row(0), QStringLiteral("二号库|管理员|只盘点"));
     }
 
     // The opening record: made on first call with every enabled goods item in

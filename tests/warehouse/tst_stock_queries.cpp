@@ -6,6 +6,7 @@
 #include "shell/MainShell.h"
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/Registrations.h"
@@ -18,6 +19,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ScopedCombo.h"
+#include "widgets/TreeDropDown.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -177,6 +179,8 @@ private slots:
             QVERIFY(exec(QStringLiteral("delete from StoreGoodsInOut where InOutRecnum = ?"), {key}));
         extraDocs.clear();
         QVERIFY(exec(QStringLiteral("delete from YansecimaKf where StoreID = 4")));
+        QVERIFY(exec(QStringLiteral("delete from GoodsInfoList where GoodsCode > 6")));
+        QVERIFY(exec(QStringLiteral("delete from GoodsMulu where MuluID > 50")));
     }
 
     void cleanupTestCase() { session.reset(); }
@@ -242,6 +246,69 @@ private slots:
         QCOMPARE(form->DBGrid1->recordCount(), 12);
         QCOMPARE(text(form.get(), 0, QStringLiteral("SelfCode")), QStringLiteral("G6"));
         QCOMPARE(text(form.get(), 11, QStringLiteral("SelfCode")), QStringLiteral("G1"));
+    }
+
+    // 商品类别 reads the node the box shows, 查询 pressed without leaving the
+    // box: a pick (of two nodes of one name, the one picked), a name typed
+    // over a pick or into the empty box (the one node bearing it), a name
+    // two nodes or none bear refused with words and nothing read.
+    void catalogBoxReadsTheNodeItShows_data()
+    {
+        QTest::addColumn<QStringList>("picked");  // a path in the box's tree, or none
+        QTest::addColumn<QString>("typed");       // typed over it afterwards; "-": nothing typed
+        QTest::addColumn<QStringList>("listed");  // goods listed (each in both stores)
+        QTest::addColumn<QString>("refusal");
+        const QStringList copper{QStringLiteral("G8"), QStringLiteral("G9")};
+        QTest::newRow("typed over a pick")
+            << QStringList{QStringLiteral("雕塑"), QStringLiteral("石雕")} << QStringLiteral("铜雕") << copper << QString();
+        QTest::newRow("typed into the empty box") << QStringList{} << QStringLiteral("铜雕") << copper << QString();
+        QTest::newRow("the first of two namesakes picked")
+            << QStringList{QStringLiteral("雕塑"), QStringLiteral("石雕"), QStringLiteral("小件")} << QStringLiteral("-")
+            << QStringList{QStringLiteral("G7")} << QString();
+        QTest::newRow("the second of two namesakes picked")
+            << QStringList{QStringLiteral("雕塑"), QStringLiteral("铜雕"), QStringLiteral("小件")} << QStringLiteral("-")
+            << QStringList{QStringLiteral("G8")} << QString();
+        QTest::newRow("a namesake's name typed")
+            << QStringList{QStringLiteral("雕塑"), QStringLiteral("石雕")} << QStringLiteral("小件") << QStringList{}
+            << QStringLiteral("有多项叫此名字，请从列表中选择!");
+        QTest::newRow("a name no node bears typed")
+            << QStringList{} << QStringLiteral("木雕") << QStringList{}
+            << QStringLiteral("没有叫此名字的商品类别，请从列表中选择!");
+    }
+    void catalogBoxReadsTheNodeItShows()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, refusal);
+        // 雕塑 › 石雕 › 小件 (G7), 雕塑 › 铜雕 › 小件 (G8) and 铜雕 itself (G9)
+        QVERIFY(exec(QStringLiteral("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) values "
+                                    "(51, '石雕', 50, ',50,51,'), (52, '铜雕', 50, ',50,52,'), "
+                                    "(53, '小件', 51, ',50,51,53,'), (54, '小件', 52, ',50,52,54,')")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, MuluID, GoodsFlag) values "
+                                    "(7, 'G7', '石狮', 53, 0), (8, 'G8', '铜狮', 54, 0), (9, 'G9', '铜马', 52, 0)")));
+        MessageRecorder messages;
+        auto form = open<TFrmStoreChaxun>();
+        auto* box = FormDriver::control<TreeComboBox>(form.get(), "CBMGoodsType");
+        QVERIFY(box);
+        if (!picked.isEmpty())
+            QVERIFY(FormDriver::pickNode(box, picked));
+        if (typed != QStringLiteral("-"))
+            box->setEditText(typed);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QStringList expected;
+        for (const QString& goods : listed)
+            expected << goods + QStringLiteral("@一号库") << goods + QStringLiteral("@二号库");
+        expected.sort();
+        QCOMPARE(pairs(form.get()), expected);
+        if (refusal.isEmpty()) {
+            QVERIFY(messages.messages().isEmpty());
+            QCOMPARE(box->currentText(), typed == QStringLiteral("-") ? picked.last() : typed);
+        } else {
+            QCOMPARE(messages.messages().size(), 1);
+            QCOMPARE(messages.last().text, refusal);
+            QCOMPARE(box->currentText(), QString());
+        }
     }
 
     // The model text alone narrows each form to goods whose model holds it.
