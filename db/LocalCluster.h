@@ -13,6 +13,8 @@ class QSqlQuery;
 class LocalCluster
 {
 public:
+    // The folder is made absolute by its text alone ("a/lnk/.." is "a"): a
+    // caller that first checks what a typed folder holds passes it resolved.
     explicit LocalCluster(QString folder);
 
     QString folder() const { return m_folder; }

@@ -30,13 +30,16 @@ QString serverZone();
 // Sets the cluster up in `folder`, which must not exist, be empty, or hold a
 // cluster set up there before (renewed).  Any other folder is refused
 // untouched, its name in `error`: the folder a person types may hold their
-// own files.
+// own files.  The folder is the one the system opens (links and ".."
+// followed), the very one checked and acted on; one the user may not read
+// and change is refused with the reason.
 bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Starts the cluster set up in `folder` again with its settings (a test of
 // a server restart stops it with LocalCluster::stop).
 bool start(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Stops the cluster set up in `folder` and removes what setUp made there,
 // then the folder when nothing else is left in it.  A folder holding no such
-// cluster is refused untouched.
+// cluster, or one whose server is running and does not stop, is refused
+// untouched; the folder is taken as setUp takes it.
 bool tearDown(const QString& folder, QString* error = nullptr);
 } // namespace TestCluster

@@ -7,6 +7,7 @@
 #include "tests/db/VelmoraDb.h"
 #include "tests/support/ServerFolder.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,9 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 const QString SetUp = QStringLiteral("test-cluster-setup");
@@ -67,6 +71,28 @@ QStringList databasesOf(const LocalCluster& cluster)
     return names;
 }
 
+// A person's own database server: made by initdb in <folder>/data and
+// running, with nothing beside data/ (its socket and log, which LocalCluster
+// keeps beside data/, are taken away once it has started).  Kept quiet, so
+// that its files stay byte for byte while it idles: no autovacuum, no
+// snapshots for standbys, no timed checkpoint.
+bool startPersonsServer(const QString& folder, QString* error)
+{
+    LocalCluster cluster(folder);
+    const QStringList quiet{QStringLiteral("autovacuum=off"), QStringLiteral("wal_level=minimal"),
+                            QStringLiteral("max_wal_senders=0"), QStringLiteral("checkpoint_timeout=1d")};
+    return cluster.initialise(error) && cluster.start(error, quiet)
+           && QDir(cluster.socketDir()).removeRecursively() && QFile::remove(cluster.logFile());
+}
+
+// Stops the server whose data is in <folder>/data, if any runs there, when
+// the test ends, passed or failed.
+struct ServerStoppedAtEnd
+{
+    QString folder;
+    ~ServerStoppedAtEnd() { LocalCluster(folder).stop(true); }
+};
+
 bool addDatabase(const LocalCluster& cluster, const QString& name)
 {
     return cluster.asSuperuser([&](QSqlQuery& q) { return q.exec(QStringLiteral("create database ") + name); },
@@ -84,35 +110,57 @@ class TestDbTool : public QObject
     Q_OBJECT
 private slots:
     // A folder holding anything the tool did not make is refused by both
-    // commands, named, and left byte for byte as it was.
+    // commands, named, and left byte for byte as it was, a server running
+    // there still running.
     void refusesAFolderItDidNotMake_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<QString>("refusal");  // after the folder's name
-        const QList<std::pair<const char*, QStringList>> holdings{
+        QTest::addColumn<bool>("personsServer");  // a running server of the person's own in data/ (first)
+        QTest::addColumn<QString>("refusal");      // after the folder's name
+        struct Holding
+        {
+            const char* name;
+            QStringList files;
+            bool personsServer = false;
+        };
+        const QString version = QStringLiteral("data/PG_VERSION");
+        const QString table = QStringLiteral("data/customers.dat");
+        const QList<Holding> holdings{
             {"a file", {QStringLiteral("letter.txt")}},
             {"a folder with a file", {QStringLiteral("sub/letter.txt")}},
             {"an empty folder", {QStringLiteral("sub/")}},
             {"a hidden file", {QStringLiteral(".profile")}},
             {"a data folder of a person's own", {QStringLiteral("data/customers.csv"), QStringLiteral("server.log")}},
             {"a cluster's look-alike beside a file",
-             {QStringLiteral("data/PG_VERSION"), QStringLiteral("run/"), QStringLiteral("server.log"),
-              QStringLiteral("letter.txt")}},
+             {version, QStringLiteral("run/"), QStringLiteral("server.log"), QStringLiteral("letter.txt")}},
+            // a person's database folder: data/ alone, or with its log as
+            // pg_ctl -l writes it, is none of the tool's
+            {"a database's data folder alone", {version, table}},
+            {"a database's data folder and its log", {version, table, QStringLiteral("server.log")}},
+            {"a database's data folder and a run folder", {version, table, QStringLiteral("run/")}},
+            {"a running server's data folder alone", {}, true},
         };
-        for (const auto& [name, files] : holdings) {
-            QTest::addRow("set-up, %s", name)
-                << SetUp << files << QStringLiteral(" is not empty and holds no test cluster: nothing changed");
-            QTest::addRow("clean-up, %s", name) << CleanUp << files << QStringLiteral(" holds no test cluster: nothing removed");
+        for (const Holding& holding : holdings) {
+            QTest::addRow("set-up, %s", holding.name)
+                << SetUp << holding.files << holding.personsServer
+                << QStringLiteral(" is not empty and holds no test cluster: nothing changed");
+            QTest::addRow("clean-up, %s", holding.name) << CleanUp << holding.files << holding.personsServer
+                                                       << QStringLiteral(" holds no test cluster: nothing removed");
         }
     }
     void refusesAFolderItDidNotMake()
     {
         QFETCH(QString, command);
         QFETCH(QStringList, files);
+        QFETCH(bool, personsServer);
         QFETCH(QString, refusal);
         ServerFolder dir;
         const QString folder = dir.filePath(QStringLiteral("mine"));
+        const ServerStoppedAtEnd stoppedAtEnd{folder};
+        QString error;
+        if (personsServer)
+            QVERIFY2(startPersonsServer(folder, &error), qPrintable(error));
         for (const QString& file : std::as_const(files))
             QVERIFY(put(folder, file));
         const QMap<QString, QByteArray> before = contentsOf(folder);
@@ -120,6 +168,72 @@ private slots:
         QVERIFY2(run.exitCode != 0, "exit 0");
         QVERIFY2(run.err.contains(folder + refusal), qPrintable(run.err));
         QCOMPARE(contentsOf(folder), before);
+        QCOMPARE(LocalCluster(folder).isRunning(), personsServer);
+    }
+
+    // A path through a link and then ".." opens the folder above the link's
+    // target, where text alone finds the folder holding the link.  The tool
+    // acts on the folder the system opens, here its own cluster's, and leaves
+    // the folder holding the link, a person's database beside it, as it was.
+    void actsOnTheFolderThePathOpens_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");   // in the person's folder, which holds "lnk", a link into the cluster's
+        QTest::addColumn<QString>("opened");  // in the cluster's folder: where the command acts
+        QTest::newRow("set-up, the link's target's parent") << SetUp << QStringLiteral("lnk/..") << QString();
+        QTest::newRow("clean-up, the link's target's parent") << CleanUp << QStringLiteral("lnk/..") << QString();
+        QTest::newRow("set-up, a new folder beside the link's target")
+            << SetUp << QStringLiteral("lnk/../new") << QStringLiteral("new");
+    }
+    void actsOnTheFolderThePathOpens()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        ServerFolder dir;
+        const QString clusters = dir.filePath(QStringLiteral("cluster"));
+        const QString mine = dir.filePath(QStringLiteral("mine"));
+        const QString target = QDir(clusters).filePath(opened);
+        const ServerStoppedAtEnd clusterStoppedAtEnd{clusters};
+        const ServerStoppedAtEnd targetStoppedAtEnd{target};
+        // where a tool reading the path as text would make its cluster
+        const ServerStoppedAtEnd typedStoppedAtEnd{QDir(mine).filePath(typed)};
+        const Run made = velmoraDb({SetUp, clusters});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QVERIFY(put(clusters, QStringLiteral("x/")));
+        QVERIFY(put(mine, QStringLiteral("data/PG_VERSION")) && put(mine, QStringLiteral("data/customers.dat")));
+        QVERIFY(QFile::link(QDir(clusters).filePath(QStringLiteral("x")), QDir(mine).filePath(QStringLiteral("lnk"))));
+        const QMap<QString, QByteArray> before = contentsOf(mine);
+
+        const Run run = velmoraDb({command, QDir(mine).filePath(typed)});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(contentsOf(mine), before);
+        if (command == SetUp) {
+            QCOMPARE(databasesOf(LocalCluster(target)), QStringList{QStringLiteral("velmora_template")});
+        } else {
+            QVERIFY(!LocalCluster(target).isRunning());
+            QCOMPARE(contentsOf(target).keys(), QStringList{QStringLiteral("x")});
+        }
+    }
+
+    // A folder the tool cannot make or use is refused with the system's
+    // reason, named as typed.
+    void namesWhyItCannotUseAFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("set-up") << SetUp;
+        QTest::newRow("clean-up") << CleanUp;
+    }
+    void namesWhyItCannotUseAFolder()
+    {
+        QFETCH(QString, command);
+        const UnwritableFolder unwritable;
+        const QString folder = unwritable.path() + QStringLiteral("/cluster");
+        const Run run = velmoraDb({command, folder});
+        QVERIFY2(run.exitCode != 0, "exit 0");
+        QVERIFY2(run.err.contains(folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))),
+                 qPrintable(run.err));
+        QVERIFY(QDir(unwritable.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
 
     // A missing or empty folder gets a cluster; one the tool made, with the
@@ -130,17 +244,22 @@ private slots:
     {
         QTest::addColumn<Before>("before");
         QTest::addColumn<bool>("fileBeside");
-        QTest::newRow("a missing folder") << Before::Nothing << false;
-        QTest::newRow("an empty folder") << Before::EmptyFolder << false;
-        QTest::newRow("its cluster") << Before::ItsCluster << true;
-        QTest::newRow("its cluster from before its mark") << Before::ClusterBeforeItsMark << true;
+        QTest::addColumn<bool>("stopped");  // its server stopped before each command
+        QTest::newRow("a missing folder") << Before::Nothing << false << false;
+        QTest::newRow("an empty folder") << Before::EmptyFolder << false << false;
+        QTest::newRow("its cluster") << Before::ItsCluster << true << false;
+        QTest::newRow("its cluster from before its mark") << Before::ClusterBeforeItsMark << true << false;
+        QTest::newRow("its stopped cluster") << Before::ItsCluster << false << true;
+        QTest::newRow("its stopped cluster from before its mark") << Before::ClusterBeforeItsMark << true << true;
     }
     void makesRenewsAndCleansItsOwn()
     {
         QFETCH(Before, before);
         QFETCH(bool, fileBeside);
+        QFETCH(bool, stopped);
         ServerFolder dir;
         const QString folder = dir.filePath(QStringLiteral("cluster"));
+        const ServerStoppedAtEnd stoppedAtEnd{folder};
         LocalCluster cluster(folder);
         QString error;
         switch (before) {
@@ -162,6 +281,8 @@ private slots:
             QVERIFY(addDatabase(cluster, QStringLiteral("left_over")));
             break;
         }
+        if (stopped)
+            QVERIFY(cluster.stop());
 
         const Run made = velmoraDb({SetUp, folder});
         QVERIFY2(made.exitCode == 0, qPrintable(made.err));
@@ -169,6 +290,8 @@ private slots:
 
         if (fileBeside)
             QVERIFY(put(folder, QStringLiteral("letter.txt")));
+        if (stopped)
+            QVERIFY(cluster.stop());
         const Run cleaned = velmoraDb({CleanUp, folder});
         QVERIFY2(cleaned.exitCode == 0, qPrintable(cleaned.err));
         if (fileBeside) {
