@@ -458,14 +458,29 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
         }
         return end < records.size() || sink.finish(db, result, &stepError);
     };
+    // Every part is cut before the first write, so that a sheet the sink
+    // refuses where a part would grow too long leaves nothing written.
     const qsizetype perPart = sink.recordsPerTransaction() > 0 ? sink.recordsPerTransaction() : records.size();
+    QList<qsizetype> partEnds;
+    qsizetype cut = 0;
+    do {
+        qsizetype end = std::min(records.size(), cut + perPart);
+        QString refusal;
+        while (end < records.size() && !sink.partMayBeginAt(records[end].record, end - cut, &refusal)) {
+            if (!refusal.isEmpty()) {
+                result.skipped.clear();
+                return fail(refusal);
+            }
+            ++end;
+        }
+        partEnds.append(end);
+        cut = end;
+    } while (cut < records.size());
+
     QList<ImportProblem> writeSkips;  // of the parts committed
     QSqlError dbError;
     qsizetype begin = 0;
-    do {
-        qsizetype end = std::min(records.size(), begin + perPart);
-        while (end < records.size() && !sink.partMayBeginAt(records[end].record))
-            ++end;
+    for (const qsizetype end : partEnds) {
         const int importedBefore = result.imported;
         const auto step = [&](QSqlError& stepError) { return writePart(begin, end, importedBefore, stepError); };
         if (!(sink.writesToDatabase() ? RunInTransaction(db, step, &dbError) : step(dbError))) {
@@ -488,7 +503,7 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
         }
         writeSkips.append(partSkips);
         begin = end;
-    } while (begin < records.size());
+    }
     result.skipped.append(writeSkips);
     std::stable_sort(result.skipped.begin(), result.skipped.end(),
               [](const ImportProblem& a, const ImportProblem& b) { return a.sheetRow < b.sheetRow; });

@@ -111,14 +111,21 @@ public:
     // slows with every document it saved.  A database error then keeps the
     // parts committed before it (ImportResult::stoppedAtRow).
     virtual int recordsPerTransaction() const { return 0; }
-    // Whether a part may begin at this record: a sink whose records gather
-    // into larger pieces (the rows of one document) begins a part only where
-    // every piece begun before it has all its records before it, so that a
-    // stop leaves the sheet written up to one row and nothing from it on.
-    // Parts grow past recordsPerTransaction() until such a record comes.
-    virtual bool partMayBeginAt(const QVariantMap& record) const
+    // Whether a part may begin at this record, the part before it holding
+    // `recordsInPart` records: a sink whose records gather into larger pieces
+    // (the rows of one document) begins a part only where every piece begun
+    // before it has all its records before it, so that a stop leaves the
+    // sheet written up to one row and nothing from it on.  Parts grow past
+    // recordsPerTransaction() until such a record comes.  Where a part would
+    // grow longer than the sink lets one transaction hold its shared rows,
+    // the sink refuses the sheet instead: false with `refusal` saying why.
+    // The run cuts every part before it writes any, so a refused sheet
+    // leaves nothing written.
+    virtual bool partMayBeginAt(const QVariantMap& record, qsizetype recordsInPart, QString* refusal) const
     {
         Q_UNUSED(record);
+        Q_UNUSED(recordsInPart);
+        Q_UNUSED(refusal);
         return true;
     }
     // At the beginning of each part's transaction (again when it is
@@ -195,6 +202,8 @@ struct ImportResult
 // skipped; the others are written in one transaction (or in the sink's
 // parts), and a database error rolls the whole run (its part) back; a run in
 // parts then stops, the result naming the row to go on from (stoppedAtRow).
+// The parts are cut before the first write: a sheet the sink refuses there
+// (partMayBeginAt) fails with nothing written.
 // Rows whose used cells are all empty are passed
 // over without a word.  `progress` is told (done, total) as the run goes.
 // Every statement of the run is planned for the rows as they stand when it

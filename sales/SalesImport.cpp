@@ -113,6 +113,8 @@ struct SalesImportSink::Pending
     QString source;
     int firstRow = 0;
     int lastRow = 0;
+    // another document's row stands between two of its rows
+    bool rowsStandApart = false;
     StockDocument doc;
     int problemRow = 0;  // the row of the reason it cannot be written
     QString problem;
@@ -173,6 +175,7 @@ bool SalesImportSink::prepare(QSqlDatabase db, QString* error)
     m_docs.clear();
     m_docOfSource.clear();
     m_docOfRow.clear();
+    m_docOfLastRow = -1;
     m_reachedRows.clear();
     m_lengths.clear();
     for (const HeaderText& text : HeaderTexts)
@@ -324,6 +327,9 @@ bool SalesImportSink::convert(const ImportRow& row, QVariantMap* record, QString
     m_docOfRow.insert(row.sheetRow, index);
     m_reachedRows.clear();
     Pending& pending = *m_docs[index];
+    if (index != m_docOfLastRow && pending.firstRow != row.sheetRow)
+        pending.rowsStandApart = true;
+    m_docOfLastRow = index;
     pending.lastRow = row.sheetRow;
     if (pending.problem.isEmpty() && !line(row, pending, &why)) {
         pending.problemRow = row.sheetRow;
@@ -416,7 +422,7 @@ int SalesImportSink::recordsPerTransaction() const
     return 500;
 }
 
-bool SalesImportSink::partMayBeginAt(const QVariantMap& record) const
+bool SalesImportSink::partMayBeginAt(const QVariantMap& record, qsizetype recordsInPart, QString* refusal) const
 {
     if (m_reachedRows.size() != m_docs.size()) {
         m_reachedRows.clear();
@@ -428,7 +434,26 @@ bool SalesImportSink::partMayBeginAt(const QVariantMap& record) const
     const int row = record.value(QStringLiteral("row")).toInt();
     const auto begun = std::lower_bound(m_docs.cbegin(), m_docs.cend(), row,
                                         [](const auto& pending, int r) { return pending->firstRow < r; });
-    return begun == m_docs.cbegin() || m_reachedRows[begun - m_docs.cbegin() - 1] < row;
+    const qsizetype begunCount = begun - m_docs.cbegin();
+    if (begunCount == 0 || m_reachedRows[begunCount - 1] < row)
+        return true;
+    // A part holds the balance rows of every goods item it sells until it
+    // commits, and another station's sale of one waits for it: past twice
+    // its length it may grow only while one document of consecutive rows
+    // alone holds it open (that document is saved in one step anyway).  The
+    // first document begun that still has rows to come decides: every other
+    // one still open began after it, among its rows, so when its rows are
+    // consecutive it is alone.
+    if (recordsInPart < 2 * recordsPerTransaction())
+        return false;
+    const auto open = std::lower_bound(m_reachedRows.cbegin(), m_reachedRows.cbegin() + begunCount, row);
+    const Pending& holding = *m_docs[open - m_reachedRows.cbegin()];
+    if (holding.rowsStandApart)
+        *refusal = QStringLiteral("第%1行和第%2行的原单号“%3”相隔太远：同一单据的行须相邻或相近，请按原单号排序后再导入。")
+                       .arg(holding.firstRow)
+                       .arg(holding.lastRow)
+                       .arg(holding.source);
+    return false;
 }
 
 bool SalesImportSink::beginPart(QSqlDatabase db, const QList<QVariantMap>& records, QSqlError* error)

@@ -78,7 +78,12 @@ public:
 // its goods' balance rows, and a transaction of thousands of documents would
 // walk every version of them the earlier saves left.  A part begins only at a
 // row before which every document begun has all its rows, so a document is
-// never split and a stop leaves the sheet saved up to one row; each part
+// never split and a stop leaves the sheet saved up to one row.  A part may
+// grow past twice its length only while one document of consecutive rows
+// alone holds it open: where a document whose rows stand apart would hold it
+// open longer, the sheet is refused before any row is saved, naming the
+// document, as one transaction would otherwise hold the balance rows of every
+// goods item it sells until the end of the run; each part
 // locks the balance rows of all its documents first, in the order of store,
 // goods and state, so that two stations importing goods they share wait for
 // each other.  A document with a value that cannot be used, or one the save
@@ -98,7 +103,7 @@ public:
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
     bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error) override;
     int recordsPerTransaction() const override;
-    bool partMayBeginAt(const QVariantMap& record) const override;
+    bool partMayBeginAt(const QVariantMap& record, qsizetype recordsInPart, QString* refusal) const override;
     bool beginPart(QSqlDatabase db, const QList<QVariantMap>& records, QSqlError* error) override;
     bool plansForTheRowsAsTheyStand() const override { return false; }
 
@@ -134,6 +139,7 @@ private:
     QList<std::shared_ptr<Pending>> m_docs;
     QHash<QString, int> m_docOfSource;
     QHash<int, int> m_docOfRow;  // sheet row → document
+    int m_docOfLastRow = -1;     // the document of the last row converted that has one
     // Per document (in the order of their first rows): the last row of it or
     // of any document before it; made when the parts are cut.
     mutable QList<int> m_reachedRows;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -639,6 +640,90 @@ private slots:
                  qPrintable(resumed));
         whole.sort();
         QCOMPARE(sortedDocuments(), whole);
+        QCOMPARE(stockDiffersFromDocuments(db()), QStringList());
+    }
+
+    // A document whose rows stand so far apart that no part of 1,000 rows
+    // can end before its last one would hold the balance rows of every goods
+    // item of the sheet for the whole run: the sheet is refused before any
+    // row is saved, naming the source number and two of its rows, and the
+    // form keeps 导入起始行.
+    void rowsFarApartAreRefused_data()
+    {
+        QTest::addColumn<QList<SheetRow>>("rows");
+        QTest::addColumn<QString>("words");
+        const QString words =
+            QStringLiteral("第%1行和第%2行的原单号“YD-1”相隔太远：同一单据的行须相邻或相近，请按原单号排序后再导入。");
+        // 500 documents of three lines, the sheet sorted by goods: YD-1 on
+        // rows 2, 502 and 1002
+        QList<SheetRow> byGoods;
+        for (const char* goods : {"S1", "S2", "S3"})
+            for (int d = 1; d <= 500; ++d)
+                byGoods << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
+        QTest::newRow("sorted by goods") << byGoods << words.arg(2).arg(1002);
+        // YD-1 on rows 2 and 1502, a document of one row on each row between
+        QList<SheetRow> farApart{sheetRow("YD-1", "2026-03-01", "MD1", "S1", "1", "90")};
+        for (int d = 2; d <= 1500; ++d)
+            farApart << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", d % 2 ? "S1" : "S2", "1", "90");
+        farApart << sheetRow("YD-1", "", "", "S2", "1", "90");
+        QTest::newRow("one document on rows 2 and 1502") << farApart << words.arg(2).arg(1502);
+    }
+    void rowsFarApartAreRefused()
+    {
+        QFETCH(QList<SheetRow>, rows);
+        QFETCH(QString, words);
+        // stock enough for every document, so that nothing but the rule refuses
+        stockUp({1, 2, 3});
+        const auto balances = [this] {
+            return text(QStringLiteral("select string_agg(concat_ws(':', StoreID, GoodsCode, GoodsState, CurrNumber, "
+                                       "AvePrice, SPMoney, KDNumber), ' ' order by StoreID, GoodsCode, GoodsState) "
+                                       "from StoreGoodsShu"));
+        };
+        const QString before = balances();
+        clearSection();
+        MessageRecorder messages;
+        TFrmSellDataInPut form;
+        form.setStepSettings(settings());
+        form.show();
+        open(&form, file(QStringLiteral("apart.csv"), csvText(rows)));
+        for (const ImportField& f : allColumns())
+            choose(&form, f.key, f.column);
+        ComboSelectID(form.CmbStore, 1);
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+
+        const QString result = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+        QCOMPARE(result, QStringLiteral("导入失败，没有导入任何数据：") + words);
+        QCOMPARE(messages.texts(), QStringList{result});
+        QCOMPARE(FormDriver::control<QLineEdit>(&form, QStringLiteral("EdtBeginRow"))->text(), QStringLiteral("2"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 0);
+        QCOMPARE(balances(), before);
+        // the bar went with the reading of every row, the half of a run
+        const auto* bar = FormDriver::control<QProgressBar>(&form, QStringLiteral("ProgressBar1"));
+        QCOMPARE(bar->maximum(), 2 * int(rows.size()));
+        QCOMPARE(bar->value(), int(rows.size()));
+    }
+
+    // A document of 2,000 consecutive rows is one part however long, and
+    // documents whose rows are near, before and after it, import with it.
+    void aLongDocumentOfConsecutiveRowsImportsWhole()
+    {
+        stockUp({1, 2});
+        QList<SheetRow> rows{sheetRow("A1", "2026-03-01", "MD1", "S1", "1", "90"),
+                             sheetRow("B1", "2026-03-01", "MD1", "S2", "1", "90"),
+                             sheetRow("A1", "", "", "S2", "1", "90")};
+        rows << sheetRow("YD-1", "2026-03-01", "MD1", "S1", "1", "90");
+        for (int l = 2; l <= 2000; ++l)
+            rows << sheetRow("YD-1", "", "", l % 2 ? "S1" : "S2", "1", "90");
+        rows << sheetRow("C1", "2026-03-01", "MD1", "S1", "1", "90")
+             << sheetRow("D1", "2026-03-01", "MD1", "S2", "1", "90") << sheetRow("C1", "", "", "S2", "1", "90");
+        SalesImport::Counts counts;
+        const ImportResult result = importFile(file(QStringLiteral("long.csv"), csvText(rows)), &counts);
+        QCOMPARE(result.text(), QStringLiteral("导入完成：导入销售单 5 张，未导入 0 张。"));
+        QCOMPARE(counts.written, 5);
+        QCOMPARE(text(QStringLiteral("select string_agg(h.Note || ':' || (select count(*) from StoreGoodsInOutDetail d "
+                                     "where d.InOutRecnum = h.InOutRecnum), ' ' order by h.Note) "
+                                     "from StoreGoodsInOut h where h.InOutType = 16")),
+                 QStringLiteral("A1:2 B1:1 C1:2 D1:1 YD-1:2000"));
         QCOMPARE(stockDiffersFromDocuments(db()), QStringList());
     }
 
