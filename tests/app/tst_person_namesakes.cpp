@@ -5,8 +5,9 @@
 // one; with the incremental search off and on, the boxes wired by the main
 // window as the running program wires them.  And every list's 查询, pressed
 // with a shared name or a name nothing bears typed into a box whose value
-// is its item's id or code (never left), refuses it with words and reads
-// nothing.
+// is an item (an id, a code, a tree node, a dictionary entry; never left),
+// refuses it with words and reads nothing; every window's save so pressed
+// saves nothing.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +41,8 @@ const QStringList kNameFilterBoxes{QStringLiteral("BuyStore"), QStringLiteral("W
 const QStringList kOtherBoxes{QStringLiteral("TFrmShouFuChaXunFix/ClientID"),
                               QStringLiteral("TFrmCaigouFukuan/SellMan"), QStringLiteral("TFrmSellShoukuan/SellMan")};
 const QStringList kRecordFieldBoxes{QStringLiteral("SongLaMan"), QStringLiteral("TruckMan")};
+// Boxes of a record that keep the text they show, a new word too.
+const QStringList kTextKeepingBoxes{};
 
 bool refusalWords(const QString& text)
 {
@@ -220,6 +224,58 @@ class TestPersonNamesakes : public QObject
         }
     }
 
+    // The first enabled save of a window: 保存, 保存关闭, 确定, 确认 …
+    static QAbstractButton* saveButton(QWidget* window)
+    {
+        static const QStringList saves{QStringLiteral("保存"), QStringLiteral("保存关闭"), QStringLiteral("保存新增"),
+                                       QStringLiteral("确定"), QStringLiteral("确认")};
+        for (const QString& wanted : saves)
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                if (b->text().remove(u'&').trimmed() == wanted && b->isVisibleTo(window) && b->isEnabled())
+                    return b;
+        return nullptr;
+    }
+
+    // Types a name nothing bears into each box whose value is an item, never
+    // left, and presses the window's save: a save that succeeds meanwhile
+    // is a failure; one refused with the rule's words counts the box.
+    void checkSaveBoxes(QWidget* window)
+    {
+        const QPointer<QWidget> alive = window;
+        const QString form = QString::fromLatin1(window->metaObject()->className());
+        for (const QPointer<QComboBox> c : window->findChildren<QComboBox*>()) {
+            QAbstractButton* save = alive ? saveButton(alive) : nullptr;
+            if (!save)
+                return;
+            if (!c || !c->isEditable() || !c->isEnabled() || !c->isVisibleTo(window) || !typedItemBox(c))
+                continue;
+            const QString box = form + QLatin1Char('/') + c->objectName();
+            bool carriesItems = qobject_cast<TreeComboBox*>(c.data()) != nullptr;
+            for (int i = 0; c && i < c->count() && !carriesItems; ++i)
+                carriesItems = qobject_cast<DictComboBox*>(c.data())
+                                   ? c->itemData(i, ComboObjectRole).typeId() == QMetaType::Int
+                                   : ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
+            if (!carriesItems || kTextKeepingBoxes.contains(box))
+                continue;
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+            c->setFocus();
+            FormDriver::commitTyped(c, QStringLiteral("无此名字"));
+            const qsizetype told = messages->messages().size();
+            walker->clickLooking(save, {});
+            const QList<MessageRecorder::Message> said = messages->messages().mid(told);
+            const bool succeeded = std::any_of(said.cbegin(), said.cend(), [](const MessageRecorder::Message& m) {
+                return m.text.contains(QStringLiteral("成功"));
+            });
+            if (succeeded)
+                failures << target + QLatin1Char(' ') + box + QStringLiteral(": saved with a name nothing bears");
+            else if (!said.isEmpty() && refusalWords(said.first().text))
+                refused << box;
+            if (c)
+                c->setEditText(QString());
+        }
+    }
+
     QSet<QString> listBoxes;  // window class / box, of a window with 查询
     QSet<QString> treeBoxes;  // those of them that are tree boxes
     QSet<QString> refused;    // those that refused a name at 查询
@@ -237,6 +293,13 @@ class TestPersonNamesakes : public QObject
             target = key;
             walker->walkTarget(key, visit);
         }
+    }
+
+    void meetSaves(QWidget* window)
+    {
+        checkSaveBoxes(window);
+        if (QAbstractButton* add = WindowWalker::addButton(window))
+            walker->clickLooking(add, [this](QWidget* w) { checkSaveBoxes(w); });
     }
 
 private slots:
@@ -325,6 +388,30 @@ private slots:
             QVERIFY2(refused.contains(QString::fromLatin1(box)), qPrintable(met));
         QVERIFY2(!treeBoxes.isEmpty(), qPrintable(met));
         QVERIFY2(refused.size() >= 40, qPrintable(met));
+        walker.reset();
+        messages.reset();
+    }
+
+    // Every window's save (and that of the windows its 新增 opens), pressed
+    // with a name nothing bears typed into a box whose value is an item and
+    // never left: nothing is saved with it; the rule's words refuse it.
+    void everySaveRefusesANameNothingBears()
+    {
+        failures.clear();
+        refused.clear();
+        walkEveryWindow([this](QWidget* w) { meetSaves(w); });
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        QVERIFY2(failures.isEmpty(), "windows that saved a typed name nothing bears (listed above)");
+        // the walk reaches a master dialog's, a money voucher's, a document's
+        // and the own saves of dialogs outside the families
+        const QString met = QStringList(refused.begin(), refused.end()).join(u' ');
+        for (const char* box : {"TFrmDeliveryOntherEdit/SongLaMan", "TFrmOfficeBorrowingEdit/ChangeMan",
+                                "TFrmOtherVoucher/CmbDepart", "TFrmSellOut/CmbClient", "TFrmChangeSyInfo/CmbDepart",
+                                "TFrmChongzhiDuihuan/JsrMan", "TFrmCashCouponInfoEdit/CmbPerson",
+                                "TFrmSerZhiliang/CmbMan", "TFrmSerWaibao/CmbWtMan"})
+            QVERIFY2(refused.contains(QString::fromLatin1(box)), qPrintable(met));
+        QVERIFY2(refused.size() >= 100, qPrintable(met));
         walker.reset();
         messages.reset();
     }
