@@ -606,11 +606,6 @@ QString sharedPersonNameText()
     return QStringLiteral("有多名人员叫此名字，请输入人员编号或从列表中选择!");
 }
 
-void refuseText(QComboBox* combo, const QString& words)
-{
-    RefuseComboText(combo, words);
-}
-
 const char* const kTakesText = "velmoraTakesText";
 
 const char* const kKindNoun = "velmoraKindNoun";
@@ -669,7 +664,8 @@ bool checkTypedText(QComboBox* combo)
         return CheckPersonCombo(combo);
     const NamedItems named = itemsNamed(combo, text);
     if (named.count > 1) {
-        refuseText(combo, listed && listed->table() == PersonTable ? sharedPersonNameText() : ComboSharedNameText());
+        RefuseComboText(combo,
+                        listed && listed->table() == PersonTable ? sharedPersonNameText() : ComboSharedNameText());
         return false;
     }
     if (!takesItem(combo))
@@ -679,7 +675,7 @@ bool checkTypedText(QComboBox* combo)
         combo->setCurrentIndex(named.first);
         return true;
     }
-    refuseText(combo, ComboUnknownNameText(kindNoun(combo)));
+    RefuseComboText(combo, ComboUnknownNameText(kindNoun(combo)));
     return false;
 }
 } // namespace
@@ -755,7 +751,7 @@ bool CheckPersonCombo(QComboBox* combo)
         index = named.count == 1 ? named.first : indexOfCode(combo, text.trimmed());
         if (index < 0) {
             // a name two persons bear picks neither of them
-            refuseText(combo, named.count > 1 ? sharedPersonNameText() : QStringLiteral("此人员不存在!"));
+            RefuseComboText(combo, named.count > 1 ? sharedPersonNameText() : QStringLiteral("此人员不存在!"));
             return false;
         }
         // the person of the one name or of the code is chosen
