@@ -41,8 +41,6 @@ const QStringList kNameFilterBoxes{QStringLiteral("BuyStore"), QStringLiteral("W
 const QStringList kOtherBoxes{QStringLiteral("TFrmShouFuChaXunFix/ClientID"),
                               QStringLiteral("TFrmCaigouFukuan/SellMan"), QStringLiteral("TFrmSellShoukuan/SellMan")};
 const QStringList kRecordFieldBoxes{QStringLiteral("SongLaMan"), QStringLiteral("TruckMan")};
-// Boxes of a record that keep the text they show, a new word too.
-const QStringList kTextKeepingBoxes{};
 
 bool refusalWords(const QString& text)
 {
@@ -166,6 +164,20 @@ class TestPersonNamesakes : public QObject
         return qobject_cast<const TreeComboBox*>(c) || qobject_cast<const DictComboBox*>(c);
     }
 
+    // Whether its items carry what its value is: a tree's nodes, ids or
+    // codes, dictionary entries.
+    static bool carriesItems(const QComboBox* c)
+    {
+        if (qobject_cast<const TreeComboBox*>(c))
+            return true;
+        const bool dictionary = qobject_cast<const DictComboBox*>(c) != nullptr;
+        for (int i = 0; i < c->count(); ++i)
+            if (dictionary ? c->itemData(i, ComboObjectRole).typeId() == QMetaType::Int
+                           : ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty())
+                return true;
+        return false;
+    }
+
     void checkListBoxes(QWidget* window)
     {
         // the count's record list opens from its own tool bar
@@ -202,12 +214,7 @@ class TestPersonNamesakes : public QObject
             }
             // a box whose items carry ids, codes or dictionary entries, but
             // those that filter by the name they show
-            bool carriesItems = false;
-            for (int i = 0; c && i < c->count() && !carriesItems; ++i)
-                carriesItems = qobject_cast<DictComboBox*>(c.data())
-                                   ? c->itemData(i, ComboObjectRole).typeId() == QMetaType::Int
-                                   : ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
-            if (c && carriesItems && !kNameFilterBoxes.contains(c->objectName()))
+            if (c && carriesItems(c) && !kNameFilterBoxes.contains(c->objectName()))
                 pressWith(window, query, c, QStringLiteral("无此名字"), box);
             if (c)
                 c->setEditText(QString());
@@ -250,12 +257,7 @@ class TestPersonNamesakes : public QObject
             if (!c || !c->isEditable() || !c->isEnabled() || !c->isVisibleTo(window) || !typedItemBox(c))
                 continue;
             const QString box = form + QLatin1Char('/') + c->objectName();
-            bool carriesItems = qobject_cast<TreeComboBox*>(c.data()) != nullptr;
-            for (int i = 0; c && i < c->count() && !carriesItems; ++i)
-                carriesItems = qobject_cast<DictComboBox*>(c.data())
-                                   ? c->itemData(i, ComboObjectRole).typeId() == QMetaType::Int
-                                   : ComboItemID(c, i) > 0 || !ComboItemCode(c, i).isEmpty();
-            if (!carriesItems || kTextKeepingBoxes.contains(box))
+            if (!carriesItems(c))
                 continue;
             c->setCurrentIndex(-1);
             c->setEditText(QString());
