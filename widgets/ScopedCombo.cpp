@@ -335,8 +335,7 @@ void DictComboBox::focusOutEvent(QFocusEvent* event)
 {
     // the toolkit's item of the text typed is a proposal, as in a typed list box
     proposeWhile(this, [this, event] { QComboBox::focusOutEvent(event); });
-    const Qt::FocusReason reason = event->reason();
-    if (!isEditable() || m_checking || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+    if (!isEditable() || m_checking || !FocusLeavesBox(event))
         return;
     m_checking = true;
     ResolveTypedCombo(this);
@@ -724,6 +723,12 @@ bool ResolveTypedCombo(QComboBox* combo)
     return checkTypedText(combo);
 }
 
+bool FocusLeavesBox(const QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
 bool ResolveTypedBoxes(const QWidget* area)
 {
     for (QComboBox* combo : area->findChildren<QComboBox*>()) {
@@ -805,16 +810,10 @@ void ScopedComboBox::focusOutEvent(QFocusEvent* event)
         const QSignalBlocker quiet(m_typing == Typing::Person ? lineEdit() : nullptr);
         proposeWhile(this, [this, event] { QComboBox::focusOutEvent(event); });
     }
-    // Opening the list or switching windows (a message box) is no exit.
-    const Qt::FocusReason reason = event->reason();
-    if (m_typing == Typing::None || m_checking || reason == Qt::PopupFocusReason
-        || reason == Qt::ActiveWindowFocusReason)
+    if (m_typing == Typing::None || m_checking || !FocusLeavesBox(event))
         return;
     m_checking = true;
-    if (m_typing == Typing::Person)
-        CheckPersonCombo(this);
-    else
-        checkTypedText(this);
+    ResolveTypedCombo(this);
     m_checking = false;
 }
 

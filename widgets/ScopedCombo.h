@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+class QFocusEvent;
+
 // Combo boxes filled with scoped master data, persons of a role, dictionary
 // values, vehicles and customer types.  Every item may carry an object beside
 // its text, kept under ComboObjectRole: an integer id or a person code.  The
@@ -155,6 +157,10 @@ bool CheckPersonCombo(QComboBox* combo);
 // refusal.  A box whose value is the text it shows (SetComboTakesText; every
 // box shown by ComboShowText) keeps a new word.  Other combo boxes: true.
 bool ResolveTypedCombo(QComboBox* combo);
+// Whether the focus going so leaves a typed box, so that its leaving rule
+// runs: opening its own list or drop-down, or another window coming up (a
+// message box), is no exit.
+bool FocusLeavesBox(const QFocusEvent* event);
 // Every enabled typed box under `area`, in turn, until one is refused (false).
 bool ResolveTypedBoxes(const QWidget* area);
 // "没有叫此名字的" + noun + "，请从列表中选择!"

@@ -242,10 +242,8 @@ TreeComboBox::TreeComboBox(const TreeDropDownSpec& spec, int dropWidth, QWidget*
 void TreeComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    // Its own drop-down taking the focus, or another window (a message box)
-    // coming up, is no exit: a node picked in the drop-down is what it holds.
-    const Qt::FocusReason reason = event->reason();
-    if (m_checking || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+    // a node picked in its own drop-down is what it holds
+    if (m_checking || !FocusLeavesBox(event))
         return;
     m_checking = true;
     resolveTypedText();
