@@ -62,6 +62,8 @@ bool EmbeddedServer::Lease::acquire(const QString& folder, QString* error)
 {
     release();
     LocalCluster cluster(folder);
+    if (!cluster.usable(error))
+        return false;
     QDir().mkpath(cluster.folder());
     ControlLock control(cluster.folder());
     if (!control.locked()) {

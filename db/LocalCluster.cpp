@@ -20,6 +20,23 @@ bool runningAsRoot()
 {
     return geteuid() == 0;
 }
+
+// The last lines of a log, as much as a person needs to see why the server
+// stopped: the log grows over every start, so only its end is read.
+QString lastLinesOf(const QString& path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const qint64 tail = 16384;
+    const bool cut = file.size() > tail;
+    if (cut)
+        file.seek(file.size() - tail);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (cut && !lines.isEmpty())
+        lines.removeFirst();  // begun mid-line
+    return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(QLatin1Char('\n'));
+}
 } // namespace
 
 LocalCluster::LocalCluster(QString folder) : m_folder(QDir(folder).absolutePath()) {}
@@ -60,12 +77,48 @@ bool LocalCluster::run(const QString& program, const QStringList& args, QString*
     p.start(exe, arguments);
     if (!p.waitForStarted(10000) || !p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit
         || p.exitCode() != 0) {
-        if (error)
-            *error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll()).trimmed()
-                     + p.errorString();
+        if (error) {
+            // A program that ran and failed says why itself; QProcess has
+            // words only for one that did not start, crashed or timed out.
+            QStringList why{QString::fromLocal8Bit(p.readAll()).trimmed()};
+            if (p.error() != QProcess::UnknownError)
+                why << p.errorString();
+            why.removeAll(QString());
+            *error = program + QStringLiteral(": ") + why.join(QLatin1Char('\n'));
+        }
         return false;
     }
     return true;
+}
+
+bool LocalCluster::startServer(const QStringList& args, QString* error) const
+{
+    if (!usable(error))
+        return false;
+    if (run(QStringLiteral("pg_ctl"), args, error))
+        return true;
+    if (error)
+        *error += QStringLiteral("\n%1 ends:\n%2").arg(logFile(), lastLinesOf(logFile(), 10));
+    return false;
+}
+
+QString LocalCluster::whyUnusable(const QString& folder)
+{
+    const QString shellText = QStringLiteral("\"$`\\'");
+    for (const QChar c : QDir(folder).absolutePath())
+        if (shellText.contains(c))
+            return QStringLiteral("its path holds %1, which the shell that pg_ctl starts the server through would "
+                                  "read (a server's folder may hold none of \" $ ` \\ ')")
+                .arg(c);
+    return {};
+}
+
+bool LocalCluster::usable(QString* error) const
+{
+    const QString why = whyUnusable(m_folder);
+    if (!why.isEmpty() && error)
+        *error = QStringLiteral("cannot use %1: %2").arg(m_folder, why);
+    return why.isEmpty();
 }
 
 bool LocalCluster::isInitialised() const
@@ -87,6 +140,8 @@ bool LocalCluster::initialise(QString* error)
             *error = QStringLiteral("PostgreSQL server programs (initdb) are not installed");
         return false;
     }
+    if (!usable(error))
+        return false;
     QDir().mkpath(m_folder);
     QDir().mkpath(socketDir());
     if (runningAsRoot()) {
@@ -105,15 +160,17 @@ bool LocalCluster::initialise(QString* error)
 
 bool LocalCluster::start(QString* error, const QStringList& settings)
 {
-    QStringList options{QStringLiteral("-k"), socketDir(), QStringLiteral("-c"), QStringLiteral("listen_addresses="),
+    // pg_ctl hands these options to the shell as they stand: the socket
+    // folder goes in single quotes (whyUnusable keeps quotes out of it).
+    QStringList options{QStringLiteral("-k"), QLatin1Char('\'') + socketDir() + QLatin1Char('\''),
+                        QStringLiteral("-c"), QStringLiteral("listen_addresses="),
                         QStringLiteral("-c"), QStringLiteral("unix_socket_permissions=0700")};
     for (const QString& s : settings)
         options << QStringLiteral("-c") << s;
-    return run(QStringLiteral("pg_ctl"),
-               {QStringLiteral("start"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
-                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-l"), logFile(),
-                QStringLiteral("-o"), options.join(QLatin1Char(' '))},
-               error);
+    return startServer({QStringLiteral("start"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
+                        QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-l"), logFile(),
+                        QStringLiteral("-o"), options.join(QLatin1Char(' '))},
+                       error);
 }
 
 bool LocalCluster::stop(bool immediate)
@@ -129,12 +186,11 @@ bool LocalCluster::stop(bool immediate)
 bool LocalCluster::restart(QString* error)
 {
     // pg_ctl restart starts the server again with the options it recorded
-    // when it was started (postmaster.opts)
-    return run(QStringLiteral("pg_ctl"),
-               {QStringLiteral("restart"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
-                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-m"), QStringLiteral("fast"),
-                QStringLiteral("-l"), logFile()},
-               error);
+    // when it was started (postmaster.opts, each in double quotes)
+    return startServer({QStringLiteral("restart"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
+                        QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-m"), QStringLiteral("fast"),
+                        QStringLiteral("-l"), logFile()},
+                       error);
 }
 
 bool LocalCluster::ensureRunning(QString* error, const QStringList& settings)

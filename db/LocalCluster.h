@@ -23,10 +23,20 @@ public:
     QString logFile() const;
     static QString binDir();
 
+    // Why no server may live in `folder`, or empty when one may.  pg_ctl
+    // starts the server through the shell with the data folder and the log in
+    // double quotes, so a path holding " $ ` \ or ' would be read as shell
+    // text: a folder named d$(date>stamp)x ran the command.  Such a path is
+    // refused before anything is made or run.
+    static QString whyUnusable(const QString& folder);
+
     bool isInitialised() const;
     bool isRunning() const;
+    // False, with why, when the folder may hold no server (whyUnusable).
+    bool usable(QString* error) const;
     bool initialise(QString* error);
     // Starts the server; extra server settings such as "fsync=off" for tests.
+    // A failed start gives the last lines of the server's log.
     bool start(QString* error, const QStringList& settings = {});
     bool stop(bool immediate = false);
     // Stops the running server (fast: its sessions end) and starts it again
@@ -49,6 +59,9 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& args, QString* error, int timeoutMs = 120000) const;
+    // Runs pg_ctl to start the server (start, restart): the log's last lines
+    // join the error, since pg_ctl only says to look there.
+    bool startServer(const QStringList& args, QString* error) const;
 
     QString m_folder;
 };

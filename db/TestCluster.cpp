@@ -127,10 +127,22 @@ bool removeWhatSetUpMade(const LocalCluster& cluster, const QString& typed, QStr
 
 // Stops the tool's own cluster in `folder` (from folderToWorkIn) and removes
 // it.  A server still running keeps its data; pg_ctl stop also fails when no
-// server runs, which is no reason to keep them.
+// server runs, which is no reason to keep them.  What the set-up made there
+// must be what stands there: pg_ctl follows a link in place of the data folder
+// to the cluster it leads to and would stop that one, so a link among them is
+// refused before anything is stopped.
 bool removeCluster(const QString& folder, const QString& typed, QString* error)
 {
     LocalCluster cluster(folder);
+    for (const QString& path : madeEntries(cluster)) {
+        const QFileInfo entry(path);
+        if (entry.isSymLink()) {
+            if (error)
+                *error = QStringLiteral("%1 is a link, not what the set-up made: nothing removed")
+                             .arg(QDir(typed).filePath(entry.fileName()));
+            return false;
+        }
+    }
     if (!cluster.stop(true) && cluster.isRunning()) {
         if (error)
             *error = QStringLiteral("the server of %1 is running and did not stop: nothing removed").arg(typed);
@@ -179,6 +191,11 @@ bool TestCluster::setUp(const QString& typed, QString* error, Durability durabil
     const QString folder = folderToWorkIn(typed, error);
     if (folder.isEmpty())
         return false;
+    if (const QString why = LocalCluster::whyUnusable(folder); !why.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot use %1: %2: nothing changed").arg(typed, why);
+        return false;
+    }
     switch (holdingOf(folder)) {
     case Holding::Nothing:
         break;

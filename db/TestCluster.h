@@ -32,14 +32,17 @@ QString serverZone();
 // untouched, its name in `error`: the folder a person types may hold their
 // own files.  The folder is the one the system opens (links and ".."
 // followed), the very one checked and acted on; one the user may not read
-// and change is refused with the reason.
+// and change, or whose path the server's shell would read
+// (LocalCluster::whyUnusable), is refused with the reason.
 bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Starts the cluster set up in `folder` again with its settings (a test of
 // a server restart stops it with LocalCluster::stop).
 bool start(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Stops the cluster set up in `folder` and removes what setUp made there,
 // then the folder when nothing else is left in it.  A folder holding no such
-// cluster, or one whose server is running and does not stop, is refused
-// untouched; the folder is taken as setUp takes it.
+// cluster, or one whose server is running and does not stop, or whose data,
+// socket folder or log is a link (pg_ctl would stop the cluster it leads
+// to), is refused untouched; the folder is taken as setUp takes it.  A
+// renewal by setUp refuses the same.
 bool tearDown(const QString& folder, QString* error = nullptr);
 } // namespace TestCluster

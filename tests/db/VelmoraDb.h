@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The administrator's program velmora-db, run with the arguments as a person
-// at the prompt runs it: its exit status and both of its streams.
+// at the prompt runs it (in the test's folder and environment, or those
+// given): its exit status and both of its streams.
 struct Run
 {
     int exitCode = -1;
@@ -13,9 +14,12 @@ struct Run
     QString err;
 };
 
-inline Run velmoraDb(const QStringList& arguments)
+inline Run velmoraDb(const QStringList& arguments, const QString& workingDirectory = {},
+                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELMORA_DB_PROGRAM), arguments);
     Run run;
     if (!process.waitForFinished(240000)) {

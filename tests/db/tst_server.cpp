@@ -6,6 +6,7 @@
 #include "tests/support/ServerFolder.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,10 +53,12 @@ class TestPrivateServer : public QObject
 {
     Q_OBJECT
 private slots:
+    // In a folder whose path holds a space and Chinese, as a person's home or
+    // data folder may: pg_ctl hands the server's options to the shell.
     void lastProgramStopsTheServer()
     {
         ServerFolder dir;
-        const QString folder = dir.path() + "/server";
+        const QString folder = dir.path() + "/my data/服务器";
         LocalCluster cluster(folder);
         {
             EmbeddedServer::Lease first;
@@ -75,6 +78,47 @@ private slots:
             checkPinyinOrder(cluster);
         }
         QVERIFY(!cluster.isRunning());  // a program that ends lets go
+    }
+
+    // pg_ctl starts the server through the shell: a folder whose path holds
+    // " $ ` \ or ' is refused with words before anything is made or run.
+    void refusesAFolderTheShellWouldRead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("$, a command") << QStringLiteral("d$(date>stamp)x/server");
+        QTest::newRow("a single quote") << QStringLiteral("it's/server");
+    }
+    void refusesAFolderTheShellWouldRead()
+    {
+        QFETCH(QString, typed);
+        ServerFolder dir;
+        const QString folder = dir.filePath(typed);
+        EmbeddedServer::Lease lease;
+        QString error;
+        QVERIFY(!lease.acquire(folder, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("cannot use %1: its path holds ").arg(folder)), qPrintable(error));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    // A server that does not start is named by the end of its log, where the
+    // server says why (pg_ctl only points there): here a data folder that
+    // holds no configuration.
+    void aFailedStartGivesTheServersWords()
+    {
+        ServerFolder dir;
+        const QString folder = dir.filePath(QStringLiteral("server"));
+        LocalCluster cluster(folder);
+        QVERIFY(QDir().mkpath(cluster.dataDir()) && QDir().mkpath(cluster.socketDir()));
+        QFile version(cluster.dataDir() + QStringLiteral("/PG_VERSION"));
+        QVERIFY(version.open(QIODevice::WriteOnly) && version.write("15\n") == 3);
+        version.close();
+        // its log, written by the server's user (root's server runs as postgres)
+        QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOther | QFile::ExeOther));
+        EmbeddedServer::Lease lease;
+        QString error;
+        QVERIFY(!lease.acquire(folder, &error));
+        QVERIFY2(error.contains(QStringLiteral("could not access the server configuration file")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("Unknown error")), qPrintable(error));
     }
 
 private:

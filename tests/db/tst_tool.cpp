@@ -17,7 +17,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <memory>
+#include <sys/types.h>
 
 namespace {
 const QString SetUp = QStringLiteral("test-cluster-setup");
@@ -91,6 +94,26 @@ struct ServerStoppedAtEnd
 {
     QString folder;
     ~ServerStoppedAtEnd() { LocalCluster(folder).stop(true); }
+};
+
+// Lets a server held stopped (SIGSTOP) go on when the test ends.
+struct ContinuedAtEnd
+{
+    pid_t server;
+    ~ContinuedAtEnd() { ::kill(server, SIGCONT); }
+};
+
+// Puts an entry of a cluster's folder, set aside for a link in its place,
+// back when the test ends.
+struct PutBackAtEnd
+{
+    QString made;
+    QString aside;
+    ~PutBackAtEnd()
+    {
+        QFile::remove(made);
+        QFile::rename(aside, made);
+    }
 };
 
 bool addDatabase(const LocalCluster& cluster, const QString& name)
@@ -239,26 +262,36 @@ private slots:
     // A missing or empty folder gets a cluster; one the tool made, with the
     // mark it leaves or as it left them before it marked them, is renewed
     // (nothing of the old cluster stays); clean-up removes what it made and
-    // the folder with it, but never a file put beside the cluster.
+    // the folder with it, but never a file put beside the cluster.  A path
+    // may hold spaces and Chinese, as a person's folders do: pg_ctl hands the
+    // server's options to the shell.
     void makesRenewsAndCleansItsOwn_data()
     {
         QTest::addColumn<Before>("before");
         QTest::addColumn<bool>("fileBeside");
         QTest::addColumn<bool>("stopped");  // its server stopped before each command
-        QTest::newRow("a missing folder") << Before::Nothing << false << false;
-        QTest::newRow("an empty folder") << Before::EmptyFolder << false << false;
-        QTest::newRow("its cluster") << Before::ItsCluster << true << false;
-        QTest::newRow("its cluster from before its mark") << Before::ClusterBeforeItsMark << true << false;
-        QTest::newRow("its stopped cluster") << Before::ItsCluster << false << true;
-        QTest::newRow("its stopped cluster from before its mark") << Before::ClusterBeforeItsMark << true << true;
+        QTest::addColumn<QString>("name");  // of the folder and the one holding it
+        const QString plain = QStringLiteral("cluster");
+        const QString spaced = QStringLiteral("my clusters/the cluster");
+        const QString chinese = QStringLiteral("测试集群");
+        const QString chineseSpaced = QStringLiteral("测试 数据/集群");
+        QTest::newRow("a missing folder, a space in its path") << Before::Nothing << false << false << spaced;
+        QTest::newRow("an empty folder, Chinese in its name") << Before::EmptyFolder << false << false << chinese;
+        QTest::newRow("its cluster, Chinese and a space in its path")
+            << Before::ItsCluster << true << false << chineseSpaced;
+        QTest::newRow("its cluster from before its mark") << Before::ClusterBeforeItsMark << true << false << plain;
+        QTest::newRow("its stopped cluster, a space in its path") << Before::ItsCluster << false << true << spaced;
+        QTest::newRow("its stopped cluster from before its mark")
+            << Before::ClusterBeforeItsMark << true << true << plain;
     }
     void makesRenewsAndCleansItsOwn()
     {
         QFETCH(Before, before);
         QFETCH(bool, fileBeside);
         QFETCH(bool, stopped);
+        QFETCH(QString, name);
         ServerFolder dir;
-        const QString folder = dir.filePath(QStringLiteral("cluster"));
+        const QString folder = dir.filePath(name);
         const ServerStoppedAtEnd stoppedAtEnd{folder};
         LocalCluster cluster(folder);
         QString error;
@@ -300,6 +333,113 @@ private slots:
         } else {
             QVERIFY(!QFileInfo::exists(folder));
         }
+    }
+
+    // pg_ctl starts the server through the shell, the data folder and the log
+    // in double quotes: a path holding " $ ` \ or ' (in the folder's name or
+    // above it) is refused, the character named, before anything is made or
+    // run.  The shell would run in the test's folder, open to the server's user.
+    void refusesAPathTheShellWouldRead_data()
+    {
+        QTest::addColumn<QString>("above");  // a folder there before, or none
+        QTest::addColumn<QString>("typed");  // in the test's folder
+        QTest::addColumn<QString>("held");   // the character named
+        QTest::newRow("$, a command") << QString() << QStringLiteral("d$(date>stamp)x") << QStringLiteral("$");
+        QTest::newRow("`, a command") << QString() << QStringLiteral("d`date>stamp`x") << QStringLiteral("`");
+        QTest::newRow("a double quote") << QString() << QStringLiteral("d\"x") << QStringLiteral("\"");
+        QTest::newRow("a backslash") << QString() << QStringLiteral("d\\x") << QStringLiteral("\\");
+        QTest::newRow("a single quote") << QString() << QStringLiteral("d'x") << QStringLiteral("'");
+        QTest::newRow("$ in the folder above")
+            << QStringLiteral("p$HOME/") << QStringLiteral("p$HOME/cluster") << QStringLiteral("$");
+    }
+    void refusesAPathTheShellWouldRead()
+    {
+        QFETCH(QString, above);
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        ServerFolder dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::WriteOther | QFile::ExeOther));
+        const QString folder = dir.filePath(typed);
+        const ServerStoppedAtEnd stoppedAtEnd{folder};
+        if (!above.isEmpty())
+            QVERIFY(put(dir.path(), above));
+        const QMap<QString, QByteArray> before = contentsOf(dir.path());
+        const Run run = velmoraDb({SetUp, folder}, dir.path());
+        QVERIFY2(run.exitCode != 0, "exit 0");
+        QVERIFY2(run.err.contains(QStringLiteral("cannot use %1: its path holds %2,").arg(folder, held))
+                     && run.err.contains(QStringLiteral(": nothing changed")),
+                 qPrintable(run.err));
+        QCOMPARE(contentsOf(dir.path()), before);
+    }
+
+    // A cluster of its own whose server does not stop (held stopped here, as
+    // a hung server) keeps its data: clean-up refuses it, named.
+    void keepsTheDataOfAServerThatDoesNotStop()
+    {
+        QString error;
+        QVERIFY2(sharedClusters(&error), qPrintable(error));
+        LocalCluster cluster(own());
+        QVERIFY2(cluster.start(&error), qPrintable(error));
+        const QStringList before = QDir(own()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QFile pidFile(QDir(cluster.dataDir()).filePath(QStringLiteral("postmaster.pid")));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t server = pid_t(pidFile.readLine().trimmed().toLongLong());
+        QVERIFY(server > 0 && ::kill(server, SIGSTOP) == 0);
+        {
+            const ContinuedAtEnd continued{server};
+            // pg_ctl stop waits this many seconds for the server to go
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PGCTLTIMEOUT"), QStringLiteral("1"));
+            const Run run = velmoraDb({CleanUp, own()}, {}, environment);
+            QVERIFY2(run.exitCode != 0, "exit 0");
+            QVERIFY2(run.err.contains(QStringLiteral("the server of %1 is running and did not stop: nothing removed")
+                                          .arg(own())),
+                     qPrintable(run.err));
+            QVERIFY(cluster.isInitialised());
+            QCOMPARE(QDir(own()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        }
+        // let go, it may already be ending on the stop it was sent
+        cluster.stop(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!cluster.isRunning(), 60000);
+    }
+
+    // Clean-up and renewal act on the cluster the tool made in the folder it
+    // checked: its data or socket folder replaced by a link into another's
+    // running cluster is refused, the link named, nothing stopped or removed.
+    void refusesALinkInPlaceOfItsCluster_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("entry");  // of the cluster's folder, a link into the other's
+        for (const char* entry : {"data", "run"}) {
+            QTest::addRow("clean-up, %s a link", entry) << CleanUp << QString::fromLatin1(entry);
+            QTest::addRow("set-up, %s a link", entry) << SetUp << QString::fromLatin1(entry);
+        }
+    }
+    void refusesALinkInPlaceOfItsCluster()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, entry);
+        QString error;
+        QVERIFY2(sharedClusters(&error), qPrintable(error));
+        const QString made = QDir(own()).filePath(entry);
+        const PutBackAtEnd putBack{made, m_shared->filePath(entry + QStringLiteral(" of its own"))};
+        QVERIFY(QFile::rename(putBack.made, putBack.aside));
+        QVERIFY(QFile::link(QDir(other()).filePath(entry), made));
+        const QMap<QString, QByteArray> before = contentsOf(own());
+        const Run run = velmoraDb({command, own()});
+        QVERIFY2(run.exitCode != 0, "exit 0");
+        QVERIFY2(run.err.contains(made + QStringLiteral(" is a link, not what the set-up made: nothing removed")),
+                 qPrintable(run.err));
+        QVERIFY(LocalCluster(other()).isRunning());
+        QCOMPARE(contentsOf(own()), before);
+    }
+
+    void cleanupTestCase()
+    {
+        if (!m_shared)
+            return;
+        LocalCluster(own()).stop(true);
+        LocalCluster(other()).stop(true);
     }
 
     // Usage asked for goes to standard output; a wrong command or count is
@@ -353,6 +493,28 @@ private slots:
         QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.contains(out), qPrintable(run.out));
         QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
     }
+
+private:
+    // For the tests of a cluster the tool made, set up once (the longest
+    // step): its own in <shared>/own, stopped, beside another's running
+    // cluster in <shared>/other.  Each test leaves them so.
+    bool sharedClusters(QString* error)
+    {
+        if (m_shared)
+            return m_sharedReady;
+        m_shared = std::make_unique<ServerFolder>();
+        const Run made = velmoraDb({SetUp, own()});
+        *error = made.err;
+        LocalCluster others(other());
+        m_sharedReady = made.exitCode == 0 && LocalCluster(own()).stop() && others.initialise(error)
+                        && others.start(error);
+        return m_sharedReady;
+    }
+    QString own() const { return m_shared->filePath(QStringLiteral("own")); }
+    QString other() const { return m_shared->filePath(QStringLiteral("other")); }
+
+    std::unique_ptr<ServerFolder> m_shared;
+    bool m_sharedReady = false;
 };
 
 VELMORA_TEST_MAIN(TestDbTool)
