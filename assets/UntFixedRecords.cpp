@@ -292,9 +292,11 @@ QString TFrmFixedRecordList::logModule() const
 
 void TFrmFixedRecordList::prepareFilters()
 {
-    // the firm's box takes a typed name too
+    // the record keeps the firm as typed, so the filter takes a typed word
+    // (a firm not listed, a part of a name) and reads it as text
     if (auto* firm = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("CmbFirm")))) {
         firm->setEditable(true);
+        SetComboTakesText(firm);
         firm->setCurrentIndex(-1);
     }
 }

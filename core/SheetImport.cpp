@@ -456,7 +456,9 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
             if (progress)
                 progress(rows + int((i + 1) * rows / records.size()), 2 * rows);
         }
-        return end < records.size() || sink.finish(db, result, &stepError);
+        if (end == records.size() && !sink.finish(db, result, &stepError))
+            return false;
+        return sink.partWritten(db, end < records.size() ? records[end].sheetRow : 0, &stepError);
     };
     // Every part is cut before the first write, so that a sheet the sink
     // refuses where a part would grow too long leaves nothing written.

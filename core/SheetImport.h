@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -151,6 +152,19 @@ public:
     // reason) must leave nothing written for the row; Failed (with the
     // database error) rolls the whole run back.
     virtual Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) = 0;
+    // Last in each part's transaction (again when it is retried), after its
+    // writes and, in the last part, after finish(): a sink that keeps where
+    // its run has reached writes it here, so that the mark commits with the
+    // part it follows.  `nextRow` is the sheet row the next part begins at,
+    // 0 after the last part (the run's end).  False with the database error
+    // fails the part.
+    virtual bool partWritten(QSqlDatabase db, int nextRow, QSqlError* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(nextRow);
+        Q_UNUSED(error);
+        return true;
+    }
     // After the last write, inside the run's transaction (again when the
     // run is retried): a sink whose records gather into larger pieces (the
     // rows of one document) writes what is left here and may restate the
@@ -163,6 +177,14 @@ public:
         Q_UNUSED(error);
         return true;
     }
+};
+
+// A run over a sheet that never reached its end: the sheet row its saved
+// parts reached, where it goes on, and when it began.
+struct ImportRunMark
+{
+    int nextRow = 0;
+    QDateTime began;
 };
 
 struct ImportProblem

@@ -176,10 +176,11 @@ void TFrmVehicleRecordEdit::prepareFields()
         case In::Person: {
             auto* combo = static_cast<QComboBox*>(w);
             FillPersonCombo(combo, -1);
-            // a person the save checks for; a name may be typed as well
+            // the record keeps the person's code: a name no person bears is
+            // refused as the box is left and at the save, never stored as none
             if (std::any_of(m_kind.checks.cbegin(), m_kind.checks.cend(),
                             [&f](const VehicleRecordCheck& c) { return c.column == f.column; }))
-                requireList(combo, PersonsList(f.caption, true));
+                requireList(combo, PersonsList(f.caption));
             break;
         }
         case In::Dictionary:

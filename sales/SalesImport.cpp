@@ -4,14 +4,17 @@
 #include "core/DataScope.h"
 #include "core/PriceDiscount.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/system/SettingsFolder.h"
 #include "sales/SalesKinds.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -470,6 +473,52 @@ bool SalesImportSink::beginPart(QSqlDatabase db, const QList<QVariantMap>& recor
             docs.append(pending.doc);
     }
     return m_steps->service().lockBalances(docs, *error);
+}
+
+namespace {
+// The file as the marks name it: its absolute path, however it was typed.
+QString markedPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+} // namespace
+
+void SalesImportSink::keepRunMark(const QString& path, const QString& sheet)
+{
+    m_markPath = markedPath(path);
+    m_markSheet = sheet;
+    m_runToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool SalesImportSink::partWritten(QSqlDatabase db, int nextRow, QSqlError* error)
+{
+    if (m_markPath.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    return ExecBound(q,
+                     QStringLiteral("insert into SalesImportRun (RunToken, SheetPath, SheetName, NextRow, Finished, "
+                                    "InputMan) values (?::uuid, ?, ?, ?, ?, ?) on conflict (RunToken) do update "
+                                    "set NextRow = excluded.NextRow, Finished = excluded.Finished"),
+                     {m_runToken, m_markPath, m_markSheet, nextRow, nextRow == 0,
+                      NullableText(m_settings.document.operatorId)},
+                     error);
+}
+
+std::optional<ImportRunMark> SalesImport::unfinishedRun(QSqlDatabase db, const QString& path, const QString& sheet)
+{
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!ExecBound(q,
+                   QStringLiteral("select NextRow, StartedAt, Finished from SalesImportRun "
+                                  "where SheetPath = ? and SheetName = ? order by RunID desc limit 1"),
+                   {markedPath(path), sheet}, error)) {
+        // no mark read: the dialog opens at its first row, as it always did
+        LogIgnoredError(error, QStringLiteral("SalesImport::unfinishedRun"), path);
+        return std::nullopt;
+    }
+    if (!q.next() || q.value(2).toBool())
+        return std::nullopt;
+    return ImportRunMark{q.value(0).toInt(), q.value(1).toDateTime()};
 }
 
 bool SalesImportSink::finish(QSqlDatabase db, ImportResult& result, QSqlError* error)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SpreadsheetReader;
 
@@ -45,6 +46,11 @@ struct Scope
     // (unless parameter 3 lists every role), in use.
     static Scope ofLogin();
 };
+
+// The last run over the worksheet `sheet` of the file at `path` when it
+// never finished (its parts written up to a row, the rest never reached):
+// where it goes on.  None when that run finished, or no run was kept.
+std::optional<ImportRunMark> unfinishedRun(QSqlDatabase db, const QString& path, const QString& sheet);
 
 // Counts of a run in documents.
 struct Counts
@@ -105,6 +111,11 @@ public:
     int recordsPerTransaction() const override;
     bool partMayBeginAt(const QVariantMap& record, qsizetype recordsInPart, QString* refusal) const override;
     bool beginPart(QSqlDatabase db, const QList<QVariantMap>& records, QSqlError* error) override;
+    bool partWritten(QSqlDatabase db, int nextRow, QSqlError* error) override;
+    // Each part keeps the run's mark for this file's worksheet, with the
+    // row the next part begins at; the last marks the run finished
+    // (SalesImport::unfinishedRun reads it).
+    void keepRunMark(const QString& path, const QString& sheet);
     bool plansForTheRowsAsTheyStand() const override { return false; }
 
     // The documents of the parts committed.
@@ -143,6 +154,9 @@ private:
     // Per document (in the order of their first rows): the last row of it or
     // of any document before it; made when the parts are cut.
     mutable QList<int> m_reachedRows;
+    QString m_markPath;   // empty: the run keeps no mark
+    QString m_markSheet;
+    QString m_runToken;   // the run's own, so that a retried part writes its mark once
 };
 
 // The whole import without a window: `storeId` the store of every

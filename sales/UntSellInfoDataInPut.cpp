@@ -67,6 +67,7 @@ std::unique_ptr<ImportSink> TFrmSellDataInPut::createSink(const QList<ImportFiel
     auto sink = std::make_unique<SalesImportSink>(m_settings.value_or(SalesSteps::settingsOfLogin()),
                                                   SalesImport::Scope::ofLogin(), ComboSelectedID(CmbStore), sheet,
                                                   fields, 1, sheet.rowCount());
+    sink->keepRunMark(sheet.path(), sheetName());
     m_sink = sink.get();
     return sink;
 }
@@ -83,6 +84,11 @@ void TFrmSellDataInPut::imported(const ImportResult& result)
                       .arg(workbook() ? workbook()->path() : QString())
                       .arg(counts.written)
                       .arg(counts.refused));
+}
+
+std::optional<ImportRunMark> TFrmSellDataInPut::unfinishedRun(const QString& path, const QString& sheet)
+{
+    return SalesImport::unfinishedRun(DM_data->db(), path, sheet);
 }
 
 void ShowSalesImport()

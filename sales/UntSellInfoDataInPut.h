@@ -24,6 +24,7 @@ protected:
     bool canSaveMap(const QList<ImportField>& fields) const override;
     bool canImport() override;
     void imported(const ImportResult& result) override;
+    std::optional<ImportRunMark> unfinishedRun(const QString& path, const QString& sheet) override;
     void showEvent(QShowEvent* event) override;
 
 private:

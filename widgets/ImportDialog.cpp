@@ -92,6 +92,9 @@ namespace {
 // How many rows of a run pass between two paints of its progress bar.
 constexpr int ProgressPaintRows = 100;
 
+// 导入起始行 as the dialog opens: the row under the captions.
+const QString FirstRowText = QStringLiteral("2");
+
 QLineEdit* importRowEdit(QWidget* parent, const QString& name, const QString& text)
 {
     auto* edit = new QLineEdit(text, parent);
@@ -124,12 +127,17 @@ TFrmImportDialog::TFrmImportDialog(QWidget* parent) : ModuleForm(parent)
     m_sheet->setObjectName(QStringLiteral("CmbSheet"));
     sheetRow->addWidget(m_sheet, 1);
     sheetRow->addWidget(new QLabel(QStringLiteral("导入起始行"), this));
-    m_firstRow = importRowEdit(this, QStringLiteral("EdtBeginRow"), QStringLiteral("2"));
+    m_firstRow = importRowEdit(this, QStringLiteral("EdtBeginRow"), FirstRowText);
     sheetRow->addWidget(m_firstRow);
     sheetRow->addWidget(new QLabel(QStringLiteral("导入终止行"), this));
     m_lastRow = importRowEdit(this, QStringLiteral("EdtEndRow"), {});
     sheetRow->addWidget(m_lastRow);
     layout->addLayout(sheetRow);
+
+    m_runMark = new QLabel(this);
+    m_runMark->setObjectName(QStringLiteral("LblRunMark"));
+    m_runMark->setVisible(false);
+    layout->addWidget(m_runMark);
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("LblHint"));
@@ -284,6 +292,7 @@ void TFrmImportDialog::EdtFilePathExit()
 void TFrmImportDialog::CmbSheetChange(int index)
 {
     m_sheetRead = false;
+    showRunMark(std::nullopt);
     if (!m_reader || index < 0)
         return;
     if (!m_reader->readSheet(index)) {
@@ -296,6 +305,31 @@ void TFrmImportDialog::CmbSheetChange(int index)
     for (int c = 1; c <= m_reader->columnCount(); ++c)
         m_letters << ColumnLetters(c);
     m_editor->setColumnChoices(m_letters);
+    showRunMark(unfinishedRun(m_reader->path(), sheetName()));
+}
+
+QString TFrmImportDialog::sheetName() const
+{
+    return m_sheet->currentText();
+}
+
+void TFrmImportDialog::showRunMark(const std::optional<ImportRunMark>& mark)
+{
+    if (mark) {
+        // the saved parts stay as they are: the next run begins after them
+        m_markedRow = mark->nextRow;
+        m_firstRow->setText(QString::number(m_markedRow));
+        m_runMark->setText(QStringLiteral("上次导入（%1）在第%2行前已保存，请从第%2行继续")
+                               .arg(mark->began.toString(QStringLiteral("yyyy-MM-dd hh:mm")))
+                               .arg(m_markedRow));
+    } else {
+        // another sheet's mark is no row of this one
+        if (m_markedRow > 0 && m_firstRow->text() == QString::number(m_markedRow))
+            m_firstRow->setText(FirstRowText);
+        m_markedRow = 0;
+        m_runMark->clear();
+    }
+    m_runMark->setVisible(mark.has_value());
 }
 
 void TFrmImportDialog::BtnSaveSetClick()
@@ -339,6 +373,9 @@ void TFrmImportDialog::BtnImportClick()
         return;
     const QList<ImportField> fields = m_editor->fields();
     std::unique_ptr<ImportSink> sink = createSink(fields);
+    // this run keeps its own mark
+    m_markedRow = 0;
+    m_runMark->setVisible(false);
     m_progress->setValue(0);
     // The run holds the window's thread: the bar is painted as it moves, every
     // so many rows, so that a large sheet shows how far it has come (no other

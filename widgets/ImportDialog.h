@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -60,7 +61,10 @@ private:
 // ("工作表名"); the rows ("导入起始行", "导入终止行" := the sheet's used rows);
 // the field editor; "保存设置" through the member's FieldMapStore; "导入"
 // through RunImport with the member's ImportSink; "关闭".  A member gives its
-// fields, store and sink, and its hints, options and notes.
+// fields, store and sink, and its hints, options and notes.  A member whose
+// runs keep a mark names a run of the chosen worksheet that never finished:
+// 导入起始行 then begins at the row its saved parts reached, and the dialog
+// says so ("上次导入（时间）在第N行前已保存，请从第N行继续").
 class TFrmImportDialog : public ModuleForm
 {
     Q_OBJECT
@@ -73,6 +77,9 @@ public:
     QStringList columnChoices() const { return m_letters; }
     const ImportResult& lastResult() const { return m_result; }
     ImportFieldEditor* fieldEditor() const { return m_editor; }
+
+    // The worksheet chosen, by its name.
+    QString sheetName() const;
 
     // Tests stand in for the file dialog.
     void setOpenFileProvider(std::function<QString()> provider) { m_openFile = std::move(provider); }
@@ -104,6 +111,14 @@ protected:
     virtual bool canImport() { return true; }
     // After a run that wrote rows.
     virtual void imported(const ImportResult& result) { Q_UNUSED(result); }
+    // A run over this file's worksheet that never reached its end, whose
+    // saved parts the member keeps: 导入起始行 goes on from its row.
+    virtual std::optional<ImportRunMark> unfinishedRun(const QString& path, const QString& sheet)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(sheet);
+        return std::nullopt;
+    }
 
     void setHint(const QString& text);
     void setNotes(const QStringList& lines);
@@ -117,6 +132,7 @@ protected:
 
 private:
     void closeWorkbook();
+    void showRunMark(const std::optional<ImportRunMark>& mark);
 
     QList<ImportField> m_fields;
     std::unique_ptr<FieldMapStore> m_store;
@@ -133,6 +149,8 @@ private:
     QComboBox* m_sheet;
     QLineEdit* m_firstRow;
     QLineEdit* m_lastRow;
+    int m_markedRow = 0;  // 导入起始行 as an unfinished run's mark set it
+    QLabel* m_runMark;
     QLabel* m_hint;
     QVBoxLayout* m_editorHost;
     ImportFieldEditor* m_editor = nullptr;

@@ -603,8 +603,8 @@ void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const
 void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filters) const
 {
     QWidget* main = m_controls.value(spec.name);
-    // a box the member reads itself
-    if (spec.kind == FilterControl::Kind::Text && spec.column.isEmpty())
+    // a box the member reads itself (a text box, a combo `fill` lists)
+    if ((spec.kind == FilterControl::Kind::Text || spec.kind == FilterControl::Kind::Master) && spec.column.isEmpty())
         return;
     switch (spec.kind) {
     case FilterControl::Kind::DateRange: {

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -194,6 +195,28 @@ private slots:
         edit->SumMoneys->setText(QStringLiteral("20"));
         edit->BtnSaveClose->click();
         QCOMPARE(text("select SumMoneys from FinInvoiceInOut"), QStringLiteral("20"));
+    }
+
+    // An invoice whose 经办人 is the operator, opened again and saved while
+    // another person bears the operator's name too: the box shows the
+    // operator's own entry, and the invoice stays as it was.
+    void operatorKeptOnSecondSave()
+    {
+        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
+                              "('N1', '出纳', 0, ?)",
+                              {company.depart}));
+        const auto namesakeGone = qScopeGuard([this] { session->exec("delete from DepartPeson where C_code = 'N1'"); });
+        auto d = dialog(0);
+        fill(d.get(), QStringLiteral("FP-8"), QStringLiteral("12.5"));
+        ComboSelectCode(d->InputMan, QStringLiteral("C01"));
+        d->BtnSaveClose->click();
+        const QString row = QStringLiteral("select concat_ws('|', InputMan, SumMoneys) from FinInvoiceInOut");
+        QCOMPARE(text(row), QStringLiteral("C01|12.5000"));
+        auto again = dialog(count("select Recnum from FinInvoiceInOut"));
+        messages->clear();
+        again->BtnSaveClose->click();
+        QCOMPARE(messages->texts(), QStringList{"保存成功!"});
+        QCOMPARE(text(row), QStringLiteral("C01|12.5000"));
     }
 
     // The invoice date is stored as the dialog shows it, whatever zone the

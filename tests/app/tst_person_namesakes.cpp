@@ -33,11 +33,11 @@
 namespace {
 
 // Boxes a name nothing bears may stand in at 查询: the service lists' shop
-// and subcontractor and the subcontractors' payments filter by the name
-// shown (kept as text); the settlement's 经手人 and a delivery result's
-// people are fields of the record beside a 查询 that reads none of them
-// (the partner's documents, the job of a number).
-const QStringList kNameFilterBoxes{QStringLiteral("BuyStore"), QStringLiteral("WtDanwei")};
+// and subcontractor, the subcontractors' payments and the repair list's
+// 维保公司 filter by the name shown (kept as text); the settlement's 经手人
+// and a delivery result's people are fields of the record beside a 查询
+// that reads none of them (the partner's documents, the job of a number).
+const QStringList kNameFilterBoxes{QStringLiteral("BuyStore"), QStringLiteral("WtDanwei"), QStringLiteral("CmbFirm")};
 const QStringList kOtherBoxes{QStringLiteral("TFrmShouFuChaXunFix/ClientID"),
                               QStringLiteral("TFrmCaigouFukuan/SellMan"), QStringLiteral("TFrmSellShoukuan/SellMan")};
 const QStringList kRecordFieldBoxes{QStringLiteral("SongLaMan"), QStringLiteral("TruckMan")};

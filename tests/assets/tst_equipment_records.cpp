@@ -15,6 +15,7 @@
 #include "tests/personnel/ElsewhereApproval.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SearchRows.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -30,6 +31,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -400,6 +402,64 @@ private slots:
         list->BtnDeleteClick();
         QCOMPARE(messages->last().text, QStringLiteral("该单已审核，不能删除!"));
         QCOMPARE(count("select count(*) from Fixed_FuzhuInfo"), 1);
+    }
+
+    // The repair list's 维保公司 reads the firm as the record keeps it, as
+    // text: a firm typed in the dialog is found by its name and by a part
+    // of it no listed firm holds, the box left by Tab or read by a click on
+    // 查询, the search off and on; a listed firm finds its own records.
+    void repairFirmFilter_data()
+    {
+        QTest::addColumn<int>("search");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tab");
+        QTest::addColumn<QStringList>("found");
+        for (int search : {0, 1})
+            for (const bool tab : {false, true}) {
+                const char* left = tab ? "left by Tab" : "at 查询";
+                SearchRow(qPrintable(QStringLiteral("typed firm %1").arg(QString::fromUtf8(left))), search)
+                    << "外协维修部" << tab << QStringList{"外协维修部"};
+                SearchRow(qPrintable(QStringLiteral("part of it %1").arg(QString::fromUtf8(left))), search)
+                    << "外协" << tab << QStringList{"外协维修部"};
+                SearchRow(qPrintable(QStringLiteral("listed firm %1").arg(QString::fromUtf8(left))), search)
+                    << "城东维修公司" << tab << QStringList{"城东维修公司"};
+            }
+    }
+    void repairFirmFilter()
+    {
+        QFETCH(int, search);
+        QFETCH(QString, typed);
+        QFETCH(bool, tab);
+        QFETCH(QStringList, found);
+        QVERIFY(exec("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) values ('WX1', '城东维修公司', 3) "
+                     "on conflict do nothing"));
+        {
+            auto d = filledDialog(erRepair);
+            auto* firm = qobject_cast<QComboBox*>(d->field(QStringLiteral("DanLianxiName")));
+            firm->setCurrentIndex(-1);
+            firm->setEditText(QStringLiteral("外协维修部"));
+            d->BtnSaveRecord->click();
+        }
+        QCOMPARE(text("select string_agg(DanLianxiName, ',') from Fixed_FuzhuInfo"), QStringLiteral("外协维修部"));
+        const int listed = addRecord(erRepair, QStringLiteral("2020-03-05 10:00"));
+        QVERIFY(exec("update Fixed_FuzhuInfo set DanLianxiName = '城东维修公司' where Recnum = ?", {listed}));
+        messages.reset();
+        messages = std::make_unique<MessageRecorder>();
+        session->dm().SysParams[15] = search;
+        const auto searchOff = qScopeGuard([this] { session->dm().SysParams[15] = 0; });
+        TFrmMain main;  // wires the search into every skinned combo box
+        auto list = openList(erRepair);
+        QApplication::setActiveWindow(list.get());
+        qobject_cast<QCheckBox*>(list->Panel->control(QStringLiteral("CBZhidan")))->setChecked(false);
+        auto* firm = qobject_cast<QComboBox*>(list->Panel->control(QStringLiteral("CmbFirm")));
+        firm->setFocus();
+        FormDriver::commitTyped(firm, typed);
+        if (tab)
+            QTest::keyClick(firm, Qt::Key_Tab);
+        QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(messages->texts().join(QLatin1Char('|'))));
+        QCOMPARE(firm->currentText(), typed);
+        QCOMPARE(FormDriver::columnTexts(list->DBGrid1, QStringLiteral("DanLianxiName")), found);
     }
 
     // "未审核已打印" lists printed, unapproved records; 打印员 those a person

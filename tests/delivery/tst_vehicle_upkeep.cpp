@@ -465,6 +465,44 @@ private slots:
         pictures->close();
     }
 
+    // A person box whose record keeps the person's code, 内部用车's required
+    // 用车人员 and 违章登记's 责任人, refuses a name no person bears, as the
+    // box is left by Tab and at 保存 clicked with the box never left: the
+    // words, the box empty with the focus in it, nothing saved.
+    void strangerAsPerson_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("tab");
+        for (const bool tab : {true, false}) {
+            const char* act = tab ? "left" : "saved";
+            QTest::addRow("用车人员 %s", act) << int(vrInternalUse) << "JiashiYuan" << tab;
+            QTest::addRow("责任人 %s", act) << int(vrViolation) << "DanjuName6" << tab;
+        }
+    }
+    void strangerAsPerson()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, column);
+        QFETCH(bool, tab);
+        auto d = filled(TVehicleRecordType(type));
+        QApplication::setActiveWindow(d.get());
+        auto* box = static_cast<QComboBox*>(d->field(column));
+        put(d.get(), column, QString());
+        box->setFocus();
+        FormDriver::commitTyped(box, QStringLiteral("外聘司机老李"));
+        MessageRecorder messages;
+        if (tab)
+            QTest::keyClick(box, Qt::Key_Tab);
+        else
+            d->BtnSaveRecord->click();  // the save, the box never left
+        QCOMPARE(messages.texts(), QStringList{"此人员不存在!"});
+        QCOMPARE(box->currentText(), QString());
+        QVERIFY(d->isVisible());
+        QVERIFY(box->hasFocus());
+        QCOMPARE(records(), 0);
+    }
+
     // A 经办人 typed that names no person: the operator is stored and shown.
     void unknownPersonIsOperator()
     {

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -262,6 +263,30 @@ private slots:
         QCOMPARE(text("select concat_ws('|', ChangeMan, coalesce(DepartID, 0)) from WorkPapersCh_Values"), stored);
         QCOMPARE(d->isVisible(), stored.isEmpty());
         QCOMPARE(count("select count(*) from WorkPapersList where EndRecnum is not null"), stored.isEmpty() ? 0 : 1);
+    }
+
+    // A borrowing whose borrower is the operator, taken back while another
+    // person bears the operator's name too: the box shows the operator's own
+    // entry, and the return saves with the borrower as he was.
+    void operatorKeptOnSecondSave()
+    {
+        QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values ('N1', '管理员', 0, 1)"));
+        const auto namesakeGone = qScopeGuard([this] { exec("delete from DepartPeson where C_code = 'N1'"); });
+        const int record = addRecord(OfficeRegisterKind::Certificates, QStringLiteral("C-1"));
+        auto d = openDialog(OfficeRegisterKind::Certificates, record);
+        d->ChangeDate->setDateTime(QDateTime(QDate(2020, 1, 2), QTime(9, 0)));
+        ComboSelectCode(d->ChangeMan, QStringLiteral("ADMIN"));
+        d->BtnSaveClose->click();
+        const QString row = QStringLiteral("select concat_ws('|', ChangeMan, coalesce(GhMan, '-')) from WorkPapersCh_Values");
+        QCOMPARE(text(row), QStringLiteral("ADMIN|-"));
+        auto back = openDialog(OfficeRegisterKind::Certificates, record,
+                               count("select Recnum from WorkPapersCh_Values"));
+        ComboSelectCode(back->GhMan, QStringLiteral("P7"));
+        back->GhDate->setText(QStringLiteral("2020-01-08 16:30"));
+        messages->clear();
+        back->BtnSaveClose->click();
+        QCOMPARE(messages->texts(), QStringList{"保存成功!"});
+        QCOMPARE(text(row), QStringLiteral("ADMIN|P7"));
     }
 
     // A dialog opened on a state another workstation has moved on from

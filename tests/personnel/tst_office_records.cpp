@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -484,6 +485,28 @@ private slots:
                        {QStringLiteral("会议管理"), QStringLiteral("删除会议单号：") + number}),
                  1);
         QCOMPARE(list->DBGrid1->recordCount(), 0);
+    }
+
+    // 结果处理 by the operator, opened again and saved while another person
+    // bears the operator's name too: the box shows the operator's own entry,
+    // and the results stay as they were.
+    void operatorKeptOnSecondSave()
+    {
+        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
+                              "('N1', '管理员', 0, 1)"));
+        const auto namesakeGone = qScopeGuard([this] { session->exec("delete from DepartPeson where C_code = 'N1'"); });
+        const int key = addExam(QStringLiteral("2024-03-05 10:00"), 1, false, 3, QStringLiteral("KS3"));
+        auto d = openDialog(OfficeRecordKind::Exam, key, true);
+        ComboSelectCode(d->CmbKaoheMan, QStringLiteral("ADMIN"));
+        d->edit("SuccPenson")->setText(QStringLiteral("8"));
+        d->BtnSaveRecord->click();
+        const QString row = QStringLiteral("select concat_ws('|', KaoheMan, SuccPenson) from WorkKaoshi");
+        QCOMPARE(text(row), QStringLiteral("ADMIN|8"));
+        auto again = openDialog(OfficeRecordKind::Exam, key, true);
+        messages->clear();
+        again->BtnSaveRecord->click();
+        QCOMPARE(messages->texts(), QStringList{"保存成功!"});
+        QCOMPARE(text(row), QStringLiteral("ADMIN|8"));
     }
 
     // 结果处理: only the result fields and 备注 take input and are written,

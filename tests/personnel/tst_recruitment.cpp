@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -409,6 +410,29 @@ private slots:
         again->MsDate->setText(QStringLiteral("2024-03-07 09:30"));
         again->BtnSaveClose->click();
         QCOMPARE(text("select MsDate::text from WorkZhaoP_Values"), QStringLiteral("2024-03-07 09:30:00"));
+    }
+
+    // A candidate whose interviewer is the operator, opened again and saved
+    // while another person bears the operator's name too: the box shows the
+    // operator's own entry, and the candidate stays as it was.
+    void operatorKeptOnSecondSave()
+    {
+        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
+                              "('N1', '管理员', 0, 1)"));
+        const auto namesakeGone = qScopeGuard([this] { session->exec("delete from DepartPeson where C_code = 'N1'"); });
+        const int key = addRecruitment(QStringLiteral("木工"));
+        auto d = candidateDialog(key);
+        d->UserName->setText(QStringLiteral("赵四"));
+        d->MobilePhone->setText(QStringLiteral("138"));
+        ComboSelectCode(d->MsMan, QStringLiteral("ADMIN"));
+        d->BtnSaveClose->click();
+        const QString row = QStringLiteral("select concat_ws('|', MsMan, UserName, MobilePhone) from WorkZhaoP_Values");
+        QCOMPARE(text(row), QStringLiteral("ADMIN|赵四|138"));
+        auto again = candidateDialog(key, session->value("select MxRecnum from WorkZhaoP_Values").toInt());
+        messages->clear();
+        again->BtnSaveClose->click();
+        QCOMPARE(messages->texts(), QStringList{"保存成功!"});
+        QCOMPARE(text(row), QStringLiteral("ADMIN|赵四|138"));
     }
 
     // A candidate saved or deleted after another workstation recorded the

@@ -20,9 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -643,6 +645,85 @@ private slots:
         QCOMPARE(stockDiffersFromDocuments(db()), QStringList());
     }
 
+    // A run cut short after its first part (a later part the database
+    // refuses: the mark a run the program's end cuts short leaves too): the
+    // dialog opened again on that file's worksheet begins at the row the
+    // saved part reached and says so; importing from there saves every
+    // document once; a run that finished leaves no mark.
+    void anUnfinishedRunGoesOnWhereItStopped()
+    {
+        stockUp({1, 2});
+        // 200 documents of three lines in rows 2 to 601; a line of YD-190,
+        // in the second part, the database refuses
+        QList<SheetRow> rows;
+        QStringList whole;
+        for (int d = 0; d < 200; ++d) {
+            for (const char* goods : {"S1", "S2", "S1"})
+                rows << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
+            whole << QStringLiteral("YD-%1 S1:1@90 S2:1@90 S1:1@90").arg(d);
+        }
+        rows[3 * 190 + 1][15] = QStringLiteral("refuse");
+        clearSection();
+        const QString path = file(QStringLiteral("unfinished.csv"), csvText(rows));
+        const auto chosen = [this, path](TFrmSellDataInPut& form) {
+            form.setStepSettings(settings());
+            form.show();
+            open(&form, path);
+            for (const ImportField& f : allColumns())
+                choose(&form, f.key, f.column);
+            ComboSelectID(form.CmbStore, 1);
+        };
+        const QDateTime before = QDateTime::currentDateTime();
+        run(QStringLiteral("create function refuse_line() returns trigger language plpgsql as $$ begin "
+                           "if new.Notes = 'refuse' then raise exception 'line refused by the test'; end if; "
+                           "return new; end $$"));
+        run(QStringLiteral("create trigger refuse_line before insert on StoreGoodsInOutDetail for each row "
+                           "execute function refuse_line()"));
+        {
+            MessageRecorder messages;
+            TFrmSellDataInPut form;
+            chosen(form);
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+            QVERIFY(form.lastResult().stoppedAtRow > 2);
+        }
+        run(QStringLiteral("drop trigger refuse_line on StoreGoodsInOutDetail"));
+        run(QStringLiteral("drop function refuse_line()"));
+        const QDateTime after = QDateTime::currentDateTime();
+        const qsizetype saved = documents().size();
+        QVERIFY(saved > 100 && saved < 200);
+
+        MessageRecorder messages;
+        {
+            TFrmSellDataInPut form;
+            chosen(form);
+            // the next row after the documents saved, all of whose rows lie before it
+            const QString next = QString::number(2 + 3 * saved);
+            QCOMPARE(FormDriver::control<QLineEdit>(&form, QStringLiteral("EdtBeginRow"))->text(), next);
+            const auto* mark = FormDriver::control<QLabel>(&form, QStringLiteral("LblRunMark"));
+            QVERIFY(mark->isVisible());
+            const QRegularExpressionMatch words =
+                QRegularExpression(QStringLiteral("^上次导入（(.+)）在第%1行前已保存，请从第%1行继续$").arg(next))
+                    .match(mark->text());
+            QVERIFY2(words.hasMatch(), qPrintable(mark->text()));
+            const QDateTime began = QDateTime::fromString(words.captured(1), QStringLiteral("yyyy-MM-dd hh:mm"));
+            QVERIFY2(began >= QDateTime(before.date(), QTime(before.time().hour(), before.time().minute()))
+                         && began <= after,
+                     qPrintable(words.captured(1)));
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+            const QString resumed = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+            QVERIFY2(resumed.startsWith(QStringLiteral("导入完成：导入销售单 %1 张，未导入 0 张。").arg(200 - saved)),
+                     qPrintable(resumed));
+        }
+        whole.sort();
+        QCOMPARE(sortedDocuments(), whole);
+        QCOMPARE(stockDiffersFromDocuments(db()), QStringList());
+
+        TFrmSellDataInPut finished;
+        chosen(finished);
+        QCOMPARE(FormDriver::control<QLineEdit>(&finished, QStringLiteral("EdtBeginRow"))->text(), QStringLiteral("2"));
+        QVERIFY(!FormDriver::control<QLabel>(&finished, QStringLiteral("LblRunMark"))->isVisible());
+    }
+
     // A document whose rows stand so far apart that no part of 1,000 rows
     // can end before its last one would hold the balance rows of every goods
     // item of the sheet for the whole run: the sheet is refused before any
@@ -667,6 +748,19 @@ private slots:
             farApart << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", d % 2 ? "S1" : "S2", "1", "90");
         farApart << sheetRow("YD-1", "", "", "S2", "1", "90");
         QTest::newRow("one document on rows 2 and 1502") << farApart << words.arg(2).arg(1502);
+        // 200 documents of three lines in order on rows 2 to 601, where a
+        // part could end, then YD-1 on rows 602 and 2102 with a document of
+        // one row on each row between: refused before the first part is saved
+        QList<SheetRow> laterApart;
+        for (int d = 1; d <= 200; ++d)
+            for (const char* goods : {"S1", "S2", "S3"})
+                laterApart << sheetRow(QStringLiteral("A-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
+        laterApart << sheetRow("YD-1", "2026-03-01", "MD1", "S1", "1", "90");
+        for (int d = 2; d <= 1500; ++d)
+            laterApart << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", d % 2 ? "S1" : "S2", "1", "90");
+        laterApart << sheetRow("YD-1", "", "", "S2", "1", "90");
+        QTest::newRow("600 rows in order, then one document on rows 602 and 2102")
+            << laterApart << words.arg(602).arg(2102);
     }
     void rowsFarApartAreRefused()
     {
