@@ -27,6 +27,10 @@ enum TMadeOrderType : int {
     moOutsourcingOrder = 1,
 };
 
+// The places a material line's quantity and price are typed, shown and
+// printed with (its line dialog, the order's print).
+inline constexpr int MaterialLinePlaces = 3;
+
 // MadeInfo_Log.SFlag.
 enum TProductionLogKind : int {
     plSystemEntry = 0,
