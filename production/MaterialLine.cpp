@@ -2,7 +2,7 @@
 
 #include "core/DocumentLines.h"
 #include "masterdata/GoodsPicker.h"
-#include "production/ProductionOrderRecord.h"
+#include "production/MaterialPlaces.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/WindowPlacement.h"
 

@@ -8,6 +8,7 @@
 #include "core/SqlFilters.h"
 #include "masterdata/Journal.h"
 #include "platform/report/ReportOutput.h"
+#include "production/MaterialPlaces.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,10 +27,6 @@ enum TMadeOrderType : int {
     moProductionOrder = 0,
     moOutsourcingOrder = 1,
 };
-
-// The places a material line's quantity and price are typed, shown and
-// printed with (its line dialog, the order's print).
-inline constexpr int MaterialLinePlaces = 3;
 
 // MadeInfo_Log.SFlag.
 enum TProductionLogKind : int {
