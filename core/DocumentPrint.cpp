@@ -1,5 +1,6 @@
 #include "core/DocumentPrint.h"
 #include "core/DataModule.h"
+#include "core/LoginService.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
@@ -65,6 +66,19 @@ RenderedReport RenderDocument(const QString& templateName, const ReportData& giv
         }
     }
     return engine.render();
+}
+
+int DocumentMoneyPlaces()
+{
+    return LoginService::DecimalPlaces(DM_data ? DM_data->DecimalCount : 2);
+}
+
+ReportData DocumentReportData(const QSqlDatabase& db)
+{
+    ReportData data;
+    AddCompanyVariables(data, db);
+    data.moneyPlaces = DocumentMoneyPlaces();
+    return data;
 }
 
 void AddCompanyVariables(ReportData& data, const QSqlDatabase& db)

@@ -44,6 +44,15 @@ inline constexpr int ContinuousFormLimitUm = 296999;
 // db: the step's connection (default: the program's one).
 RenderedReport RenderDocument(const QString& templateName, const ReportData& data, const QSqlDatabase& db = {});
 
+// The places the prices and amounts of a stock document, an order, a plan and
+// a production form print with, as their forms show them: parameter 46's
+// (the login's decimal count), 2 when it is unset or outside 1 to 4.  The
+// other prints keep two.
+int DocumentMoneyPlaces();
+// The data such a print starts from: the company's variables
+// (AddCompanyVariables) and DocumentMoneyPlaces() as its money places.
+ReportData DocumentReportData(const QSqlDatabase& db);
+
 // Sets the variables "CompanyName" and "CompanyTel" from the company record
 // (row 9999 of sysinfo; empty texts when the row is missing).  Throws
 // ReportError when the record cannot be read, so the step's one catch covers it.

@@ -206,14 +206,14 @@ QString DecimalFormat(int count)
     return QStringLiteral("%0.") + QString::number(count) + QLatin1Char('f');
 }
 
+int DecimalPlaces(int count)
+{
+    return count >= 1 && count <= 4 ? count : 2;
+}
+
 QString DecimalDisplayFormat(int count)
 {
-    switch (count) {
-    case 4: return QStringLiteral("#0.0000");
-    case 3: return QStringLiteral("#0.000");
-    case 1: return QStringLiteral("#0.0");
-    default: return QStringLiteral("#0.00");
-    }
+    return QStringLiteral("#0.") + QString(DecimalPlaces(count), u'0');
 }
 
 void ClearLoginState()

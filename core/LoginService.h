@@ -56,6 +56,8 @@ void ClearLoginState();
 // Number formats from a decimal count.
 QString DecimalFormat(int count);
 QString DecimalDisplayFormat(int count);
+// The places a decimal count shows: 1 to 4 as set, 2 for any other.
+int DecimalPlaces(int count);
 
 } // namespace LoginService
 

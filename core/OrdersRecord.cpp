@@ -461,10 +461,12 @@ RenderedReport OrdersRecord::render(QSqlDatabase db, int key, const QString& tem
 }
 
 RenderedReport OrdersRecord::renderWith(QSqlDatabase db, int key, const QString& templateName,
-                                        const QString& headerSql, const QString& linesSql)
+                                        const QString& headerSql, const QString& linesSql,
+                                        const QHash<QString, int>& linePlaces)
 {
-    ReportData data;
-    AddCompanyVariables(data, db);
+    ReportData data = DocumentReportData(db);
+    for (auto it = linePlaces.cbegin(); it != linePlaces.cend(); ++it)
+        data.setPlaces(it.key(), it.value());
     QSqlError error;
     QSqlQuery* header = RunCached(db, headerSql, {{QStringLiteral(":key"), key}}, &error);
     if (!header)

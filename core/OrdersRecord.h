@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -213,9 +214,10 @@ protected:
                                                   const QString& approvedText, const QString& unprintedText = {});
     // The print with pages of a member whose default render is its own.
     StepOutcome printMarked(const ShownRecord& doc, bool privileged, const Render& render, const PrintOutput& output);
-    // The kind's print layout from a header and a lines statement (:key).
+    // The kind's print layout from a header and a lines statement (:key);
+    // `linePlaces` gives figures of its lines places of their own (by name).
     static RenderedReport renderWith(QSqlDatabase db, int key, const QString& templateName, const QString& headerSql,
-                                     const QString& linesSql);
+                                     const QString& linesSql, const QHash<QString, int>& linePlaces = {});
 
     // Hooks of a member, each inside its step's transaction.
     // A step's own log rows ("打印", "特权打印", "审核") after its marks.

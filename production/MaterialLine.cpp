@@ -2,6 +2,7 @@
 
 #include "core/DocumentLines.h"
 #include "masterdata/GoodsPicker.h"
+#include "production/MaterialPlaces.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/WindowPlacement.h"
 
@@ -13,8 +14,8 @@ LineEntryConfig TFrmMaterialLine::config(MaterialLineOf of)
         return c;
     }
     c.caption = QStringLiteral("生产辅料明细");
-    c.quantityPlaces = 3;
-    c.pricePlaces = 3;
+    c.quantityPlaces = MaterialLinePlaces;
+    c.pricePlaces = MaterialLinePlaces;
     c.linesTable = QStringLiteral("MadeInfo_Stuff");
     return c;
 }

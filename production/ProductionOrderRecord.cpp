@@ -515,7 +515,9 @@ const QString PrintLinesSql = QStringLiteral(
 
 RenderedReport ProductionOrderRecord::render(QSqlDatabase db, int key) const
 {
-    return renderWith(db, key, m_traits.templateName, PrintHeaderSql, PrintLinesSql);
+    // material lines print their quantity and price as their dialog holds them
+    return renderWith(db, key, m_traits.templateName, PrintHeaderSql, PrintLinesSql,
+                      {{QStringLiteral("Amount"), MaterialLinePlaces}, {QStringLiteral("SalePrice"), MaterialLinePlaces}});
 }
 
 QList<DocumentLine> MadeOrderLines(QSqlDatabase db, int key, QSqlError* error)

@@ -8,6 +8,7 @@
 #include "core/SqlFilters.h"
 #include "masterdata/Journal.h"
 #include "platform/report/ReportOutput.h"
+#include "production/MaterialPlaces.h"
 
 #include <QDateTime>
 #include <QList>

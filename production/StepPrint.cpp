@@ -22,8 +22,7 @@ RenderedReport RenderOrderStep(const QString& templateName, const QVariantMap& o
                                const QSqlDatabase& db)
 {
     const QSqlDatabase connection = db.isValid() ? db : DM_data->db();
-    ReportData data;
-    AddCompanyVariables(data, connection);
+    ReportData data = DocumentReportData(connection);
     data.master = order;
     // the stand-ins of "no date" print empty, as the form shows them
     for (const QString& day : {QStringLiteral("BeginDate"), QStringLiteral("EndDate")}) {

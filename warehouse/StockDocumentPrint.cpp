@@ -44,8 +44,7 @@ QString YewuText(int inOutType, int inOutFlags, int yewuFlag)
 
 RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& templateName)
 {
-    ReportData data;
-    AddCompanyVariables(data, db);
+    ReportData data = DocumentReportData(db);
     QSqlError error;
     QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), key}}, &error);
     if (!header)
@@ -70,7 +69,7 @@ namespace {
 // The header of a two-row document's out row with both store names.
 void ReadTwoRowHeader(QSqlDatabase db, int outKey, const QString& name, ReportData& data)
 {
-    AddCompanyVariables(data, db);
+    data = DocumentReportData(db);
     QSqlError error;
     QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), outKey}}, &error);
     if (!header)
@@ -142,8 +141,7 @@ RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey)
 RenderedReport RenderTransfer(QSqlDatabase db, int outKey)
 {
     const QString name = RegisteredStockDocTraits(sdTransfer).templateName();
-    ReportData data;
-    AddCompanyVariables(data, db);
+    ReportData data = DocumentReportData(db);
     QSqlError error;
     QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), outKey}}, &error);
     if (!header)

@@ -93,8 +93,7 @@ ReportRows sideRows(QSqlDatabase db, const QString& sql, const QVariantMap& valu
 
 RenderedReport renderTwoRows(QSqlDatabase db, int key, const QString& name)
 {
-    ReportData data;
-    AddCompanyVariables(data, db);
+    ReportData data = DocumentReportData(db);
     QSqlError error;
     QSqlQuery* header = RunCached(db, PairHeaderSql, {{QStringLiteral(":key"), key}}, &error);
     if (!header)

@@ -429,7 +429,8 @@ private:
             return {item.text, false};
         try {
             const QVariant value = EvalReportExpr(*item.expr, ctx);
-            return {FormatReportValue(value, item.format), IsReportFigure(value, item.format)};
+            const QString format = ReportFigureFormat(item, m_data);
+            return {FormatReportValue(value, format), IsReportFigure(value, format)};
         } catch (const ReportError& e) {
             throw ReportError(QStringLiteral("报表模板“%1”，项目“%2”：%3").arg(m_file, item.id, e.message()));
         }

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <vector>
 
 struct ReportExpr
@@ -365,4 +366,29 @@ QString FormatReportValue(const QVariant& value, const QString& format)
     if (d && (type == QMetaType::Double || type == QMetaType::Float || ExactDecimal::fromVariant(value)))
         return d->toString(4, 0);
     return value.toString();
+}
+
+namespace {
+// The most places the data gives a name the expression reads; -1 for none.
+int placesOfNames(const ReportExpr& e, const ReportData& data)
+{
+    int places = e.op == ReportExpr::Op::Name ? data.placesOf(e.name) : -1;
+    for (const auto& arg : e.args)
+        places = std::max(places, placesOfNames(*arg, data));
+    return places;
+}
+} // namespace
+
+QString ReportFigureFormat(const ReportItem& item, const ReportData& data)
+{
+    if (!item.format.isEmpty() || item.figure == ReportItem::Figure::None || !item.expr)
+        return item.format;
+    const bool money = item.figure == ReportItem::Figure::Money;
+    int places = placesOfNames(*item.expr, data);
+    if (places < 0 && money)
+        places = data.moneyPlaces;
+    const QString whole = money || item.groups ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (places < 0)
+        return whole + QStringLiteral(".####");  // as held: up to four places, no trailing zeros
+    return places == 0 ? whole : whole + u'.' + QString(places, u'0');
 }

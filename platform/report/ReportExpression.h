@@ -37,3 +37,8 @@ QString FormatReportValue(const QVariant& value, const QString& format);
 // Whether the value prints as a figure: a number, or a numeric text under a
 // number format.  Every other value prints as a text.
 bool IsReportFigure(const QVariant& value, const QString& format);
+// The format an item prints its value with: its own when it has one; for a
+// figure kind without one, the places the data gives the names it reads (the
+// most of them), else money at the data's money places and a quantity as
+// held; money in groups of thousands.
+QString ReportFigureFormat(const ReportItem& item, const ReportData& data);

@@ -27,6 +27,16 @@ void ReportData::addDetail(const QString& name, const ReportRows& rows, const QS
     details.push_back(d);
 }
 
+void ReportData::setPlaces(const QString& name, int places)
+{
+    m_places.insert(name.toLower(), places);
+}
+
+int ReportData::placesOf(const QString& name) const
+{
+    return m_places.value(name.toLower(), -1);
+}
+
 QString ReportBandKindName(ReportBand::Kind kind)
 {
     switch (kind) {
@@ -175,6 +185,8 @@ private:
         item.width = length(item.id, "w", 0);
         item.height = length(item.id, "h", 0);
         item.format = text("format");
+        item.figure = figure(item.id, text("figure"));
+        item.groups = text("group") == u"1";
         item.fontFamily = text("font");
         item.fontSize = text("size").toDouble();
         item.bold = text("bold") == u"1";
@@ -243,6 +255,17 @@ private:
         else
             fail(id, QStringLiteral("valign 应为 top、center 或 bottom"));
         return a;
+    }
+
+    ReportItem::Figure figure(const QString& id, const QString& kind)
+    {
+        if (kind.isEmpty())
+            return ReportItem::Figure::None;
+        if (kind == u"quantity")
+            return ReportItem::Figure::Quantity;
+        if (kind == u"money")
+            return ReportItem::Figure::Money;
+        fail(id, QStringLiteral("figure 应为 quantity 或 money"));
     }
 
     QVariantMap readValues()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -31,15 +32,26 @@ struct ReportDetail
 };
 
 // The data a report prints: named variables, one master record and named
-// detail tables.
+// detail tables, and the places its figures print with.
 struct ReportData
 {
     QVariantMap variables;
     QVariantMap master;
     std::vector<ReportDetail> details;
+    // The places of a money figure (an item with figure="money" and no format)
+    // whose print gives its names none: a print that shows prices and amounts
+    // with other places sets them here.
+    int moneyPlaces = 2;
 
     const ReportDetail* detail(const QString& name) const;
     void addDetail(const QString& name, const ReportRows& rows, const QStringList& columns = {});
+    // The places a figure named `name` prints with under an item with a
+    // figure kind and no format, over its kind's (any letter case); -1: none given.
+    void setPlaces(const QString& name, int places);
+    int placesOf(const QString& name) const;
+
+private:
+    QHash<QString, int> m_places; // by the name in lower case
 };
 
 struct ReportExpr; // parsed expression (ReportExpression.h)
@@ -53,7 +65,14 @@ struct ReportItem
     int x = 0, y = 0, width = 0, height = 0;
     QString text;         // static text; the source of a field or expression
     std::shared_ptr<const ReportExpr> expr;
-    QString format;       // number or date format
+    QString format;       // number or date format: when set, it rules
+    // What a figure without a format is: a quantity prints as held (up to four
+    // places, no trailing zeros), money at the print's places
+    // (ReportData::moneyPlaces), in groups of thousands; both take the places
+    // the print gives the names they print (ReportData::setPlaces).
+    enum class Figure { None, Quantity, Money };
+    Figure figure = Figure::None;
+    bool groups = false;  // a quantity in groups of thousands (money always)
     QString fontFamily;
     double fontSize = 0;  // points; 0 = the template's
     bool bold = false;

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -546,8 +547,16 @@ private slots:
                  QStringLiteral("CZ0001|%1|M004|收款|200.0000|true").arg(xf));
     }
 
+    // The voucher prints its money with two places whatever parameter 46
+    // says for documents.
     void saveAndPrint()
     {
+        QVERIFY(session->exec("update Sysbase set ValueInt = 4 where SysID = 46"));
+        const auto restore = qScopeGuard([this] {
+            session->exec("update Sysbase set ValueInt = 2 where SysID = 46");
+            session->loginAs(QStringLiteral("ADMIN"));
+        });
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         QTemporaryDir folder;
         SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
@@ -569,7 +578,8 @@ private slots:
         QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
         QCOMPARE(text(QStringLiteral("select PrintNum || '|' || PrintMan from FinSyInfo")), QStringLiteral("1|ADMIN"));
         const QString printed = PdfTools::text(path);
-        QVERIFY2(printed.contains(QStringLiteral("收款单")) && printed.contains(QStringLiteral("66.50")),
+        QVERIFY2(printed.contains(QStringLiteral("收款单")) && printed.contains(QStringLiteral("66.50"))
+                     && !printed.contains(QStringLiteral("66.500")),
                  qPrintable(printed));
     }
 

@@ -715,8 +715,8 @@ private slots:
                         texts.insert(name, longestText(*found, &problems));
                     else if (item.format.contains(QLatin1String("yy")))
                         dates.insert(name);
-                    else if (item.format.contains(u'0') || item.format.contains(u'#') || source != name
-                             || UnformattedNumbers.contains(name))
+                    else if (item.figure != ReportItem::Figure::None || item.format.contains(u'0')
+                             || item.format.contains(u'#') || source != name || UnformattedNumbers.contains(name))
                         numbers.insert(name);
                     else
                         problems += QStringLiteral(" %1 (item %2) has no source;").arg(name, item.id);

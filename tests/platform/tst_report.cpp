@@ -166,7 +166,8 @@ const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStrin
 
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
-// "100,000,000,000,000.00"; the price adjustment's difference at most as wide,
+// "100,000,000,000,000.00" at two places, a quantity as held
+// "99999999999999.9999"; the price adjustment's difference at most as wide,
 // negative), beside the figures of a sculpture business that must print at
 // full size.  Texts: person names take their whole column (20); longer
 // columns get long real-world values (a 22-character client, a 24-character
@@ -689,6 +690,9 @@ private slots:
         QTest::newRow("unknown function")
             << head + "<band type=\"master\" height=\"1000\"><expr value=\"avg(Amount)\"/></band></report>"
             << QStringList{"坏模板.rmf", "master#1", "avg"};
+        QTest::newRow("unknown figure kind")
+            << head + "<band type=\"master\" height=\"1000\"><field name=\"单价\" value=\"Price\" figure=\"price\"/></band></report>"
+            << QStringList{"坏模板.rmf", "单价", "figure"};
         QTest::newRow("bad length") << head + "<band type=\"master\" height=\"-5\"/></report>"
                                     << QStringList{"坏模板.rmf", "height"};
         QTest::newRow("detail without table") << head + "<band type=\"detail\" height=\"5\"/></report>"
@@ -1046,6 +1050,64 @@ private slots:
         QCOMPARE(FormatReportValue(EvalReportExpr(*ParseReportExpr(expr), ctx), format), printed);
     }
 
+    // An item with a figure kind and no format: money at the data's money
+    // places (two unless the print gives others) in groups of thousands, a
+    // quantity as held; places the print gives a name rule over its kind's,
+    // a total takes its figures' places, and a format set on the item rules.
+    void figureKinds_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<int>("moneyPlaces");
+        QTest::addColumn<QString>("named");  // "Name=places"
+        QTest::addColumn<QString>("printed");
+        const QString money = QStringLiteral("figure=\"money\"");
+        const QString quantity = QStringLiteral("figure=\"quantity\"");
+        QTest::newRow("money at two") << money << "Price" << 2 << "" << "1,234.50";
+        QTest::newRow("money at four") << money << "Price" << 4 << "" << "1,234.5000";
+        QTest::newRow("money at two rounded") << money << "Odd" << 2 << "" << "24.75";
+        QTest::newRow("money at four keeps its places") << money << "Odd" << 4 << "" << "24.7517";
+        QTest::newRow("quantity as held") << quantity << "Qty" << 4 << "" << "2.0049";
+        QTest::newRow("quantity text without its zeros") << quantity << "Held" << 2 << "" << "2.5";
+        QTest::newRow("quantity in groups") << quantity + QStringLiteral(" group=\"1\"") << "Big" << 2 << ""
+                                            << "1,234,567.5";
+        QTest::newRow("quantity at its name's places") << quantity << "Qty" << 2 << "Qty=3" << "2.005";
+        QTest::newRow("money at its name's places") << money << "Price" << 4 << "price=3" << "1,234.500";
+        QTest::newRow("total of money") << money << "sum(Moneys, lines)" << 4 << "" << "24.7523";
+        QTest::newRow("total of quantities") << quantity << "sum(Qty, lines)" << 2 << "Qty=3" << "21.235";
+        QTest::newRow("difference at its prices' places") << money << "(New - Old) * Qty" << 2 << "New=3" << "4.018";
+        QTest::newRow("a format rules") << money + QStringLiteral(" format=\"#,##0.00\"") << "Price" << 4 << "Price=3"
+                                        << "1,234.50";
+    }
+    void figureKinds()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QString, expr);
+        QFETCH(int, moneyPlaces);
+        QFETCH(QString, named);
+        QFETCH(QString, printed);
+        ReportEngine engine;
+        engine.loadText(QStringLiteral("<report width=\"100000\" height=\"100000\"><band type=\"master\" height=\"5000\">"
+                                       "<expr name=\"数\" w=\"80000\" h=\"5000\" value=\"%1\" %2/></band></report>")
+                            .arg(expr, attributes),
+                        QStringLiteral("/x/位数.rmf"));
+        const auto number = [](const char* text) { return ExactDecimal::parse(QString::fromLatin1(text))->toVariant(); };
+        ReportData data;
+        data.master = {{QStringLiteral("Price"), number("1234.5")},   {QStringLiteral("Odd"), number("24.7517")},
+                       {QStringLiteral("Qty"), number("2.0049")},     {QStringLiteral("Held"), QStringLiteral("2.5000")},
+                       {QStringLiteral("Big"), number("1234567.5")}, {QStringLiteral("Old"), number("1.0000")},
+                       {QStringLiteral("New"), number("3.0040")}};
+        data.addDetail(QStringLiteral("lines"),
+                       {{{QStringLiteral("Moneys"), number("24.7517")}, {QStringLiteral("Qty"), number("1.235")}},
+                        {{QStringLiteral("Moneys"), number("0.0006")}, {QStringLiteral("Qty"), number("20")}}});
+        data.moneyPlaces = moneyPlaces;
+        if (!named.isEmpty())
+            data.setPlaces(named.section(u'=', 0, 0), named.section(u'=', 1).toInt());
+        engine.setData(data);
+        const RenderedReport r = engine.render();
+        QCOMPARE(r.pages.front().text().trimmed(), printed);
+    }
+
     // The decimal itself: any number of digits, signs, carries and borrows.
     void decimalArithmetic_data()
     {
@@ -1308,7 +1370,7 @@ private slots:
                                             : QStringList{QStringLiteral("送货单.rmf"), QStringLiteral("送货单二.rmf"),
                                                           QStringLiteral("拉货单.rmf"), QStringLiteral("拉货单二.rmf")}
                                                       .contains(file)
-                                                ? QStringList{QStringLiteral("100000000000000")}
+                                                ? QStringList{QStringLiteral("99999999999999.9999")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
                 for (const QString& figure : figures)

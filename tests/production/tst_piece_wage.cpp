@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -215,8 +216,13 @@ private slots:
         QSqlRecord row;
         row.append(QSqlField(QStringLiteral("GsRecnum"), QMetaType(QMetaType::Int)));
         row.setValue(0, key);
+        // money keeps two places whatever parameter 46 says for documents
+        QVERIFY(session->exec("update Sysbase set ValueInt = 4 where SysID = 46"));
+        const auto restore = qScopeGuard([this] { session->exec("update Sysbase set ValueInt = 2 where SysID = 46"); });
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN"), QStringLiteral("管理员")));
         const RenderedReport pages = PieceWageTraits().render(session->dm().db(), row);
         QVERIFY(pages.pageCount() > 0);
+        QVERIFY2(pages.pages.front().text().split(u'\n').contains(QStringLiteral("10.00")), qPrintable(pages.pages.front().text()));
         QVERIFY(Openers::isRegistered("TFrmGongziIn"));
         QVERIFY(Openers::isRegistered("ShowPieceWageEditor"));
     }

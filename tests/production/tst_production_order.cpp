@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +155,33 @@ private slots:
             QCOMPARE(counter(seriesNo), before + 1);
         QCOMPARE(session->count("select count(*) from MadeInfo_Stuff where ScRecNum = ?", {o.key}), 1);
         QCOMPARE(logs(o.key), QStringLiteral("建立%1,更新%1").arg(caption));
+    }
+
+    // A material line prints its quantity and price at the three places its
+    // dialog holds, its amount (the stored one) and the order's price and
+    // amount at parameter 46's places; 辅料数量 at its lines' places.
+    void materialLinesPrintTheirPlaces()
+    {
+        QVERIFY(session->exec("update Sysbase set ValueInt = 4 where SysID = 46"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        const auto restore = qScopeGuard([this] {
+            session->exec("update Sysbase set ValueInt = 2 where SysID = 46");
+            session->loginAs(QStringLiteral("ADMIN"));
+        });
+        ProductionOrderRecord record(db(), moProductionOrder, QStringLiteral("U1"));
+        MadeOrder o = order();
+        o.lines = {{0, 2, QStringLiteral("成品"), d("20"), d("1"), {}}, {0, 3, QStringLiteral("成品"), d("1.235"), d("3.125"), {}}};
+        QVERIFY(record.save(o).done());
+        const StepOutcome printed = record.print(o.key, pdf());
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        const QStringList texts = printed.pages.pages.front().text().split(u'\n');
+        // 1.235 × 3.125 = 3.8594; 辅料数量 21.235, 辅料金额 23.8594;
+        // 生产单价 12.5 and 单据金额 37.5 at four places
+        for (const char* figure : {"20.000", "1.000", "20.0000", "1.235", "3.125", "3.8594", "21.235", "23.8594",
+                                   "12.5000", "37.5000"})
+            QVERIFY2(texts.contains(QString::fromLatin1(figure)), qPrintable(QString::fromLatin1(figure) + u'\n' + texts.join(u'|')));
+        for (const char* rounded : {"1.24", "3.13", "3.86", "21.24"})
+            QVERIFY2(!texts.contains(QString::fromLatin1(rounded)), rounded);
     }
 
     // DJMoneys = MadeNumber × MadePrice at four places; no price counts as 0.

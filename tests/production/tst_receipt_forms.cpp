@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -136,8 +137,10 @@ private slots:
         const QString text = PdfTools::text(PdfTools::only(pdf));
         for (const char* shown : {"生产入库单", "SC001-1", "O'Neil", "库管员", "已入库数"})
             QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
-        // received 6 before this receipt of 3: the print shows 6, never 9
-        QVERIFY2(text.contains(QStringLiteral("6.00")) && !text.contains(QStringLiteral("9.00")), qPrintable(text));
+        // received 6 before this receipt of 3: the print shows 6 (a quantity as
+        // held), never 9
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+        QVERIFY2(words.contains(QStringLiteral("6")) && !words.contains(QStringLiteral("9")), qPrintable(text));
     }
 
     // A template that cannot be rendered: the message, and the receipt stays saved.

@@ -11,6 +11,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -556,6 +557,35 @@ private slots:
         const QString pages = PdfTools::text(pdf);
         for (const QString& part : {saved.number, QStringLiteral("S1"), QStringLiteral("雕像2"), QStringLiteral("450.50")})
             QVERIFY2(pages.contains(part), qPrintable(part + QStringLiteral(" in ") + pages));
+    }
+
+    // At parameter 46 = 4 a line prints its quantity, price and amount as the
+    // document holds them, the amount the stored one (not the printed
+    // quantity times the printed price), and the totals likewise.
+    void printsFiguresWithTheirPlaces()
+    {
+        run(QStringLiteral("update Sysbase set ValueInt = 4 where SysID = 46"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        const auto restore = qScopeGuard([this] {
+            run(QStringLiteral("update Sysbase set ValueInt = 2 where SysID = 46"));
+            session->loginAs(QStringLiteral("ADMIN"));
+        });
+        QTemporaryDir folder;
+        SalesSteps steps(db(), settings());
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2.0049"), QStringLiteral("12.3456")),
+                                                       line(2, QStringLiteral("0.125"), QStringLiteral("0.005"))}));
+        QVERIFY2(saved.done(), qPrintable(saved.message));
+        const StepOutcome printed = steps.print(
+            saved.key, [](QSqlDatabase db, int key) { return RenderStockDocument(db, key, QStringLiteral("销售单")); },
+            PrintOutput{folder.path()});
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        const QStringList texts = printed.pages.pages.front().text().split(u'\n');
+        // line 1: 2.0049 × 12.3456 = 24.7517; line 2: 0.125 × 0.005 = 0.0006;
+        // 合计数量 2.1299, 合计金额 24.7523
+        for (const char* figure : {"2.0049", "12.3456", "24.7517", "0.125", "0.0050", "0.0006", "2.1299", "24.7523"})
+            QVERIFY2(texts.contains(QString::fromLatin1(figure)), qPrintable(QString::fromLatin1(figure) + u'\n' + texts.join(u'|')));
+        for (const char* rounded : {"12.35", "24.75", "0.13", "0.01"})
+            QVERIFY2(!texts.contains(QString::fromLatin1(rounded)), rounded);
     }
 
     // A receipt its write refuses (a balance part without a customer)
