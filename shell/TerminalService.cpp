@@ -29,7 +29,7 @@ QString listStatement()
 
 namespace {
 // A session of this program on this database other than the caller's own:
-// one bound value, the prefix, twice.
+// three bound values (bindSession), the process id and the prefix twice.
 constexpr char OtherSessionOfOurs[] =
     "pid = ? and pid <> pg_backend_pid() and datname = current_database() "
     "and left(application_name, char_length(?)) = ?";
