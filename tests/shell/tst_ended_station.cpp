@@ -124,6 +124,8 @@ private slots:
             QCOMPARE(stationSessions(), 0);
         };
         bothFail();
+        if (QTest::currentTestFailed())
+            return;
         // the mark has served
         QCOMPARE(marks(), 0);
 
