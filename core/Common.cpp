@@ -47,15 +47,11 @@ void LogError(const QSqlError& error, const QString& unitTag, const QString& pro
 {
     // a statement that met a lost connection says so (the next action opens
     // it again), not the bare word
-    const bool lost = IsConnectionFailure(error)
-                      || (DM_data && IsConnectionLost(QSqlDatabase::database(DM_data->connectionName(), false)));
+    const QSqlDatabase db = DM_data ? QSqlDatabase::database(DM_data->connectionName(), false) : QSqlDatabase();
+    const bool lost = IsConnectionFailure(error) || (DM_data && IsConnectionLost(db));
     if (!lost)
         return LogError(error.text(), QStringLiteral("QSqlError"), unitTag, procTag, note);
-    LogDatabaseError(IsConnectionFailure(error)
-                         ? error
-                         : QSqlError(error.driverText(), error.databaseText(), QSqlError::ConnectionError,
-                                     ConnectionState::Lost),
-                     unitTag, procTag, note);
+    LogDatabaseError(IsConnectionFailure(error) ? error : LostConnectionError(db, error), unitTag, procTag, note);
 }
 
 void LogDatabaseError(const QSqlError& error, const QString& unitTag, const QString& procTag,

@@ -182,4 +182,6 @@ void TDM_data::connect(const ConnectionSettings& settings)
         return;
     }
     UseWorkstationZone(database);
+    // its loss is told from an end the terminal list ordered by this
+    RememberSession(database);
 }

@@ -41,10 +41,11 @@ public:
     // Reads "SYS.INI" but connects with the given settings.
     void DataModuleCreate(const ConnectionSettings& settings);
 
-    // The one connection.  A session the server ended (a terminal ended
-    // from the terminal list, a restart, a dropped network) is opened again
-    // here before it is handed out, unless a step's transaction is still
-    // open on it (that step fails whole first, core/Transaction.h).
+    // The one connection.  A session the server ended (a restart, a
+    // dropped network) is opened again here before it is handed out, unless
+    // a step's transaction is still open on it (that step fails whole first,
+    // core/Transaction.h); one the terminal list ended is not
+    // (core/EndedSessions.h).
     QSqlDatabase db() const;
     QString connectionName() const { return m_connectionName; }
     QString iniPath() const;

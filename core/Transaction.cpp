@@ -98,6 +98,29 @@ QSet<QString>& unreachable()
     return u;
 }
 
+// Connections whose lost session the terminal list ended: never opened
+// again in this run (under depthsLock; their names are in unreachable()
+// too, so that they still count as lost).
+QSet<QString>& endedByAdministrator()
+{
+    static QSet<QString> e;
+    return e;
+}
+
+// The session each remembered connection holds, by connection name (under
+// depthsLock).
+QHash<QString, EndedSessions::SessionOrigin>& origins()
+{
+    static QHash<QString, EndedSessions::SessionOrigin> o;
+    return o;
+}
+
+bool isEndedByAdministrator(const QString& connection)
+{
+    QMutexLocker lock(&depthsLock());
+    return endedByAdministrator().contains(connection);
+}
+
 // True when the driver still holds a session (open or lost), not after a
 // close().
 bool holdsSession(const QSqlDriver* driver)
@@ -121,6 +144,7 @@ QSqlError connectionError(const QString& state, const QSqlError& met)
 {
     const QString what = state == ConnectionState::CommitUnknown ? QStringLiteral("提交时数据库连接断开")
                          : state == ConnectionState::Unreachable ? QStringLiteral("数据库连接断开，无法重新连接")
+                         : state == ConnectionState::EndedByAdministrator ? QStringLiteral("本工作站已被管理员断开")
                          : state == ConnectionState::Lost        ? QStringLiteral("数据库连接已断开")
                                                                  : QStringLiteral("数据库连接未打开");
     return QSqlError(what, wordsOf(met), QSqlError::ConnectionError, state);
@@ -414,22 +438,92 @@ bool IsConnectionLost(const QSqlDatabase& db)
     return unreachable().contains(db.connectionName());
 }
 
+void RememberSession(const QSqlDatabase& db)
+{
+    const EndedSessions::SessionOrigin origin = EndedSessions::OriginOf(db);
+    QMutexLocker lock(&depthsLock());
+    origins().insert(db.connectionName(), origin);
+}
+
+QSqlError LostConnectionError(const QSqlDatabase& db, const QSqlError& met)
+{
+    return connectionError(isEndedByAdministrator(db.connectionName()) ? ConnectionState::EndedByAdministrator
+                                                                       : ConnectionState::Lost,
+                           met);
+}
+
+namespace {
+// Notes a workstation the terminal list ended: `db` stays closed and counts
+// as lost; every later reopening is refused at once.
+void endStation(QSqlDatabase& db, const QString& lost)
+{
+    const QString name = db.connectionName();
+    if (db.isOpen()) {
+        ForgetCachedStatements(db);
+        db.close();
+    }
+    {
+        QMutexLocker lock(&depthsLock());
+        unreachable().insert(name);
+        endedByAdministrator().insert(name);
+    }
+    AppendErrorRecord(QDateTime::currentDateTime(), connectionError(ConnectionState::EndedByAdministrator, {}).text(),
+                      QStringLiteral("QSqlError"), QStringLiteral("Transaction"), QStringLiteral("EndStation"),
+                      QStringLiteral("连接 ") + name + QStringLiteral(" 断开时：") + lost);
+}
+} // namespace
+
+bool EndedWithSession(QSqlDatabase db, const EndedSessions::SessionOrigin& lost)
+{
+    if (isEndedByAdministrator(db.connectionName()))
+        return true;
+    if (!lost.isKnown() || !db.isOpen() || Transaction::isOpen(db) || !EndedSessions::TakeMark(db, lost))
+        return false;
+    endStation(db, QStringLiteral("读取列表的连接 %1").arg(lost.pid));
+    return true;
+}
+
 bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
 {
     if (!IsConnectionLost(db))
         return db.isOpen();
     const QString name = db.connectionName();
+    if (isEndedByAdministrator(name)) {
+        if (error)
+            *error = connectionError(ConnectionState::EndedByAdministrator, QSqlError());
+        return false;
+    }
     if (Transaction::isOpen(db)) {
         if (error)
             *error = connectionError(ConnectionState::Lost, db.lastError());
         return false;
     }
     const QString lost = wordsOf(db.lastError());
+    EndedSessions::SessionOrigin lostSession;
+    {
+        QMutexLocker lock(&depthsLock());
+        lostSession = origins().value(name);
+    }
     // the statements went with the old session; a new one may even reuse its address
     ForgetCachedStatements(db);
     db.close();
     bool opened = db.open();
     QSqlError unset;
+    // a session the terminal list ended is not replaced: the new one only
+    // reads whether a mark names the lost one (one that cannot read it is
+    // no session to go on with either)
+    if (opened && lostSession.isKnown()) {
+        if (EndedSessions::TakeMark(db, lostSession, &unset)) {
+            endStation(db, lost);
+            if (error)
+                *error = connectionError(ConnectionState::EndedByAdministrator, QSqlError());
+            return false;
+        }
+        if (unset.isValid()) {
+            db.close();
+            opened = false;
+        }
+    }
     // the new session keeps the workstation's zone and works for the
     // login's operator as the lost one did; one that cannot is no session
     // to read on (a report would count the whole company)
@@ -441,6 +535,8 @@ bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
         db.close();
         opened = false;
     }
+    if (opened)
+        RememberSession(db);
     {
         QMutexLocker lock(&depthsLock());
         if (opened)
@@ -477,6 +573,8 @@ QString ConnectionFailureText(const QSqlError& error)
 {
     if (!IsConnectionFailure(error))
         return {};
+    if (error.nativeErrorCode() == ConnectionState::EndedByAdministrator)
+        return EndedSessions::StationEndedText;
     if (error.nativeErrorCode() == ConnectionState::CommitUnknown)
         return QStringLiteral("保存时与数据库服务器的连接断开，无法确定本次操作是否已保存，请重新查询核对后再操作！");
     return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！请检查网络连接后再操作一次。");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EndedSessions.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -69,6 +71,7 @@ inline const QString Lost = QStringLiteral("08006");             // lost; nothin
 inline const QString Unreachable = QStringLiteral("08001");      // lost, and it could not be opened again
 inline const QString CommitUnknown = QStringLiteral("08007");    // lost while committing: saved or not, unknown
 inline const QString NotOpen = QStringLiteral("08003");          // closed, or never opened
+inline const QString EndedByAdministrator = QStringLiteral("08004"); // ended from the terminal list: never opened again
 } // namespace ConnectionState
 
 // True when the connection was open and its session has since been lost.
@@ -79,8 +82,27 @@ bool IsConnectionLost(const QSqlDatabase& db);
 // it is: true when it is open).  Refused while a guard is open on it: that
 // guard's transaction died with the old session, and its step must fail
 // whole first.  The loss and the outcome go to the error log.  False, with
-// an Unreachable error, when the server cannot be reached.
+// an Unreachable error, when the server cannot be reached.  A connection
+// whose lost session the terminal list ended (core/EndedSessions.h) is
+// closed on the new session and never opened again in this run: false,
+// with an EndedByAdministrator error, now and at every later call.
 bool ReopenLostConnection(QSqlDatabase db, QSqlError* error = nullptr);
+
+// A further session of the workstation (a list's own reading connection,
+// whose origin it read) was lost: when a mark names it, the workstation is
+// ended as the loss of `db`'s own session would end it (closed, never
+// opened again in this run).  True when the workstation is ended.
+bool EndedWithSession(QSqlDatabase db, const EndedSessions::SessionOrigin& lost);
+
+// Notes which session `db` holds now, so that its loss can be told from an
+// end the terminal list ordered.  Called when the connection is opened;
+// ReopenLostConnection notes the new session itself.
+void RememberSession(const QSqlDatabase& db);
+
+// The error of an action that needs `db` and found its session lost, in the
+// engine's terms: EndedByAdministrator on a workstation the terminal list
+// ended, else Lost; `met` gives the database's words.
+QSqlError LostConnectionError(const QSqlDatabase& db, const QSqlError& met);
 
 // After a read failed on `db`: whether it may be sent once more, on a new
 // session.  True when the read found the connection lost (a session dropped
@@ -96,7 +118,8 @@ bool IsConnectionFailure(const QSqlError& error);
 // What to tell the user of a step that failed with `error`: that the
 // connection was lost and the step was not saved (or, lost while
 // committing, that whether it was saved is unknown); empty for any other
-// error.
+// error.  A workstation the terminal list ended is told so and to start the
+// program again.
 QString ConnectionFailureText(const QSqlError& error);
 // The same for any failed step: the lost connection's text, else the
 // database's own words (a refusing trigger's message, a constraint), else

@@ -1,5 +1,6 @@
 #include "shell/TerminalService.h"
 
+#include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
@@ -15,33 +16,99 @@ QString applicationPrefix()
 
 QString listStatement()
 {
+    // The server hides the type (and the start) of another role's session:
+    // such a session of the program is listed too, without its 登录时间.
+    // Background processes never carry the program's name.
     return QStringLiteral(
         "select pid as spid, substr(application_name, char_length(?) + 1) as hostName, "
         "backend_start as login_time from pg_stat_activity "
-        "where datname = current_database() and backend_type = 'client backend' "
+        "where datname = current_database() and coalesce(backend_type, 'client backend') = 'client backend' "
         "and left(application_name, char_length(?)) = ? "
         "order by backend_start, pid");
 }
 
+namespace {
+// A session of this program on this database other than the caller's own:
+// three bound values (bindSession), the process id and the prefix twice.
+constexpr char OtherSessionOfOurs[] =
+    "pid = ? and pid <> pg_backend_pid() and datname = current_database() "
+    "and left(application_name, char_length(?)) = ?";
+
+// How long an ended workstation's mark waits for it: one that has not looked
+// by then was stopped, and its pid was long given to others.
+constexpr char MarksKept[] = "30 days";
+
+void bindSession(QSqlQuery& q, int pid)
+{
+    AddBindValue(q, pid);
+    AddBindValue(q, applicationPrefix());
+    AddBindValue(q, applicationPrefix());
+}
+
+// Commits the mark that keeps the workstation from opening the session again
+// (core/EndedSessions.h); -1 when `pid` is not another session of ours.
+int writeMark(QSqlDatabase db, int pid, QSqlError* error)
+{
+    int mark = -1;
+    RunInTransaction(
+        db,
+        [&](QSqlError& e) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("delete from EndedSession where EndedAt < clock_timestamp() - interval '%1'")
+                            .arg(QLatin1String(MarksKept)))) {
+                e = q.lastError();
+                return false;
+            }
+            q.prepare(QStringLiteral("insert into EndedSession (Pid, HostName) "
+                                     "select pid, substr(application_name, char_length(?) + 1) "
+                                     "from pg_stat_activity where %1 returning MarkID")
+                          .arg(QLatin1String(OtherSessionOfOurs)));
+            AddBindValue(q, applicationPrefix());
+            bindSession(q, pid);
+            if (!q.exec()) {
+                e = q.lastError();
+                return false;
+            }
+            mark = q.next() ? q.value(0).toInt() : -1;
+            return true;
+        },
+        error);
+    return mark;
+}
+} // namespace
+
 EndOutcome end(QSqlDatabase db, int pid, QSqlError* error)
 {
+    QSqlError failure;
+    const int mark = writeMark(db, pid, &failure);
+    if (mark < 0) {
+        if (error)
+            *error = failure;
+        return failure.isValid() ? EndOutcome::Failed : EndOutcome::Refused;
+    }
     // The same statement checks that the session is still one of ours here,
     // so a reused process id of another program is never ended; it waits for
     // the session to go, so a list read next no longer shows it.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "select pg_terminate_backend(pid, 3000) from pg_stat_activity "
-        "where pid = ? and pid <> pg_backend_pid() and datname = current_database() "
-        "and left(application_name, char_length(?)) = ?"));
-    AddBindValue(q, pid);
-    AddBindValue(q, applicationPrefix());
-    AddBindValue(q, applicationPrefix());
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError();
-        return EndOutcome::Failed;
-    }
-    return q.next() && q.value(0).toBool() ? EndOutcome::Ended : EndOutcome::Refused;
+    q.prepare(QStringLiteral("select pg_terminate_backend(pid, 3000) from pg_stat_activity where %1")
+                  .arg(QLatin1String(OtherSessionOfOurs)));
+    bindSession(q, pid);
+    const bool ran = q.exec();
+    if (ran && q.next() && q.value(0).toBool())
+        return EndOutcome::Ended;
+    // not ended: the session goes on, and no mark may stop it after a later loss
+    const QSqlError refusal = q.lastError();
+    QSqlQuery unmark(db);
+    unmark.prepare(QStringLiteral("delete from EndedSession where MarkID = ?"));
+    AddBindValue(unmark, mark);
+    if (!unmark.exec())
+        LogIgnoredError(unmark.lastError(), QStringLiteral("TerminalSessions.end"), unmark.lastQuery());
+    // a superuser's session: the server refuses to end it
+    if (ran || refusal.nativeErrorCode() == QLatin1String("42501"))
+        return EndOutcome::Refused;
+    if (error)
+        *error = refusal;
+    return EndOutcome::Failed;
 }
 
 } // namespace TerminalSessions

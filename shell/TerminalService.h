@@ -12,14 +12,18 @@ namespace TerminalSessions {
 // application_name.
 QString applicationPrefix();
 
-// This program's sessions on the current database, oldest first: spid (the
-// server process), hostName (the computer name), login_time.  One bound
-// value: the prefix.
+// This program's sessions on the current database of any role, oldest
+// first: spid (the server process), hostName (the computer name),
+// login_time (empty for another role's session, whose start the server
+// hides).  Three bound values: the prefix.
 QString listStatement();
 
 enum class EndOutcome { Ended, Refused, Failed };
-// Ends a session of this program on this database.  The own session, a
-// session of another program or database, or one already gone is refused.
+// Ends a session of this program on this database, for good: a mark naming
+// it is committed first, so its workstation opens no new session
+// (core/EndedSessions.h), and removed again when the session is not ended.
+// The own session, a session of another program or database, one already
+// gone, and one the server will not end (a superuser's) are refused.
 EndOutcome end(QSqlDatabase db, int pid, QSqlError* error);
 
 } // namespace TerminalSessions

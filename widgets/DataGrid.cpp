@@ -455,14 +455,18 @@ DataGrid::Opened DataGrid::endReading(bool tell)
     m_model->clearRows();
     m_knownBytes = -1;
     const bool lost = done->reader->connectionLost();
+    // the terminal list ending the reading's session ends the workstation
+    const bool ended = lost && EndedWithSession(DM_data->db(), done->reader->sessionOrigin());
     // a list is a read: one whose connection went is read again, once, on a new one
-    if (lost && done->attempt == 0) {
+    if (lost && !ended && done->attempt == 0) {
         LogIgnoredError(reading.error, QStringLiteral("DataGrid.read"), done->sql);
         if (beginReading(done->sql, done->values, done->timeoutSeconds, 1))
             return Opened::Reading;
     }
     m_lastError = reading.error;
-    if (lost) {
+    if (ended) {
+        m_readingFailure = EndedSessions::StationEndedText;
+    } else if (lost) {
         m_readingFailure = QStringLiteral("与数据库服务器的连接两次断开，列表没有读完，请重新查询！");
     } else if (IsConnectionFailure(reading.error)) {
         // what could not be had, and the server's own words for why

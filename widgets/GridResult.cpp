@@ -929,6 +929,7 @@ struct GridReader::State
     PGcancel* cancel = nullptr;                // while the worker's connection is open
     QSqlError ownError;                        // its failure, taken before the connection closed
     bool lost = false;                         // its connection went half-way
+    EndedSessions::SessionOrigin origin;       // its connection's session, once set up
 
     bool ownConnection() const { return wake >= 0; }
     void join()
@@ -1134,6 +1135,11 @@ bool GridReader::connectionLost() const
     return m_state->ownConnection() && isDone() && m_state->lost;
 }
 
+EndedSessions::SessionOrigin GridReader::sessionOrigin() const
+{
+    return m_state->ownConnection() && isDone() ? m_state->origin : EndedSessions::SessionOrigin{};
+}
+
 bool GridReader::openOwnConnection()
 {
     State& s = *m_state;
@@ -1189,6 +1195,11 @@ bool GridReader::openOwnConnection()
                                QSqlError::ConnectionError, ConnectionState::Unreachable);
         return false;
     }
+    // what names the session, should the terminal list end it (core/EndedSessions.h)
+    PGresult* origin = PQexec(connection, EndedSessions::OriginSql);
+    if (PQresultStatus(origin) == PGRES_TUPLES_OK && PQntuples(origin) == 1)
+        s.origin = {std::atoi(PQgetvalue(origin, 0, 0)), std::atoll(PQgetvalue(origin, 0, 1))};
+    PQclear(origin);
     return true;
 }
 

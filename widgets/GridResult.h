@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EndedSessions.h"
+
 #include <QMetaType>
 #include <QSqlError>
 #include <QString>
@@ -171,6 +173,9 @@ public:
     // A reading on a connection of its own that failed because of that
     // connection: it could not be opened or set up, or it went half-way.
     bool connectionLost() const;
+    // The session of a reading on a connection of its own, once done
+    // (unknown when it was never set up).
+    EndedSessions::SessionOrigin sessionOrigin() const;
     // The rows so far, growing while the reading runs; null before the first.
     std::shared_ptr<const GridResult> rowsSoFar() const;
     // The outcome, once done.

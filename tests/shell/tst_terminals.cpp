@@ -28,15 +28,16 @@ private:
 
     QSqlDatabase db() { return session->dm().db(); }
     void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
-    // A further connection to the test database under an application name.
-    QSqlDatabase connectAs(const QString& connectionName, const QString& applicationName)
+    // A further connection to the test database under an application name,
+    // of the program's role or another.
+    QSqlDatabase connectAs(const QString& connectionName, const QString& applicationName, const QString& role = {})
     {
         const ConnectionSettings s = session->database().settings();
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
         other.setHostName(s.host);
         other.setPort(s.port);
         other.setDatabaseName(s.database);
-        other.setUserName(s.user);
+        other.setUserName(role.isEmpty() ? s.user : role);
         other.setConnectOptions(QStringLiteral("application_name=") + applicationName);
         other.open();
         return other;
@@ -87,6 +88,7 @@ private slots:
         session->dm().RightDelete = true;
         session->dm().RightExport = true;
         exec(QStringLiteral("delete from UserSysOk"));
+        exec(QStringLiteral("delete from EndedSession"));
     }
 
     // Only this program's sessions on this database, with the computer name.
@@ -134,6 +136,7 @@ private slots:
             QCOMPARE(messages.texts(), (QStringList{QStringLiteral("您是否确定要删除该用户的登录信息？"),
                                                     QStringLiteral("删除出错(不能删除自己)!")}));
             QVERIFY(pidOf(db()) > 0);
+            QCOMPARE(session->count(QStringLiteral("select count(*) from EndedSession")), 0);
 
             // No: nothing happens.
             messages.clear();
@@ -164,38 +167,61 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("other_end"));
     }
 
-    // A list's reading connection is one of the workstation's sessions while
-    // it reads; ending it there stops that reading only: the program's own
-    // session goes on, and the list is read once more on a new connection.
-    void aListsReadingConnectionIsTheWorkstations()
+    // The program's sessions of other roles: the server hides their type
+    // and start, and they are listed with ID and 终端名 all the same.  One
+    // of an ordinary role is ended; a superuser's the server will not end:
+    // the Part's words, and the list read again.
+    void sessionsOfOtherRoles()
     {
-        constexpr int wide = 60000;
-        HeldReading::Holder lock(*session);
-        MessageRecorder messages;
-        HeldReading::StreamedList list;
-        list.list = HeldReading::statement(QStringLiteral("terminal"));
-        list.show();
-        const auto held = [&] { return list.DBGrid1->recordCount() > 0 && lock.waiting() == 1; };
-        list.BtnQuery->click();
-        QTRY_VERIFY_WITH_TIMEOUT(held(), wide);
-        const int reading = lock.waitingPid();
-        const int own = pidOf(db());
-        TFrmZhongduan form;
-        form.show();
-        const int row = rowOfPid(&form, reading);
-        const int ownRow = rowOfPid(&form, own);
-        QVERIFY(row >= 0 && ownRow >= 0);
-        const GridModel* m = form.DBGrid1->gridModel();
-        const int host = m->fieldIndex(QStringLiteral("hostName"));
-        QCOMPARE(m->value(row, host).toString(), m->value(ownRow, host).toString());
+        const QString role = (QStringLiteral("other_") + session->database().name()).toLower();
+        {
+            QSqlDatabase superuser = connectAs(QStringLiteral("super_pc"), QStringLiteral("VelmoracsSoft|SUPERPC"),
+                                               QStringLiteral("postgres"));
+            QVERIFY2(superuser.isOpen(), qPrintable(superuser.lastError().text()));
+            QSqlQuery q(superuser);
+            QVERIFY(q.exec(QStringLiteral("drop role if exists %1").arg(role)));
+            QVERIFY(q.exec(QStringLiteral("create role %1 login nosuperuser").arg(role)));
+            QSqlDatabase clerk = connectAs(QStringLiteral("role_pc"), QStringLiteral("VelmoracsSoft|ROLEPC"), role);
+            QSqlDatabase tool = connectAs(QStringLiteral("role_tool"), QStringLiteral("psql"), role);
+            QVERIFY2(clerk.isOpen() && tool.isOpen(), qPrintable(clerk.lastError().text()));
+            const int clerkPid = pidOf(clerk);
+            const int superPid = pidOf(superuser);
 
-        form.DBGrid1->setCurrentRow(row);
-        QVERIFY(FormDriver::click(&form, "BtnDelete"));
-        QVERIFY(messages.contains(QStringLiteral("删除成功!")));
-        QCOMPARE(pidOf(db()), own);
-        QTRY_VERIFY_WITH_TIMEOUT(held() && lock.waitingPid() != reading, wide);
-        lock.release();
-        QTRY_COMPARE_WITH_TIMEOUT(list.StatusTotal->text(), QStringLiteral("合计：1000条"), wide);
+            MessageRecorder messages;
+            TFrmZhongduan form;
+            form.show();
+            const GridModel* m = form.DBGrid1->gridModel();
+            for (const auto& [pid, host] : {std::pair{clerkPid, "ROLEPC"}, std::pair{superPid, "SUPERPC"}}) {
+                const int row = rowOfPid(&form, pid);
+                QVERIFY(row >= 0);
+                QCOMPARE(m->value(row, m->fieldIndex(QStringLiteral("hostName"))).toString(), QLatin1String(host));
+                QVERIFY(m->value(row, m->fieldIndex(QStringLiteral("login_time"))).isNull());
+            }
+            QCOMPARE(rowOfPid(&form, pidOf(tool)), -1);
+
+            form.DBGrid1->setCurrentRow(rowOfPid(&form, superPid));
+            QVERIFY(FormDriver::click(&form, "BtnDelete"));
+            QCOMPARE(messages.texts(), (QStringList{QStringLiteral("您是否确定要删除该用户的登录信息？"),
+                                                    QStringLiteral("删除出错(不能删除自己)!")}));
+            QVERIFY(rowOfPid(&form, superPid) >= 0);
+            QVERIFY(pidOf(superuser) == superPid);
+            // no mark is left to stop it after a later loss
+            QCOMPARE(session->count(QStringLiteral("select count(*) from EndedSession")), 0);
+
+            messages.clear();
+            form.DBGrid1->setCurrentRow(rowOfPid(&form, clerkPid));
+            QVERIFY(FormDriver::click(&form, "BtnDelete"));
+            QVERIFY(messages.contains(QStringLiteral("删除成功!")));
+            QCOMPARE(rowOfPid(&form, clerkPid), -1);
+            QVERIFY(!QSqlQuery(clerk).exec(QStringLiteral("select 1")));
+
+            clerk.close();
+            tool.close();
+            QVERIFY(q.exec(QStringLiteral("drop role %1").arg(role)));
+            superuser.close();
+        }
+        for (const char* name : {"super_pc", "role_pc", "role_tool"})
+            QSqlDatabase::removeDatabase(QLatin1String(name));
     }
 
     // A session of another program is never ended, even by its process id.
