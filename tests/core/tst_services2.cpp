@@ -3,6 +3,7 @@
 
 #include "core/Common.h"
 #include "core/DataScope.h"
+#include "core/FilterBuilder.h"
 #include "core/ImageCompress.h"
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
@@ -460,6 +461,7 @@ void TestServices2::scopeConditions()
              {DepartScopeCondition("a"), StoreScopeCondition(), GoodsScopeCondition("c"),
               PartnerScopeCondition(PartnerKinds::Any), PartnerScopeCondition(PartnerKinds::Suppliers)})
             QCOMPARE(condition, QStringLiteral(" and 1 = 0"));
+        QCOMPARE(FilterBuilder().ownDocuments(QStringLiteral("a.ZDMan")).conditions().sql, QStringLiteral(" and 1 = 0"));
     }
 
     // Rows without a department stay listed; departments outside the scope do not.
