@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentStep.h"
 #include "core/LibpqConnection.h"
+#include "core/LoginService.h"
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -296,6 +297,18 @@ QSqlDatabase connect(const QString& connectionName, const QString& database)
     if (!db.open())
         QTextStream(stderr) << database << ": " << db.lastError().text() << "\n";
     return db;
+}
+
+bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database, const QString& operatorId)
+{
+    ConnectionSettings settings;
+    settings.host = socketFolder;
+    settings.database = database;
+    settings.user = TestCluster::Role;
+    settings.embedded = false;
+    dm.DataModuleCreate(settings);
+    return dm.db().isOpen()
+           && LoginService::FillLoginState(operatorId, {}) == LoginService::LoginFill::LoggedIn;
 }
 
 bool createDatabase(const QString& name, const QString& from)

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+class TDM_data;
+
 class QSqlQuery;
 struct StepOutcome;
 
@@ -62,6 +64,12 @@ std::optional<Options> parseArguments(const QStringList& arguments, const Usage&
 // The test cluster's socket folder (velmora-db test-cluster-setup <dir>: <dir>/run).
 void setSocketFolder(const QString& folder);
 QSqlDatabase connect(const QString& connectionName, const QString& database);
+
+// The program's connection to `database` logged in as `operatorId` (the
+// master operator by default), as a login makes it: the services read the
+// session's scopes.
+bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database,
+           const QString& operatorId = QStringLiteral("ADMIN"));
 
 // A fresh copy of the template (or of the database `from`, file by file)
 // under `name`; dropDatabase removes it.

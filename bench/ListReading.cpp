@@ -1,8 +1,6 @@
 #include "bench/ListReading.h"
 
 #include "core/DataModule.h"
-#include "core/LoginService.h"
-#include "db/TestCluster.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/QueryListForm.h"
@@ -14,18 +12,6 @@
 #include <memory>
 
 namespace Bench {
-
-bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
-{
-    ConnectionSettings settings;
-    settings.host = socketFolder;
-    settings.database = database;
-    settings.user = TestCluster::Role;
-    settings.embedded = false;
-    dm.DataModuleCreate(settings);
-    return dm.db().isOpen()
-           && LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) == LoginService::LoginFill::LoggedIn;
-}
 
 namespace {
 // The medians of `rounds` (or more) timings of ours and of the bare reading of

@@ -13,10 +13,6 @@ class TFrmQueryList;
 
 namespace Bench {
 
-// The program's connection to `database` logged in as the master operator,
-// as a login makes it.
-bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database);
-
 // A list read as its grid reads it (DataGrid::open: the statement run in one
 // round trip, the rows into the grid's model, the display formats set) against the bare reading of the same statement on
 // the same connection (BareConnection: one round trip, the rows kept in

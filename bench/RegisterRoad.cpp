@@ -2,9 +2,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/DataModule.h"
-#include "core/LoginService.h"
 #include "core/Transaction.h"
-#include "db/TestCluster.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/system/SettingsFolder.h"
 
@@ -269,14 +267,7 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
     // the process logged in as the program is: a kind's rules read the
     // operator's scopes (a vehicle record's plate)
     TDM_data dm;
-    ConnectionSettings login;
-    login.host = options->socketFolder();
-    login.database = road.database;
-    login.user = TestCluster::Role;
-    login.embedded = false;
-    dm.DataModuleCreate(login);
-    if (!prepared || !dm.db().isOpen()
-        || LoginService::FillLoginState(road.operatorId, {}) != LoginService::LoginFill::LoggedIn) {
+    if (!prepared || !Bench::logIn(dm, options->socketFolder(), road.database, road.operatorId)) {
         out << "no login of " << road.operatorId << " on " << road.database << "\n";
         Bench::dropDatabase(road.database);
         return 1;

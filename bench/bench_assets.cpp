@@ -13,6 +13,7 @@
 #include "assets/InspectionItems.h"
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
+#include "core/DataModule.h"
 #include "core/RegisterBook.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
@@ -297,6 +298,13 @@ int main(int argc, char** argv)
     const int month = today.month();
     if (!prepare(options->socketFolder(), year, month, out)) {
         out << "the assets could not be made\n";
+        return 1;
+    }
+    // the process logged in as the program is: the inspection's rules read
+    // the operator's scopes (whether the equipment is within them)
+    TDM_data dm;
+    if (!Bench::logIn(dm, options->socketFolder(), BenchDatabase)) {
+        out << "no login on " << BenchDatabase << "\n";
         return 1;
     }
 

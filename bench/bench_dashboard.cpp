@@ -15,8 +15,6 @@
 #include "bench/StockData.h"
 #include "core/Dashboard.h"
 #include "core/DataModule.h"
-#include "core/LoginService.h"
-#include "db/TestCluster.h"
 #include "shell/UntMain.h"
 
 #include <QApplication>
@@ -147,14 +145,7 @@ std::optional<Measured> measure(const QString& socketFolder, const QString& data
                                 int rounds)
 {
     TDM_data dm;
-    ConnectionSettings settings;
-    settings.host = socketFolder;
-    settings.database = database;
-    settings.user = TestCluster::Role;
-    settings.embedded = false;
-    dm.DataModuleCreate(settings);
-    if (!dm.db().isOpen()
-        || LoginService::FillLoginState(operatorId, {}) != LoginService::LoginFill::LoggedIn)
+    if (!Bench::logIn(dm, socketFolder, database, operatorId))
         return std::nullopt;
     // The tables' pages are read once beforehand on a connection of its
     // own, so that both first refreshes find them where a working server

@@ -35,11 +35,14 @@ int main(int argc, char** argv)
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
         return exitCode;
-    StockDataSize size;
-    size.goods = options->number(1, 10000);
-    size.partners = 1;
-    size.stores = 1;
-    size.documents = 0;
+    // the goods alone: every other record of the generated company one of
+    // its kind (the list reads none of them; they only took minutes to make)
+    StockDataSize size{.goods = options->number(1, 10000), .partners = 1, .stores = 1, .documents = 0, .orders = 1,
+                       .settings = 1, .vouchers = 1, .customers = 1, .memberTransactions = 1, .smsMessages = 1,
+                       .productionOrders = 1, .blacklist = 1, .complaints = 1, .salesDocuments = 1, .workPlans = 1,
+                       .overtimeLeave = 1, .officeRecords = 1, .recruitments = 1, .officeRegisters = 1,
+                       .serviceOrders = 1, .journalRows = 1, .accountDocuments = 1, .vehicles = 1,
+                       .vehicleRecords = 1};
     // an even number of alternating rounds, made even here so that what the
     // runs prepare is made for every round
     const int rounds = Bench::evenRounds(options->number(2, 7));

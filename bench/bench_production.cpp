@@ -20,6 +20,7 @@
 // writing its order's dates) through the register's rules against the bare
 // writes, with the statements of each.
 #include "bench/BenchSupport.h"
+#include "core/DataModule.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -58,15 +59,18 @@ constexpr int BankAccount = 902;
 constexpr int SafetyOrders = 64;
 
 
-// Stores, goods, a store partner, a supplier, a person, an approved
+// Stores, goods in a catalog node (a goods item without one is in no
+// operator's scope), a store partner, a supplier, a person, an approved
 // production plan and a quotation of every goods item.
 bool prepareCompany(QSqlDatabase& db)
 {
     return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) overriding system value "
                                    "select s, '库' || s, 0 from generate_series(1, %1) s").arg(Stores))
-           && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit, BuyPrice) "
+           && exec(db, QStringLiteral("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) overriding system value "
+                                      "values (1, '雕塑', 0, ',1,')"))
+           && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit, BuyPrice, MuluID) "
                                       "overriding system value "
-                                      "select g, 'G' || g, '雕像' || g, '件', 10 from generate_series(1, %1) g").arg(Goods))
+                                      "select g, 'G' || g, '雕像' || g, '件', 10, 1 from generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
                                       "overriding system value values (1, 'C1', '城市门店', 1), "
                                       "(2, 'C2', '石材加工厂', 0)"))
@@ -1149,7 +1153,11 @@ int main(int argc, char** argv)
         prepared = prepareCompany(db);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_production_setup"));
-    if (!prepared) {
+    // the process logged in as the program is: the record's rules read the
+    // operator's scopes (whether a save may link its plan)
+    TDM_data dm;
+    if (!prepared || !Bench::logIn(dm, options->socketFolder(), BenchDatabase)) {
+        out << "no login on " << BenchDatabase << "\n";
         Bench::dropDatabase(BenchDatabase);
         return 1;
     }

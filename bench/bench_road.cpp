@@ -22,6 +22,7 @@
 // With the statements each road sends.
 #include "bench/BareRoad.h"
 #include "bench/BenchSupport.h"
+#include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/system/SettingsFolder.h"
@@ -412,7 +413,11 @@ int main(int argc, char** argv)
         prepared = prepareCompany(db);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_road_setup"));
-    if (!prepared) {
+    // the process logged in as the program is: the services read the
+    // operator's scopes (whether a save may link its order or plan)
+    TDM_data dm;
+    if (!prepared || !Bench::logIn(dm, options->socketFolder(), BenchDatabase)) {
+        out << "no login on " << BenchDatabase << "\n";
         Bench::dropDatabase(BenchDatabase);
         return 1;
     }

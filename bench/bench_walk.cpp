@@ -7,8 +7,6 @@
 #include "app/EveryTarget.h"
 #include "bench/BenchSupport.h"
 #include "core/DataModule.h"
-#include "core/LoginService.h"
-#include "db/TestCluster.h"
 #include "platform/system/SettingsFolder.h"
 #include "tests/support/BusinessWalk.h"
 
@@ -39,13 +37,7 @@ BusinessWalk::Result walkOne(const QString& socketFolder, quint64 seed, int step
     QSqlDatabase::removeDatabase(QStringLiteral("bench_walk_setup"));
     if (result.book.isEmpty()) {
         TDM_data dm;
-        ConnectionSettings login;
-        login.host = socketFolder;
-        login.database = Company;
-        login.user = TestCluster::Role;
-        login.embedded = false;
-        dm.DataModuleCreate(login);
-        if (!dm.db().isOpen() || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
+        if (!Bench::logIn(dm, socketFolder, Company)) {
             result.book = QStringLiteral("no login on the company");
         } else {
             const QStringList names{QStringLiteral("bench_walk_1"), QStringLiteral("bench_walk_2")};

@@ -6,6 +6,14 @@ namespace {
 // Fails closed: a list without a scope text shows nothing.
 const QString NothingListed = QStringLiteral(" and 1 = 0");
 
+// The operator's filter text of that name; with no one logged in (a caller
+// without a session) none, which lists nothing.
+const QString& sessionFilter(QString TDM_data::*filter)
+{
+    static const QString None;
+    return DM_data ? DM_data->*filter : None;
+}
+
 QString prefix(const QString& alias)
 {
     return alias.isEmpty() ? QString() : alias + QLatin1Char('.');
@@ -24,31 +32,32 @@ QString ScopeCondition(const QString& filter, const QString& alias)
 
 QString GoodsScopeCondition(const QString& alias)
 {
-    if (DM_data->GoodsScope.isEmpty())
+    const QString& scope = sessionFilter(&TDM_data::GoodsScope);
+    if (scope.isEmpty())
         return NothingListed;
-    return QStringLiteral(" and ") + prefix(alias) + DM_data->GoodsScope;
+    return QStringLiteral(" and ") + prefix(alias) + scope;
 }
 
 const QString& PartnerScope(PartnerKinds kinds)
 {
     switch (kinds) {
-    case PartnerKinds::Suppliers: return DM_data->PartnerScopeSupplier;
-    case PartnerKinds::Stores: return DM_data->PartnerScopeStore;
-    case PartnerKinds::SuppliersAndStores: return DM_data->PartnerScope01;
-    case PartnerKinds::NonSuppliers: return DM_data->PartnerScopeNonSupplier;
+    case PartnerKinds::Suppliers: return sessionFilter(&TDM_data::PartnerScopeSupplier);
+    case PartnerKinds::Stores: return sessionFilter(&TDM_data::PartnerScopeStore);
+    case PartnerKinds::SuppliersAndStores: return sessionFilter(&TDM_data::PartnerScope01);
+    case PartnerKinds::NonSuppliers: return sessionFilter(&TDM_data::PartnerScopeNonSupplier);
     case PartnerKinds::Any: break;
     }
-    return DM_data->PartnerScopeAll;
+    return sessionFilter(&TDM_data::PartnerScopeAll);
 }
 
 QString DepartScopeCondition(const QString& alias)
 {
-    return ScopeCondition(DM_data->DepartScope, alias);
+    return ScopeCondition(sessionFilter(&TDM_data::DepartScope), alias);
 }
 
 QString StoreScopeCondition(const QString& alias)
 {
-    return ScopeCondition(DM_data->StoreScope, alias);
+    return ScopeCondition(sessionFilter(&TDM_data::StoreScope), alias);
 }
 
 QString PartnerScopeCondition(PartnerKinds kinds, const QString& alias)

@@ -129,6 +129,9 @@ FilterBuilder& FilterBuilder::goodsScope(const QString& alias)
 
 FilterBuilder& FilterBuilder::ownDocuments(const QString& column)
 {
+    // with no one logged in no document is anyone's own: nothing listed
+    if (!DM_data)
+        return add(ScopeCondition({}));
     if (DM_data->RightOwnOnly)
         add(And + column + QStringLiteral(" = ?"), {DM_data->LoginUserID});
     return *this;

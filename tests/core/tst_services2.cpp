@@ -3,6 +3,7 @@
 
 #include "core/Common.h"
 #include "core/DataScope.h"
+#include "core/FilterBuilder.h"
 #include "core/ImageCompress.h"
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
@@ -30,6 +31,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -451,6 +453,16 @@ void TestServices2::scopeConditions()
     QCOMPARE(StoreScopeCondition("b"), QStringLiteral(" and (b.StoreID IN (2) or b.StoreID is null)"));
     QVERIFY(GoodsScopeCondition("c").startsWith(" and c.MuluID in ("));
     QCOMPARE(ScopeCondition(QString()), QStringLiteral(" and 1 = 0"));
+    {
+        // a caller without a session (no one logged in) lists nothing
+        TDM_data* const session = std::exchange(DM_data, nullptr);
+        const auto restore = qScopeGuard([session] { DM_data = session; });
+        for (const QString& condition :
+             {DepartScopeCondition("a"), StoreScopeCondition(), GoodsScopeCondition("c"),
+              PartnerScopeCondition(PartnerKinds::Any), PartnerScopeCondition(PartnerKinds::Suppliers)})
+            QCOMPARE(condition, QStringLiteral(" and 1 = 0"));
+        QCOMPARE(FilterBuilder().ownDocuments(QStringLiteral("a.ZDMan")).conditions().sql, QStringLiteral(" and 1 = 0"));
+    }
 
     // Rows without a department stay listed; departments outside the scope do not.
     QVERIFY(m_session->addOperator("nodept", "无部门", "x"));
