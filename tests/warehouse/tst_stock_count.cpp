@@ -1048,7 +1048,8 @@ private slots:
         QCOMPARE(m->recordCount(), 1);
 
         // a store typed over the pick, 查询 pressed without leaving the box:
-        // the store it names; a name no store bears is refused, nothing read
+        // the store it names; a name no store bears is refused, nothing read,
+        // and the counts of the store before go with it
         MessageRecorder messages;
         list->CMBStore->setEditText(QString());
         list->CMBStore->setFocus();
@@ -1062,7 +1063,7 @@ private slots:
         QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("没有叫此名字的库房，请从列表中选择!")});
         QCOMPARE(list->CMBStore->currentText(), QString());
-        QCOMPARE(row(0), QStringLiteral("二号库|管理员|只盘点"));
+        QCOMPARE(m->recordCount(), 0);
     }
 
     // The opening record: made on first call with every enabled goods item in
