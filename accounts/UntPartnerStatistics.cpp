@@ -297,8 +297,15 @@ PartnerStatsFilter TFrmPartnerStatistics::filter() const
 void TFrmPartnerStatistics::BtnChaxunClick()
 {
     // a button clicked by its key takes no focus: the boxes typed are resolved as leaving them would
-    if (!ResolveTypedBoxes(this))
+    // a refused box stands emptied: the rows of what it chose before go
+    if (!ResolveTypedBoxes(this)) {
+        RzDBGrid1->gridModel()->clearRows();
+        RzDBGrid2->gridModel()->clearRows();
+        Toolbar->setExportEnabled(false);
+        showTotals();
+        updateRowButtons();
         return;
+    }
     const PartnerStatsFilter f = filter();
     const SqlCondition detail = PartnerStatistics::detailStatement(m_twin, f);
     const SqlCondition summary = PartnerStatistics::summaryStatement(m_twin, f);

@@ -287,10 +287,14 @@ void TFrmSettlement::closeList()
 
 void TFrmSettlement::BtnChaxunClick()
 {
-    // a button clicked by its key takes no focus: the partner typed is resolved as leaving it would
-    if (!ResolveTypedCombo(CMBClientID))
+    // a button clicked by its key takes no focus: the partner typed is resolved as leaving it would;
+    // a partner refused stands emptied over no documents of another
+    if (!ResolveTypedCombo(CMBClientID)) {
+        closeList();
         return;
+    }
     const int partner = ComboSelectedID(CMBClientID);
+    m_listedPartner = partner > 0 ? CMBClientID->currentText() : QString();
     RzDBGrid1->setQuietErrors(false);
     m_listed = RzDBGrid1->open(Settlements::listSql(m_twin, partner > 0),
                                Settlements::listValues(InOutDate1->date(), InOutDate2->date(), partner), 300);
@@ -424,6 +428,8 @@ void TFrmSettlement::RzToolButton1Click()
     if (!in.advance)
         UpdateSelectedTotal();
     m_savedAmount = in.advance ? in.amountText : m_selected.toString(4);
+    // the documents settled are those the 查询 listed, whatever the box shows since
+    m_savedPartner = !in.advance ? m_listedPartner : in.clientId > 0 ? CMBClientID->currentText() : QString();
     if (AskYesNo(QStringLiteral("保存成功是否打印单据?")) == IDYES)
         PrintSettlement();
     write_sys_log(operatorId, caption(), m_twin.logPrefix + m_code);
@@ -441,7 +447,7 @@ void TFrmSettlement::PrintSettlement()
     note.code = m_code;
     note.amountText = m_savedAmount;
     note.sellManName = SellMan->currentText();
-    note.partnerName = ComboSelectedID(CMBClientID) > 0 ? CMBClientID->currentText() : QString();
+    note.partnerName = m_savedPartner;
     note.operatorName = DM_data->LoginUserName;
     RenderedReport report;
     try {

@@ -93,6 +93,8 @@ private:
     Decimal4 m_selected;
     QString m_code;
     QString m_savedAmount;   // the note's amount text
+    QString m_listedPartner; // the partner box's text at the 查询 listed; empty: none chosen
+    QString m_savedPartner;  // the note's partner: the one listed, or the advance's
     RequiredListGuard m_required;
 };
 

@@ -177,8 +177,14 @@ void TFrmHuifangList::showTotal()
 
 void TFrmHuifangList::QueryClick()
 {
-    if (!Panel->resolveTypedBoxes())
+    // a refused box stands emptied: the rows of what it chose before go
+    if (!Panel->resolveTypedBoxes()) {
+        DBGrid1->gridModel()->clearRows();
+        DBGrid2->gridModel()->clearRows();
+        BtnFollowUp->setEnabled(false);
+        showTotal();
         return;
+    }
     queryCustomers();
     const SqlCondition followUps = FollowUp::followUpsStatement(filter());
     DBGrid2->open(followUps.sql, followUps.values);

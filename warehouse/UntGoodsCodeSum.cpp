@@ -165,8 +165,12 @@ void TFrmGoodsCodeSum::setPerStore(bool perStore)
 
 void TFrmGoodsCodeSum::QueryClick()
 {
-    if (!Panel->resolveTypedBoxes())
+    // a refused box stands emptied: the rows of what it chose before go
+    if (!Panel->resolveTypedBoxes()) {
+        DBGrid1->gridModel()->clearRows();
+        showTotals();
         return;
+    }
     FilterBuilder filters;
     Panel->appendConditions(filters);
     filters.departScope(QStringLiteral("a"))

@@ -236,6 +236,10 @@ void TFrmStorePandian::QueryClick()
     }
     m_pdid = count.pdid;
     if (count.pdid > 0) {
+        m_countStore = CMBStore->currentText();
+        FilterBuilder filters;
+        Panel->appendConditions(filters);
+        m_countLines = StockCounts::linesStatement(m_pdid, filters, CBChanged->isChecked());
         bool posted = count.posted();
         if (!posted) {
             // the lines not yet typed show the store as it stands now
@@ -265,10 +269,7 @@ void TFrmStorePandian::showCount(bool posted)
     DBGrid1->setEditTriggers(posted ? QAbstractItemView::NoEditTriggers
                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                           | QAbstractItemView::AnyKeyPressed);
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    const SqlCondition s = StockCounts::linesStatement(m_pdid, filters, CBChanged->isChecked());
-    DBGrid1->open(s.sql, s.values);
+    DBGrid1->open(m_countLines.sql, m_countLines.values);
 }
 
 bool TFrmStorePandian::saveEdits()
@@ -325,8 +326,8 @@ void TFrmStorePandian::PostClick()
 {
     if (m_pdid <= 0)
         return;
-    // the lines shown after the post are read by the filters as they show
-    if (!DBGrid1->finishEditing() || !Panel->resolveTypedBoxes())
+    // the lines shown after the post are the 查询's, whatever the filters show since
+    if (!DBGrid1->finishEditing())
         return;
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::post(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
@@ -339,7 +340,7 @@ void TFrmStorePandian::PostClick()
         return;
     }
     model->acceptChanges(step.lines);
-    write_sys_log(DM_data->LoginUserID, QStringLiteral("库房盘点"), QStringLiteral("盘盈盘亏:") + CMBStore->currentText());
+    write_sys_log(DM_data->LoginUserID, QStringLiteral("库房盘点"), QStringLiteral("盘盈盘亏:") + m_countStore);
     CountMessage(QStringLiteral("盘盈盘亏成功！"));
     showCount(true);
 }
@@ -389,9 +390,12 @@ void TFrmPandianlist::showEvent(QShowEvent* event)
 
 void TFrmPandianlist::QueryClick()
 {
-    // 查询 takes no focus: the store typed is resolved as leaving it would
-    if (!ResolveTypedCombo(CMBStore))
+    // 查询 takes no focus: the store typed is resolved as leaving it would;
+    // one refused stands emptied over no counts of another store
+    if (!ResolveTypedCombo(CMBStore)) {
+        DBGrid1->gridModel()->clearRows();
         return;
+    }
     const SqlCondition s = StockCounts::historyStatement(std::max(ComboSelectedID(CMBStore), 0));
     DBGrid1->open(s.sql, s.values);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlFilters.h"
 #include "widgets/ModuleForm.h"
 
 #include <functional>
@@ -73,6 +74,10 @@ private:
     void showCount(bool posted);
 
     int m_pdid = 0;
+    // The count the last 查询 found: its store's name and its lines'
+    // statement with that 查询's filters, read again after a post.
+    QString m_countStore;
+    SqlCondition m_countLines;
     bool m_prepared = false;
     std::function<void()> m_history;
 };

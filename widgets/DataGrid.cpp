@@ -314,6 +314,8 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 {
     stopReading();
     QSqlError error;
+    m_lastSql = sql;
+    m_lastValues = values;
     m_lastError = QSqlError();
     m_readingFailure.clear();
     m_abandoned = false;
@@ -358,6 +360,8 @@ DataGrid::Opened DataGrid::openStreamed(const QString& sql, const QVariantList& 
     if (!streamsNow(sql, values))
         return open(sql, values, timeoutSeconds) ? Opened::Read : Opened::Failed;
     stopReading();
+    m_lastSql = sql;
+    m_lastValues = values;
     m_lastError = QSqlError();
     m_readingFailure.clear();
     m_abandoned = false;

@@ -150,6 +150,10 @@ public:
     // The error of the last failed open (the database's message); cleared by
     // an open that succeeds.
     const QSqlError& lastError() const { return m_lastError; }
+    // The statement of the last open or reading, and its values: what the
+    // rows shown were read by (a list's own checks compare it).
+    const QString& lastSql() const { return m_lastSql; }
+    const QVariantList& lastValues() const { return m_lastValues; }
     int recordCount() const;
 
     // Loads the stored layout now (normally done on first show).
@@ -236,6 +240,8 @@ private:
     QVariantList m_knownValues;
     qsizetype m_knownBytes = -1;
     QSqlError m_lastError;
+    QString m_lastSql;
+    QVariantList m_lastValues;
     QString m_readingFailure;
 };
 

@@ -148,11 +148,15 @@ SqlCondition TFrmPendingCheckList::statement() const
 
 void TFrmPendingCheckList::QueryClick()
 {
-    if (!Panel->resolveTypedBoxes())
-        return;
-    const SqlCondition s = statement();
-    DBGrid1->open(s.sql, s.values);
-    m_queried = true;
+    // a refused box stands emptied: the rows of what it chose before go
+    const bool resolved = Panel->resolveTypedBoxes();
+    if (resolved) {
+        const SqlCondition s = statement();
+        DBGrid1->open(s.sql, s.values);
+    } else {
+        DBGrid1->gridModel()->clearRows();
+    }
+    m_queried = resolved;
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(0);
     showLines();

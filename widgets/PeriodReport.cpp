@@ -187,9 +187,14 @@ QString TFrmPeriodReport::exportTitle() const
 
 void TFrmPeriodReport::choiceChanged()
 {
-    DBGrid1->gridModel()->clearRows();
     DBGrid1->applyColumns(gridColumns());
     DBGrid1->setExportTitle(exportTitle());
+    clearResult();
+}
+
+void TFrmPeriodReport::clearResult()
+{
+    DBGrid1->gridModel()->clearRows();
     Toolbar->setExportEnabled(false);
     StatusTotal->setText(QStringLiteral("合计："));
 }
@@ -212,8 +217,11 @@ void TFrmPeriodReport::ClearClick()
 
 void TFrmPeriodReport::QueryClick()
 {
-    if (!Panel->resolveTypedBoxes())
+    // a refused box stands emptied: the rows of what it chose before go
+    if (!Panel->resolveTypedBoxes()) {
+        clearResult();
         return;
+    }
     // a failed statement shows the server's message and leaves the grid empty
     const SqlCondition s = statement();
     const bool opened = DBGrid1->open(s.sql, s.values, ReportQueryTimeout);

@@ -93,6 +93,8 @@ protected:
 
 private:
     void choiceChanged();
+    // No rows, no count and nothing to export until the next 查询.
+    void clearResult();
     QList<GridColumn> gridColumns() const;
 
     PeriodReportConfig m_config;

@@ -184,13 +184,20 @@ void TFrmQueryList::TakeClick()
 void TFrmQueryList::QueryClick()
 {
     // 查询 takes no focus: a box typed into has not been left
-    if (!Panel->resolveTypedBoxes() || !beforeQuery())
+    if (!Panel->resolveTypedBoxes()) {
+        emptyList();
+        return;
+    }
+    if (!beforeQuery())
         return;
     m_queried = true;
     setListToolsOn(true);
-    const SqlCondition s = statement();
+    // the panel is read once, now: the second page read when the rows end
+    // and every re-read of this 查询 take these, not a box changed meanwhile
+    m_query = statement();
+    m_summaryQuery = DBGrid2 ? summaryStatement() : SqlCondition();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
-    switch (DBGrid1->openStreamed(s.sql, s.values, m_config.statementTimeout)) {
+    switch (DBGrid1->openStreamed(m_query.sql, m_query.values, m_config.statementTimeout)) {
     case DataGrid::Opened::Reading:
         // the last list's marks go with its rows
         m_marked.clear();
@@ -207,6 +214,26 @@ void TFrmQueryList::QueryClick()
 
 void TFrmQueryList::finishQuery(bool opened)
 {
+    settleRows(opened);
+    if (!opened && m_config.showDatabaseMessage && DBGrid1->readingFailure().isEmpty()) {
+        const QSqlError& error = DBGrid1->lastError();
+        ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
+}
+
+void TFrmQueryList::emptyList()
+{
+    DBGrid1->stopReading();
+    DBGrid1->gridModel()->clearRows();
+    m_queried = false;
+    m_query = m_summaryQuery = SqlCondition();
+    settleRows(false);
+    // no reading failed: the foot keeps no word of an earlier one
+    StatusSums->clear();
+}
+
+void TFrmQueryList::settleRows(bool opened)
+{
     setListToolsOn(true);
     if (!m_markKey.isEmpty())
         readInitialMarks();
@@ -214,9 +241,9 @@ void TFrmQueryList::finishQuery(bool opened)
         // the second page empty with the first
         DBGrid2->gridModel()->clearRows();
     } else if (DBGrid2) {
-        // the second page under the same conditions
-        const SqlCondition summary = summaryStatement();
-        if (!DBGrid2->open(summary.sql, summary.values, m_config.statementTimeout) && m_config.showDatabaseMessage) {
+        // the second page under the 查询's conditions
+        if (!DBGrid2->open(m_summaryQuery.sql, m_summaryQuery.values, m_config.statementTimeout)
+            && m_config.showDatabaseMessage) {
             const QSqlError& error = DBGrid2->lastError();
             ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
         }
@@ -224,10 +251,6 @@ void TFrmQueryList::finishQuery(bool opened)
     afterQuery(opened);
     // a reading whose connection failed says so at the foot
     StatusSums->setText(opened ? sumsText() : DBGrid1->readingFailure());
-    if (!opened && m_config.showDatabaseMessage && DBGrid1->readingFailure().isEmpty()) {
-        const QSqlError& error = DBGrid1->lastError();
-        ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-    }
     filterRows();
     // a row chosen while the rows came stays current, and the rows where
     // they were scrolled

@@ -82,6 +82,11 @@ public:
     virtual SqlCondition statement() const = 0;
     // The second page's statement with the panel as it stands.
     virtual SqlCondition summaryStatement() const { return {}; }
+    // The statement of the last 查询, taken with its second page's when it
+    // was pressed: what the list shows, sums and reads again belongs to it,
+    // whatever the panel shows since.  Empty before a 查询 and after a
+    // refused one.
+    const SqlCondition& queriedStatement() const { return m_query; }
 
     TQueryFilterPanel* Panel;
     ListToolbar* Toolbar;
@@ -140,7 +145,9 @@ public slots:
 
 protected:
     // Runs when "查询" is clicked, before anything is read: false stops the
-    // query (the member has told why) and leaves the list as it is.
+    // query (the member has told why) and leaves the list as it is.  A box
+    // the panel refuses at "查询" empties the list instead (the box emptied
+    // would stand over rows it no longer chose).
     virtual bool beforeQuery() { return true; }
     // Runs right after "查询" opened the grid (or failed to), before the
     // status line: a member's second page reads its rows here.
@@ -180,9 +187,15 @@ protected:
     void setLowerPart(QWidget* part);
 
 private:
-    // What follows the last row of a 查询 (or its failure): the marks, the
-    // second page, the member's step, the sums and the count.
+    // What follows the last row of a 查询 (or its failure): settleRows, and
+    // a failure's message where the list shows the database's.
     void finishQuery(bool opened);
+    // The list after its rows (or none): the marks, the second page, the
+    // member's step, the sums, the count and the row buttons.
+    void settleRows(bool opened);
+    // A refused 查询: the reading stopped, the list, its second page, marks
+    // and sums empty, and nothing queried.
+    void emptyList();
     // While the list reads, the tools that act on its rows as a whole (the
     // tool bar's but 查询, 关闭, 选中返回 and 退出; the boxes that filter the rows
     // read) are off.
@@ -199,6 +212,7 @@ private:
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
+    SqlCondition m_query, m_summaryQuery;  // the last 查询's pages
     QList<QWidget*> m_rowFilterBoxes;     // boxes whose click filters the rows read
     QList<QPointer<QWidget>> m_toolsOff;  // turned off while the list reads
     bool m_rowRequired = false;

@@ -259,8 +259,11 @@ void TFrmRankingReport::ClearClick()
 
 void TFrmRankingReport::QueryClick()
 {
-    if (!Panel->resolveTypedBoxes())
+    // a refused box stands emptied: the rows of what it chose before go
+    if (!Panel->resolveTypedBoxes()) {
+        clearResult();
         return;
+    }
     // a failed statement shows the server's message and leaves the grid empty
     DataGrid* grid = shownGrid();
     const SqlCondition s = statement();

@@ -132,13 +132,6 @@ bool TFrmRegisterList::eventFilter(QObject* watched, QEvent* event)
     return TFrmQueryList::eventFilter(watched, event);
 }
 
-void TFrmRegisterList::afterQuery(bool opened)
-{
-    Q_UNUSED(opened);
-    if (m_spec.requeryKeepsTotals)
-        m_lastQuery = statement();
-}
-
 QString TFrmRegisterList::enterRemark() const
 {
     return m_spec.enterRemark.isEmpty() ? TFrmQueryList::enterRemark() : m_spec.enterRemark;
@@ -239,13 +232,14 @@ void TFrmRegisterList::openEditor(int key, bool view, bool requery)
 
 void TFrmRegisterList::requery()
 {
-    // a 查询 whose rows still come has no totals to keep yet (its statement
-    // is kept after its last row), and an open here would drop its reading
+    // a 查询 whose rows still come has no totals to keep yet, and an open
+    // here would drop its reading
     if (!m_spec.requeryKeepsTotals || !isQueried() || DBGrid1->isReading()) {
         QueryClick();
         return;
     }
-    DBGrid1->open(m_lastQuery.sql, m_lastQuery.values, config().statementTimeout);
+    // the rows of the 查询 the totals are of, not of the panel as it stands
+    DBGrid1->open(queriedStatement().sql, queriedStatement().values, config().statementTimeout);
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(0);
     updateRowButtons();

@@ -131,7 +131,6 @@ protected:
     QString sumsText() const override { return {}; }
     QString enterRemark() const override;
     QString exitRemark() const override;
-    void afterQuery(bool opened) override;
     // The print of the current row after its output was chosen; the
     // member's own step, or RegisterBook's with its refusal shown.
     virtual void printRow(const PrintOutput& output);
@@ -160,7 +159,6 @@ private:
     int filterGoods(bool left) const;
 
     RegisterSpec m_spec;
-    SqlCondition m_lastQuery;       // the statement of the last 查询
     mutable int m_goods = 0;        // the goods found last
     mutable QString m_goodsCode;    // the code looked up last
     bool m_shownOnce = false;

@@ -527,6 +527,67 @@ private slots:
         f->close();
     }
 
+    // The note names the partner the 查询 listed, whatever the box shows
+    // when the settlement is saved (another partner, none); an advance the
+    // partner it was saved for.
+    void noteNamesThePartnerListed_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another partner picked") << "other";
+        QTest::newRow("box emptied") << "empty";
+        QTest::newRow("advance") << "advance";
+    }
+    void noteNamesThePartnerListed()
+    {
+        QFETCH(QString, change);
+        QVERIFY(session->exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system "
+                              "value values (7, 'MD2', '城西门店', 1) on conflict do nothing"));
+        document(QStringLiteral("A-1"), 1, Customer, QStringLiteral("2026-12-02"), QStringLiteral("100"));
+        document(QStringLiteral("A-2"), 1, Customer, QStringLiteral("2026-12-03"), QStringLiteral("50"));
+        QPointer<TFrmSettlement> f = open(false);
+        ComboSelectID(f->CMBClientID, Customer);
+        QTest::mouseClick(f->BtnChaxun, Qt::LeftButton);
+        QCOMPARE(f->RzDBGrid1->recordCount(), 2);
+        fillHeader(f);
+        if (change == "advance") {
+            f->Danjutype->setCurrentIndex(1);
+            f->Ysmoneys->setText(QStringLiteral("20"));
+        } else {
+            QTest::mouseClick(f->ButtonAll, Qt::LeftButton);
+        }
+        if (change == "other")
+            f->CMBClientID->setCurrentIndex(f->CMBClientID->findText(QStringLiteral("城西门店")));
+        else if (change == "empty")
+            f->CMBClientID->setCurrentIndex(-1);
+        messages->answerNext(IDYES);
+        QTest::mouseClick(f->RzToolButton1, Qt::LeftButton);
+        QCOMPARE(count("select count(*) from ClientYewu where ClientID = ?", {Customer}), change == "advance" ? 1 : 2);
+        auto* preview = f->findChild<ReportPreviewDialog*>();
+        QVERIFY(preview);
+        const QString page = preview->report().pages[0].text();
+        QVERIFY2(page.contains(QStringLiteral("城东门店")) && !page.contains(QStringLiteral("城西门店")), qPrintable(page));
+        preview->close();
+        f->close();
+    }
+
+    // A partner the box refuses at 查询 leaves no documents of the one before.
+    void refusedPartnerEmptiesTheList()
+    {
+        document(QStringLiteral("R-1"), 1, Customer, QStringLiteral("2026-12-02"), QStringLiteral("100"));
+        QPointer<TFrmSettlement> f = open(false);
+        ComboSelectID(f->CMBClientID, Customer);
+        QTest::mouseClick(f->BtnChaxun, Qt::LeftButton);
+        QCOMPARE(f->RzDBGrid1->recordCount(), 1);
+        f->CMBClientID->setFocus();
+        f->CMBClientID->setEditText(QStringLiteral("无此单位"));
+        QTest::mouseClick(f->BtnChaxun, Qt::LeftButton);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("叫此名字")), qPrintable(messages->last().text));
+        QCOMPARE(f->RzDBGrid1->recordCount(), 0);
+        QVERIFY(!f->listOpen());
+        QCOMPARE(f->RzStatusPane1->text(), QStringLiteral("合计：0条"));
+        f->close();
+    }
+
     // 账务管理 > 往来账务 > 应收账款 and 应付账款 open their forms.
     void menuItemsOpen_data()
     {

@@ -7,7 +7,9 @@
 // with a shared name or a name nothing bears typed into a box whose value
 // is an item (an id, a code, a tree node, a dictionary entry; never left),
 // refuses it with words and reads nothing; every window's save so pressed
-// saves nothing.
+// saves nothing.  And every list of the query family, a box of its panel
+// changed right after its 查询, reads its second page and the re-read that
+// keeps its totals by the 查询's own statements.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
@@ -18,11 +20,16 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/WindowWalker.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/RegisterList.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TreeDropDown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QSet>
@@ -278,6 +285,93 @@ class TestPersonNamesakes : public QObject
         }
     }
 
+    // Changes the panel's filter controls one by one until the statement
+    // `pressed` is no longer the panel's: a tick toggled, a date moved, a
+    // text typed, another item chosen.  The control changed; none: null.
+    static QWidget* changeAFilter(TFrmQueryList* list, const SqlCondition& pressed)
+    {
+        QStringList names;
+        for (const FilterControl& f : list->config().filters)
+            names << f.names << f.name;
+        for (const QString& name : std::as_const(names)) {
+            QWidget* w = name.isEmpty() ? nullptr : list->Panel->control(name);
+            if (!w || !w->isEnabled() || !w->isVisibleTo(list))
+                continue;
+            if (auto* tick = qobject_cast<QCheckBox*>(w))
+                tick->click();
+            else if (auto* date = qobject_cast<QDateTimeEdit*>(w))
+                date->setDate(date->date().addDays(-400));
+            else if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->setText(QStringLiteral("0"));
+            else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->count() > 1)
+                combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+            else
+                continue;
+            if (!same(list->statement(), pressed))
+                return w;
+        }
+        return nullptr;
+    }
+
+    static bool same(const SqlCondition& a, const SqlCondition& b) { return a.sql == b.sql && a.values == b.values; }
+    static bool readBy(const DataGrid* grid, const SqlCondition& s)
+    {
+        return same(SqlCondition{grid->lastSql(), grid->lastValues()}, s);
+    }
+
+    // 查询 pressed with the panel as it shows, a filter changed before its
+    // rows end (every reading streamed): the second page, read when they
+    // end, and the re-read after a dialog that keeps the totals are the
+    // 查询's; the export keeps its title.
+    void checkQueryKept(QWidget* window)
+    {
+        auto* list = qobject_cast<TFrmQueryList*>(window);
+        if (!list || !list->BtnQuery->isVisibleTo(list) || !list->BtnQuery->isEnabled())
+            return;
+        const QString form = QString::fromLatin1(window->metaObject()->className());
+        QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
+        if (!list->isQueried())
+            return;
+        const SqlCondition first = list->queriedStatement();
+        const SqlCondition second = list->summaryStatement();
+        const QString title = list->Toolbar->grid()->exportTitle();
+        QWidget* changed = changeAFilter(list, first);
+        if (!changed)
+            return;
+        const QString where = target + QLatin1Char(' ') + form + QStringLiteral(" after ") + changed->objectName();
+        if (!QTest::qWaitFor([list] { return !list->DBGrid1->isReading(); }, 60000)) {
+            failures << where + QStringLiteral(": its rows never ended");
+            return;
+        }
+        // a list that runs 查询 again at the change reads the panel anew, as it should
+        if (!same(first, list->queriedStatement()))
+            return;
+        // a member counts for the classes it derives from too
+        QStringList classes;
+        for (const QMetaObject* m = list->metaObject(); m; m = m->superClass())
+            classes << QString::fromLatin1(m->className());
+        if (list->DBGrid2) {
+            if (!readBy(list->DBGrid2, second))
+                failures << where + QStringLiteral(": the second page read the panel as changed");
+            secondPages.unite(QSet<QString>(classes.begin(), classes.end()));
+        }
+        if (list->Toolbar->grid()->exportTitle() != title)
+            failures << where + QStringLiteral(": the export's title followed the panel");
+        auto* registerList = qobject_cast<TFrmRegisterList*>(list);
+        if (registerList && registerList->spec().requeryKeepsTotals && registerList->BtnAdd->isEnabled()) {
+            registerList->setEditor([](int, bool) {});
+            QTest::mouseClick(registerList->BtnAdd, Qt::LeftButton);
+            if (!readBy(list->DBGrid1, first))
+                failures << where + QStringLiteral(": the re-read after the dialog read the panel as changed");
+            rereads.unite(QSet<QString>(classes.begin(), classes.end()));
+        }
+        kept << form;
+    }
+
+    QSet<QString> kept;         // lists checked after a filter changed
+    QSet<QString> secondPages;  // those of them with a second page
+    QSet<QString> rereads;      // those whose re-read keeps the totals
+
     QSet<QString> listBoxes;  // window class / box, of a window with 查询
     QSet<QString> treeBoxes;  // those of them that are tree boxes
     QSet<QString> refused;    // those that refused a name at 查询
@@ -390,6 +484,35 @@ private slots:
             QVERIFY2(refused.contains(QString::fromLatin1(box)), qPrintable(met));
         QVERIFY2(!treeBoxes.isEmpty(), qPrintable(met));
         QVERIFY2(refused.size() >= 40, qPrintable(met));
+        walker.reset();
+        messages.reset();
+    }
+
+    // Every list of the query family, a filter changed right after its
+    // 查询, reads its second page and the re-read that keeps its totals by
+    // the 查询's statements (a re-read by 查询 again is a new 查询).
+    void everyListReadsByItsQueryAfterAFilterChanged()
+    {
+        failures.clear();
+        kept.clear();
+        secondPages.clear();
+        rereads.clear();
+        // every reading streamed: its rows end after the change
+        DataGrid::setStreamAfterByDefault(0);
+        walkEveryWindow([this](QWidget* w) { checkQueryKept(w); });
+        DataGrid::setStreamAfterByDefault(-1);
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        QVERIFY2(failures.isEmpty(), "lists whose later readings read the panel as changed (listed above)");
+        const QString met = QStringList(secondPages.begin(), secondPages.end()).join(u' ') + QStringLiteral(" | ")
+                            + QStringList(rereads.begin(), rereads.end()).join(u' ') + QStringLiteral(" | ")
+                            + QString::number(kept.size());
+        for (const char* form : {"TFrmWorkKaohe", "TFrmGongziIn", "TFrmCarAnalysis", "TFrmFixedSum",
+                                 "TFrmFixRepWaitPJSum"})
+            QVERIFY2(secondPages.contains(QString::fromLatin1(form)), qPrintable(met));
+        for (const char* form : {"TFrmWorkKaohe", "TFrmVehicleRecordList"})
+            QVERIFY2(rereads.contains(QString::fromLatin1(form)), qPrintable(met));
+        QVERIFY2(kept.size() >= 100, qPrintable(met));
         walker.reset();
         messages.reset();
     }

@@ -8,7 +8,10 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "tests/personnel/ElsewhereApproval.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/HeldReading.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -22,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -31,6 +35,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -273,6 +278,149 @@ private slots:
         list->QueryClick();
         QCOMPARE(list->DBGrid1->recordCount(), 0);
         QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：0条,0条"));
+    }
+
+    // Three hours of 办公室 today (P6), two of 车间 (P7), eight of 办公室
+    // yesterday.
+    void seedOfficeAndWorkshop()
+    {
+        for (int i = 0; i < 3; ++i)
+            addRecord("P6", 0, "1");
+        addRecord("P7", 0, "2", {}, {}, 0, 0, 2);
+        addRecord("P6", 0, "8", {}, {}, 0, 1);
+    }
+    // The list of 办公室 today, queried while the test holds its reading.
+    void heldQueryOfTheOffice(TFrmWorkKaohe& list, HeldReading::TableHold& hold)
+    {
+        QComboBox* depart = panelCombo(list, "CMBDepartID");
+        depart->setCurrentIndex(depart->findText(QStringLiteral("办公室")));
+        list.DBGrid1->setStreamAfter(0);
+        QVERIFY(hold.isHeld());
+        QTest::mouseClick(list.BtnQuery, Qt::LeftButton);
+        QVERIFY(list.DBGrid1->isReading());
+    }
+    static QStringList exported(TFrmWorkKaohe& list, const QString& path)
+    {
+        list.Toolbar->setExportPathProvider([path](const QString&) { return path; });
+        QTest::mouseClick(list.Toolbar->BtnExport, Qt::LeftButton);
+        QStringList rows;
+        auto sheet = SpreadsheetReader::forFile(path);
+        if (!sheet->open(path) || !sheet->readSheet(0))
+            return {sheet->error()};
+        for (int r = 0; r < sheet->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < sheet->columnCount(); ++c)
+                cells << sheet->text(r, c);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    // A filter changed while the rows come (typed and not left, picked, the
+    // date range unticked) leaves the 汇总表, its export, the sums and the
+    // re-read after 修改 on the rows of the 查询 pressed.
+    void readingsBelongToThePressedQuery_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("车间 typed, not left") << "typed";
+        QTest::newRow("车间 picked") << "picked";
+        QTest::newRow("date range unticked") << "unticked";
+    }
+    void readingsBelongToThePressedQuery()
+    {
+        QFETCH(QString, change);
+        seedOfficeAndWorkshop();
+        const QList<int> office = [this] {
+            QList<int> keys;
+            for (const QString& k : text("select string_agg(Recnum::text, ',' order by Recnum) from WorkKaohe "
+                                         "where DepartID = 1 and HourAmount = 1").split(u','))
+                keys << k.toInt();
+            return keys;
+        }();
+        auto list = openList();
+        HeldReading::TableHold hold(*session, QStringLiteral("WorkKaohe"));
+        heldQueryOfTheOffice(*list, hold);
+        if (QTest::currentTestFailed())
+            return;
+        QComboBox* depart = panelCombo(*list, "CMBDepartID");
+        if (change == "typed") {
+            depart->setFocus();
+            FormDriver::commitTyped(depart, QStringLiteral("车间"));
+        } else if (change == "picked") {
+            depart->setCurrentIndex(depart->findText(QStringLiteral("车间")));
+        } else {
+            auto* tick = qobject_cast<QCheckBox*>(list->Panel->control(QStringLiteral("CBZhidan")));
+            QTest::mouseClick(tick, Qt::LeftButton);
+            QVERIFY(!tick->isChecked());
+        }
+        hold.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!list->DBGrid1->isReading(), 60000);
+        QList<int> listed = keysOf(list->DBGrid1);
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, office);
+        QCOMPARE(summaryOf(list->DBGrid2), QStringList{"P6|3|0|3|-|-|0"});
+        QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：3条,1条"));
+        QCOMPARE(list->RzStatusPane3->text(), QStringLiteral("小时：3.00"));
+        QTemporaryDir dir;
+        list->PageControl->setCurrentIndex(1);
+        const QStringList sheet = exported(*list, dir.filePath(QStringLiteral("汇总.xlsx")));
+        QVERIFY2(sheet.join(u'\n').contains(QStringLiteral("张主管")) && !sheet.join(u'\n').contains(QStringLiteral("李工")),
+                 qPrintable(sheet.join(u'\n')));
+        list->PageControl->setCurrentIndex(0);
+        // 修改 of a row, saved: the list read again is the 查询's, its totals kept
+        list->setEditor([this](int key, bool) { session->exec("update WorkKaohe set Notes = '改' where Recnum = ?", {key}); });
+        list->DBGrid1->setCurrentRow(0);
+        QTest::mouseClick(list->BtnModify, Qt::LeftButton);
+        QCOMPARE(count("select count(*) from WorkKaohe where Notes = '改'"), 1);
+        listed = keysOf(list->DBGrid1);
+        std::sort(listed.begin(), listed.end());
+        QCOMPARE(listed, office);
+        QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：3条,1条"));
+        QCOMPARE(summaryOf(list->DBGrid2), QStringList{"P6|3|0|3|-|-|0"});
+    }
+
+    // A 查询 the department box refuses, while the rows come or after they
+    // came, leaves no rows, sums or summary of the department before, and
+    // nothing a re-read would bring back.
+    void refusedQueryEmptiesTheList_data()
+    {
+        QTest::addColumn<bool>("whileReading");
+        QTest::newRow("while the rows come") << true;
+        QTest::newRow("after the rows came") << false;
+    }
+    void refusedQueryEmptiesTheList()
+    {
+        QFETCH(bool, whileReading);
+        seedOfficeAndWorkshop();
+        auto list = openList();
+        HeldReading::TableHold hold(*session, QStringLiteral("WorkKaohe"));
+        heldQueryOfTheOffice(*list, hold);
+        if (QTest::currentTestFailed())
+            return;
+        if (!whileReading) {
+            hold.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!list->DBGrid1->isReading(), 60000);
+            QCOMPARE(list->DBGrid1->recordCount(), 3);
+            QCOMPARE(list->DBGrid2->recordCount(), 1);
+        }
+        QComboBox* depart = panelCombo(*list, "CMBDepartID");
+        depart->setFocus();
+        FormDriver::commitTyped(depart, QStringLiteral("无此部门"));
+        QTest::mouseClick(list->BtnQuery, Qt::LeftButton);
+        QVERIFY2(messages->last().text.contains(QStringLiteral("叫此名字")), qPrintable(messages->last().text));
+        QCOMPARE(depart->currentText(), QString());
+        // the reading before is given up: nothing is left to come
+        QVERIFY(!list->DBGrid1->isReading());
+        hold.release();
+        QCOMPARE(list->DBGrid1->recordCount(), 0);
+        QCOMPARE(list->DBGrid2->recordCount(), 0);
+        QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：0条,0条"));
+        QCOMPARE(list->RzStatusPane3->text(), QStringLiteral("小时：0.00"));
+        QVERIFY(!list->Toolbar->BtnExport->isEnabled());
+        // 新增 reads nothing back: no 查询 stands
+        list->setEditor([this](int, bool) { addRecord("P6", 0, "1"); });
+        QTest::mouseClick(list->BtnAdd, Qt::LeftButton);
+        QCOMPARE(list->DBGrid1->recordCount(), 0);
     }
 
     // 审核 waits for the print; an approval from another connection first

@@ -136,6 +136,31 @@ StreamedList::StreamedList(QWidget* parent) : TFrmQueryList([] {
     DBGrid1->setStreamAfter(0);
 }
 
+TableHold::TableHold(TestSession& session, const QString& table)
+{
+    static int holds = 0;
+    m_name = QStringLiteral("tablehold%1").arg(++holds);
+    m_db = session.database().openConnection(m_name);
+    QSqlQuery hold(m_db);
+    m_held = m_db.transaction()
+             && hold.exec(QStringLiteral("lock table %1 in access exclusive mode").arg(table));
+}
+
+TableHold::~TableHold()
+{
+    release();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void TableHold::release()
+{
+    if (m_held && m_db.isOpen())
+        m_db.rollback();
+    m_held = false;
+}
+
 QString StreamedList::sumsText() const
 {
     return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("amount")));

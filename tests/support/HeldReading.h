@@ -64,6 +64,27 @@ private:
     std::unique_ptr<QTimer> m_safety;
 };
 
+// Holds a table of the test's database locked against every reading, in a
+// transaction of a connection of its own, from its making to release() or
+// its end: a form's own statement over it (read beside the window) waits
+// before its first row for as long as the test says.
+class TableHold
+{
+public:
+    TableHold(TestSession& session, const QString& table);
+    ~TableHold();
+    TableHold(const TableHold&) = delete;
+    TableHold& operator=(const TableHold&) = delete;
+
+    bool isHeld() const { return m_held; }
+    void release();
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_held = false;
+};
+
 // A list of the query family over the test's statement, every reading
 // streamed however soon it ends, its sums over `amount`.
 class StreamedList : public TFrmQueryList

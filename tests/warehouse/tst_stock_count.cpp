@@ -365,6 +365,27 @@ private slots:
                  QStringLiteral("2.1235@5.0000"));
     }
 
+    // 盘盈盘亏 shows the count's lines by the filters of its 查询 and logs
+    // the store counted, whatever the boxes show since.
+    void postKeepsItsQuery()
+    {
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        QVERIFY(FormDriver::setText(form.get(), "SelfCode", QStringLiteral("A1")));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        const QStringList queried = shownRows(form->DBGrid1);
+        QVERIFY(!queried.isEmpty());
+        QVERIFY(FormDriver::setText(form.get(), "SelfCode", QStringLiteral("B")));
+        chooseStore(form->CMBStore, 2);
+        QVERIFY(exec(QStringLiteral("delete from z_sys_log")));
+        QVERIFY(FormDriver::click(form.get(), "BtnPost"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
+        QCOMPARE(shownRows(form->DBGrid1), queried);
+        QCOMPARE(value(QStringLiteral("select string_agg(c_remarks, ';') from z_sys_log where c_menu = '库房盘点'"))
+                     .toString(),
+                 QStringLiteral("盘盈盘亏:一号库"));
+    }
+
     // Posting books what was found against each line's book quantity
     // through kind-3 documents that the rebuild replays to the same figures;
     // a posted count is only viewed.
@@ -1027,7 +1048,8 @@ private slots:
         QCOMPARE(m->recordCount(), 1);
 
         // a store typed over the pick, 查询 pressed without leaving the box:
-        // the store it names; a name no store bears is refused, nothing read
+        // the store it names; a name no store bears is refused, nothing read,
+        // and the counts of the store before go with it
         MessageRecorder messages;
         list->CMBStore->setEditText(QString());
         list->CMBStore->setFocus();
@@ -1041,7 +1063,7 @@ private slots:
         QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("没有叫此名字的库房，请从列表中选择!")});
         QCOMPARE(list->CMBStore->currentText(), QString());
-        QCOMPARE(row(0), QStringLiteral("二号库|管理员|只盘点"));
+        QCOMPARE(m->recordCount(), 0);
     }
 
     // The opening record: made on first call with every enabled goods item in
