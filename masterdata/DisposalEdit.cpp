@@ -16,6 +16,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/PrintOutputChoice.h"
@@ -48,6 +49,12 @@ ItemChooser::ItemChooser(const QString& codeLabel, const QString& infoTitle, QWi
     EdtCarCPH = new QLineEdit(this);
     EdtCarCPH->setObjectName(QStringLiteral("EdtCarCPH"));
     EdtCarCPH->installEventFilter(this);
+    // a save that takes no focus looks a changed code up first, as leaving does
+    SetLeavingRule(EdtCarCPH, [this] {
+        if (EdtCarCPH->text().trimmed() != m_lookedUp)
+            lookUp();
+        return true;
+    });
     BtnPick = PickerButton(QStringLiteral("BtnPick"), this);
     BtnChaxun = new QToolButton(this);
     BtnChaxun->setObjectName(QStringLiteral("BtnChaxun"));
@@ -154,9 +161,8 @@ bool ItemChooser::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // leaving the box looks a changed code up
-        if (event->type() == QEvent::FocusOut && EdtCarCPH->text().trimmed() != m_lookedUp
-            && !QApplication::activePopupWidget())
-            lookUp();
+        if (event->type() == QEvent::FocusOut && !QApplication::activePopupWidget())
+            LeaveInput(EdtCarCPH);
     }
     return QWidget::eventFilter(watched, event);
 }
