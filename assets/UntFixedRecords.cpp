@@ -433,11 +433,11 @@ TFrmFixedRecordEdit::TFrmFixedRecordEdit(TEquipmentRecordType type, QWidget* par
     EdtFixCode->setObjectName(QStringLiteral("FixCode"));
     EdtFixCode->setMaxLength(50);
     EdtFixCode->installEventFilter(this);
-    // a save that takes no focus looks a changed code up first, as leaving does
+    // a save that takes no focus looks a changed code up first, as leaving
+    // does; a code no asset bears stops it with the look-up's one word
     SetLeavingRule(EdtFixCode, [this] {
-        if (!EdtFixCode->isReadOnly() && EdtFixCode->text().trimmed() != m_lookedUp)
-            lookUpAsset(false);
-        return true;
+        const QString code = EdtFixCode->text().trimmed();
+        return EdtFixCode->isReadOnly() || code.isEmpty() || code == m_lookedUp || lookUpAsset(false);
     });
     addField(QStringLiteral("设备编号"), withButton(EdtFixCode, [this] {
                  TFixedListSelect* picker = SelectAsset(EdtFixCode, 450);

@@ -49,12 +49,9 @@ ItemChooser::ItemChooser(const QString& codeLabel, const QString& infoTitle, QWi
     EdtCarCPH = new QLineEdit(this);
     EdtCarCPH->setObjectName(QStringLiteral("EdtCarCPH"));
     EdtCarCPH->installEventFilter(this);
-    // a save that takes no focus looks a changed code up first, as leaving does
-    SetLeavingRule(EdtCarCPH, [this] {
-        if (EdtCarCPH->text().trimmed() != m_lookedUp)
-            lookUp();
-        return true;
-    });
+    // a save that takes no focus looks a changed code up first, as leaving
+    // does; a code that finds nothing stops it with the look-up's one word
+    SetLeavingRule(EdtCarCPH, [this] { return EdtCarCPH->text().trimmed() == m_lookedUp || lookUp(); });
     BtnPick = PickerButton(QStringLiteral("BtnPick"), this);
     BtnChaxun = new QToolButton(this);
     BtnChaxun->setObjectName(QStringLiteral("BtnChaxun"));
@@ -126,16 +123,16 @@ void ItemChooser::clearInfo()
         c->setCurrentIndex(-1);
 }
 
-void ItemChooser::lookUp()
+bool ItemChooser::lookUp()
 {
     const QString code = EdtCarCPH->text().trimmed();
     if (code.isEmpty() || EdtCarCPH->isReadOnly())
-        return;
+        return true;
     m_lookedUp = code;
     const int found = findInUse(code);
     if (found > 0) {
         showItem(found);
-        return;
+        return true;
     }
     // a code that finds nothing leaves no item behind it
     clearItem();
@@ -143,6 +140,7 @@ void ItemChooser::lookUp()
         ShowInfo(ItemDisposal::UnknownCodeText);
     else
         ShowError(readFailedText());
+    return false;
 }
 
 void ItemChooser::pick()
