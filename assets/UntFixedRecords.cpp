@@ -16,6 +16,7 @@
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayout.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
 #include "widgets/QueryFilterPanel.h"
@@ -281,8 +282,14 @@ TFrmFixedRecordList::TFrmFixedRecordList(TEquipmentRecordType type, QWidget* par
         shown.insert(shown.indexOf(BtnCheck) + 1, extra);
         Toolbar->setButtons(shown);
     }
-    if (auto* box = qobject_cast<QLineEdit*>(Panel->control(QStringLiteral("FixCode"))))
+    if (auto* box = qobject_cast<QLineEdit*>(Panel->control(QStringLiteral("FixCode")))) {
         box->installEventFilter(this);
+        // 查询 takes no focus: a code typed is looked up as leaving the box does
+        SetLeavingRule(box, [this] {
+            filterAsset(true);
+            return true;
+        });
+    }
 }
 
 QString TFrmFixedRecordList::logModule() const
@@ -329,7 +336,7 @@ bool TFrmFixedRecordList::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (event->type() == QEvent::FocusOut && !QApplication::activePopupWidget())
-            filterAsset(true);
+            LeaveInput(box);
     }
     return TFrmRegisterList::eventFilter(watched, event);
 }
@@ -428,6 +435,12 @@ TFrmFixedRecordEdit::TFrmFixedRecordEdit(TEquipmentRecordType type, QWidget* par
     EdtFixCode->setObjectName(QStringLiteral("FixCode"));
     EdtFixCode->setMaxLength(50);
     EdtFixCode->installEventFilter(this);
+    // a save that takes no focus looks a changed code up first, as leaving
+    // does; a code no asset bears stops it with the look-up's one word
+    SetLeavingRule(EdtFixCode, [this] {
+        const QString code = EdtFixCode->text().trimmed();
+        return EdtFixCode->isReadOnly() || code.isEmpty() || code == m_lookedUp || lookUpAsset(false);
+    });
     addField(QStringLiteral("设备编号"), withButton(EdtFixCode, [this] {
                  TFixedListSelect* picker = SelectAsset(EdtFixCode, 450);
                  connect(picker, &TDropDownPicker::picked, this, [this] { lookUpAsset(false); });
@@ -651,9 +664,8 @@ bool TFrmFixedRecordEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // leaving the field looks a changed code up
-        if (event->type() == QEvent::FocusOut && EdtFixCode->text().trimmed() != m_lookedUp
-            && !QApplication::activePopupWidget())
-            lookUpAsset(false);
+        if (event->type() == QEvent::FocusOut && !QApplication::activePopupWidget())
+            LeaveInput(EdtFixCode);
     }
     return TFrmRegisterEdit::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include "customers/UntFinSyInfo.h"
 #include "masterdata/Pickers.h"
 #include "widgets/FormSkin.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
@@ -190,7 +191,7 @@ TFrmChongzhiDuihuan::TFrmChongzhiDuihuan(int customerId, int mode, QWidget* pare
     if (exchange) {
         connect(DhGoodsName, &QComboBox::currentIndexChanged, this, &TFrmChongzhiDuihuan::recomputePoints);
         connect(CzMoneys, &QLineEdit::textEdited, this, &TFrmChongzhiDuihuan::recomputePoints);
-        connect(CzMoneys, &QLineEdit::editingFinished, this, [this] {
+        SetEditingFinishedRule(CzMoneys, [this] {
             if (CzMoneys->text().trimmed().isEmpty()) {
                 CzMoneys->setText(QStringLiteral("1"));
                 recomputePoints();

@@ -8,6 +8,7 @@
 #include "masterdata/Pickers.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/EditableGrid.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/MasterEditDialog.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/ScopedCombo.h"
@@ -215,6 +216,8 @@ DeliveryPorterPart::DeliveryPorterPart(QLineEdit* porterage, QWidget* parent)
         if (inGrid(old) && !inGrid(now))
             PorterGridExit();
     });
+    // a save that takes no focus leaves it as well: the fee typed is posted and summed
+    SetLeavingRule(PorterGrid, [this] { return PorterGridExit(); });
 }
 
 void DeliveryPorterPart::setRows(const QList<QStringList>& list)
@@ -281,10 +284,11 @@ void DeliveryPorterPart::DeletePorterClick()
     sumPorterage();
 }
 
-void DeliveryPorterPart::PorterGridExit()
+bool DeliveryPorterPart::PorterGridExit()
 {
-    PorterGrid->finishEditing();
+    const bool posted = PorterGrid->finishEditing();
     sumPorterage();
+    return posted;
 }
 
 void DeliveryPorterPart::load(int delId)

@@ -43,8 +43,9 @@ public:
 public slots:
     void AddPorterClick();
     void DeletePorterClick();
-    // The grid was left: a pending fee edit is taken and the porterage set.
-    void PorterGridExit();
+    // The grid was left: a pending fee edit is taken and the porterage set;
+    // false when the fee typed was refused.
+    bool PorterGridExit();
 
 private:
     void setRows(const QList<QStringList>& rows);  // code, name, fee text
@@ -107,7 +108,7 @@ public:
 public slots:
     void DoneClick();
     void FailedClick();
-    void PorterGridExit() { Porters->PorterGridExit(); }
+    bool PorterGridExit() { return Porters->PorterGridExit(); }
 
 private:
     void setResult(bool done);

@@ -16,6 +16,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/PrintOutputChoice.h"
@@ -48,6 +49,9 @@ ItemChooser::ItemChooser(const QString& codeLabel, const QString& infoTitle, QWi
     EdtCarCPH = new QLineEdit(this);
     EdtCarCPH->setObjectName(QStringLiteral("EdtCarCPH"));
     EdtCarCPH->installEventFilter(this);
+    // a save that takes no focus looks a changed code up first, as leaving
+    // does; a code that finds nothing stops it with the look-up's one word
+    SetLeavingRule(EdtCarCPH, [this] { return EdtCarCPH->text().trimmed() == m_lookedUp || lookUp(); });
     BtnPick = PickerButton(QStringLiteral("BtnPick"), this);
     BtnChaxun = new QToolButton(this);
     BtnChaxun->setObjectName(QStringLiteral("BtnChaxun"));
@@ -119,16 +123,16 @@ void ItemChooser::clearInfo()
         c->setCurrentIndex(-1);
 }
 
-void ItemChooser::lookUp()
+bool ItemChooser::lookUp()
 {
     const QString code = EdtCarCPH->text().trimmed();
     if (code.isEmpty() || EdtCarCPH->isReadOnly())
-        return;
+        return true;
     m_lookedUp = code;
     const int found = findInUse(code);
     if (found > 0) {
         showItem(found);
-        return;
+        return true;
     }
     // a code that finds nothing leaves no item behind it
     clearItem();
@@ -136,6 +140,7 @@ void ItemChooser::lookUp()
         ShowInfo(ItemDisposal::UnknownCodeText);
     else
         ShowError(readFailedText());
+    return false;
 }
 
 void ItemChooser::pick()
@@ -154,9 +159,8 @@ bool ItemChooser::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // leaving the box looks a changed code up
-        if (event->type() == QEvent::FocusOut && EdtCarCPH->text().trimmed() != m_lookedUp
-            && !QApplication::activePopupWidget())
-            lookUp();
+        if (event->type() == QEvent::FocusOut && !QApplication::activePopupWidget())
+            LeaveInput(EdtCarCPH);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -49,7 +49,8 @@ public:
     void setLocked(bool locked);
 
 public slots:
-    void lookUp();
+    // Looks the typed code up; false when it found nothing (said so).
+    bool lookUp();
     void pick();
 
 signals:

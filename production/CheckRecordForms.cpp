@@ -8,6 +8,7 @@
 #include "widgets/CheckResultGrid.h"
 #include "production/UntMadeTaskCx.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/NumberInput.h"
 #include "widgets/RequiredLists.h"
 #include "widgets/OrderEntry.h"
@@ -187,7 +188,7 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
     setResultGrid(Grid);
 
     connect(EdtInfoCode, &QLineEdit::textEdited, this, [this] { m_orderLinked = false; });
-    connect(EdtInfoCode, &QLineEdit::editingFinished, this, &TFrmCheckRecordEdit::InfoCodeExit);
+    SetEditingFinishedRule(EdtInfoCode, [this] { InfoCodeExit(); });
 }
 
 void TFrmCheckRecordEdit::prepareFields()

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "masterdata/GoodsPicker.h"
 #include "production/CheckRecords.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/OrderEntry.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@ GoodsCodeBox::GoodsCodeBox(QLineEdit* code, QLineEdit* name, bool withStyle, QOb
     : QObject(parent), m_code(code), m_name(name), m_withStyle(withStyle)
 {
     m_code->installEventFilter(this);
-    connect(m_code, &QLineEdit::editingFinished, this, &GoodsCodeBox::codeLeft);
+    SetEditingFinishedRule(m_code, [this] { codeLeft(); });
 }
 
 void GoodsCodeBox::show(int goods)

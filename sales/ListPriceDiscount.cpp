@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/PriceDiscount.h"
 #include "core/QueryServices.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/NumberInput.h"
 
 #include <QLineEdit>
@@ -35,8 +36,8 @@ void ListPriceDiscount::attach(TFrmLineEntry& dialog)
         };
     };
     QObject::connect(m_listPrice, &QLineEdit::textChanged, &dialog, call(&ListPriceDiscount::priceFromDiscount));
-    QObject::connect(m_discount, &QLineEdit::editingFinished, &dialog, call(&ListPriceDiscount::priceFromDiscount));
-    QObject::connect(m_price, &QLineEdit::editingFinished, &dialog, call(&ListPriceDiscount::priceLeft));
+    SetEditingFinishedRule(m_discount, call(&ListPriceDiscount::priceFromDiscount));
+    SetEditingFinishedRule(m_price, call(&ListPriceDiscount::priceLeft));
 }
 
 void ListPriceDiscount::goodsPriced(const QString& goodsPrice, const QString& sellingPrice)

@@ -9,6 +9,7 @@
 #include "sales/SalesDocument.h"
 #include "sales/SalesSteps.h"
 #include "widgets/FormSkin.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
@@ -92,6 +93,12 @@ TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config
     }
     connect(BtnCustomCode, &QPushButton::clicked, this, &TFrmSalesDocumentEntry::BtnCustomCodeClick);
     CustomCode->installEventFilter(this);
+    // a save or close that takes no focus looks the customer up first (the
+    // lock's word puts the held code back, as leaving does, and the save goes on)
+    SetLeavingRule(CustomCode, [this] {
+        CustomCodeExit();
+        return true;
+    });
 
     m_customerPicker = [this] { return Openers::choose(QStringLiteral("PickCustomerCode"), this); };
     setVoucherGatherer([](int key) { return GatherSalesReceipt(key); });
@@ -207,10 +214,8 @@ void TFrmSalesDocumentEntry::lookUpCustomer()
 
 bool TFrmSalesDocumentEntry::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == CustomCode && event->type() == QEvent::FocusOut && CustomCode->isEnabled()) {
-        const auto* focus = static_cast<QFocusEvent*>(event);
-        if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)
-            CustomCodeExit();
-    }
+    if (watched == CustomCode && event->type() == QEvent::FocusOut && CustomCode->isEnabled()
+        && FocusLeavesBox(static_cast<QFocusEvent*>(event)))
+        LeaveInput(CustomCode);
     return TFrmTradeDocumentEntry::eventFilter(watched, event);
 }

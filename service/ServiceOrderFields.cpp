@@ -9,6 +9,7 @@
 #include "masterdata/Pickers.h"
 #include "service/UntServicePickers.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/ScopedCombo.h"
@@ -211,6 +212,11 @@ ServiceOrderFields::ServiceOrderFields(QWidget* owner, QGridLayout* grid, const 
                 ShowCodeValuePicker(c, nullptr, 3, modelText(), ServiceCodeTitle(3));
             });
             box->installEventFilter(this);
+            // a save by its key leaves it too: the plan's fee goes to the staff first
+            SetLeavingRule(box, [this] {
+                emit planClassLeft();
+                return true;
+            });
             break;
         case FieldKind::Model:
             box = new OrderPickerCombo(owner, [](QComboBox* c) { DropDownProductModel(c); });
@@ -550,7 +556,7 @@ bool ServiceOrderFields::eventFilter(QObject* watched, QEvent* event)
                 DropDownRegion(e, -1);
         }
     } else if (f->kind == FieldKind::PlanClass && event->type() == QEvent::FocusOut) {
-        emit planClassLeft();
+        LeaveInput(static_cast<QWidget*>(watched));
     }
     return QObject::eventFilter(watched, event);
 }

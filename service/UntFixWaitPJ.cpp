@@ -11,6 +11,7 @@
 #include "widgets/GoodsDropDown.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/OptionalDateBox.h"
 
 #include <QGridLayout>
@@ -100,7 +101,7 @@ TFrmFixWaitpj::TFrmFixWaitpj(QWidget* parent)
     connect(BtnSave, &QPushButton::clicked, this, &TFrmFixWaitpj::BtnSaveClick);
     connect(BtnGoods, &QPushButton::clicked, this, &TFrmFixWaitpj::BtnGoodsClick);
     // leaving the code box looks the code up
-    connect(EdtCode, &QLineEdit::editingFinished, this, [this] {
+    SetEditingFinishedRule(EdtCode, [this] {
         if (EdtCode->isEnabled() && !EdtCode->text().trimmed().isEmpty()
             && EdtCode->text().trimmed() != fixCode())
             BtnQueryClick();

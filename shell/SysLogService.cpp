@@ -111,25 +111,27 @@ bool removeRows(QSqlDatabase db, const QList<qint64>& ids, const QString& userId
                        {}, userId, QStringLiteral("删除选定的日志信息"), error);
 }
 
-QString findOperator(QSqlDatabase db, const QString& text, bool* ok, QSqlError* error)
+OperatorMatch matchOperator(QSqlDatabase db, const QString& text, QSqlError* error)
 {
-    *ok = true;
     const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return {};
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select c_userid from z_sys_user where c_userid = ? or c_username = ? "
-                             "order by (c_userid = ?) desc, c_userid limit 1"));
+    // the id first; else the bearers of the name, two enough to tell a shared one
+    q.prepare(QStringLiteral("select c_userid, c_userid = ? from z_sys_user where c_userid = ? or c_username = ? "
+                             "order by 2 desc, c_userid limit 2"));
     AddBindValue(q, typed);
     AddBindValue(q, typed);
     AddBindValue(q, typed);
     if (!q.exec()) {
-        *ok = false;
         if (error)
             *error = q.lastError();
-        return {};
+        return {OperatorMatch::Failed, {}};
     }
-    return q.next() ? q.value(0).toString() : QString();
+    if (!q.next())
+        return {OperatorMatch::Nobody, {}};
+    const OperatorMatch first{OperatorMatch::Found, q.value(0).toString()};
+    if (q.value(1).toBool() || !q.next())
+        return first;
+    return {OperatorMatch::Shared, {}};
 }
 
 } // namespace SysLog

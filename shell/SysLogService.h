@@ -44,8 +44,14 @@ bool removeRows(QSqlDatabase db, const QList<qint64>& ids, const QString& userId
 // The operators the query's picker lists (key C_userid, text C_username).
 QString operatorPickerSql();
 
-// The operator an id or a name typed into the query names: its id, or empty
-// when none matches.  *ok is false after an error.
-QString findOperator(QSqlDatabase db, const QString& text, bool* ok, QSqlError* error);
+// The operator an id or a name typed into the query names: the operator of
+// that id, else the one operator of that name (`id`).  A name nobody bears
+// or two bear names none: `Nobody`, `Shared`; `Failed` after an error.
+struct OperatorMatch
+{
+    enum Kind { Found, Nobody, Shared, Failed } kind = Nobody;
+    QString id;
+};
+OperatorMatch matchOperator(QSqlDatabase db, const QString& text, QSqlError* error);
 
 } // namespace SysLog

@@ -7,6 +7,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/ScopedCombo.h"
 #include "widgets/SelectList.h"
 
 #include <QApplication>
@@ -114,14 +115,25 @@ void TFrm_syslog_query::BtnOperatorClick()
 void TFrm_syslog_query::BtnOKClick()
 {
     if (!EdtOperator->text().trimmed().isEmpty()) {
-        bool ok = true;
         QSqlError error;
         const QString typed = m_operatorId.isEmpty() ? EdtOperator->text() : m_operatorId;
-        m_operatorId = SysLog::findOperator(DM_data->db(), typed, &ok, &error);
-        if (!ok) {
+        const SysLog::OperatorMatch match = SysLog::matchOperator(DM_data->db(), typed, &error);
+        if (match.kind == SysLog::OperatorMatch::Failed) {
             LogError(error, QueryUnitTag, QStringLiteral("RzBitBtn1Click"), QStringLiteral("显示操作员信息！"));
             return;
         }
+        // a name that names no one operator is no condition to drop silently:
+        // the typed box's rule, the dialog kept to mend it
+        if (match.kind != SysLog::OperatorMatch::Found) {
+            m_operatorId.clear();
+            ShowMessage(match.kind == SysLog::OperatorMatch::Shared ? ComboSharedNameText()
+                                                                    : ComboUnknownNameText(QStringLiteral("操作员")),
+                        QStringLiteral("系统提示"), MsgIcon::Information);
+            EdtOperator->clear();
+            EdtOperator->setFocus();
+            return;
+        }
+        m_operatorId = match.id;
     } else {
         m_operatorId.clear();
     }

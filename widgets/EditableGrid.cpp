@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/RecordVersion.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/NullableDateEdit.h"
 
 #include <QDate>
@@ -257,6 +258,8 @@ EditableDataGrid::EditableDataGrid(QWidget* parent)
     setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
+    // an act that reads the window while a cell is typed into posts it first
+    SetLeavingRule(this, [this] { return finishEditing(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const CellRule* rule = editableModel()->ruleOf(index);
         if (rule && rule->kind == CellRule::Kind::Date)

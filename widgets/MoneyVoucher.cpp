@@ -9,6 +9,7 @@
 #include "core/Transaction.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/Openers.h"
@@ -278,6 +279,17 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     for (QWidget* w : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
             w->installEventFilter(this);
+    // a save that takes no focus looks the member and the source up first
+    SetLeavingRule(EdtCustomCode, [this] {
+        if (EdtCustomCode->isEnabled())
+            lookupMember();
+        return true;
+    });
+    SetLeavingRule(EdtCarCode, [this] {
+        if (!EdtCarCode->isReadOnly())
+            sourceCodeLeft();
+        return true;
+    });
     ApplyFormSkin(this);
 }
 
@@ -601,10 +613,8 @@ bool TFrmMoneyVoucher::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusOut:
-        if (edit == EdtCustomCode && edit->isEnabled())
-            lookupMember();
-        if (edit == EdtCarCode && !edit->isReadOnly())
-            sourceCodeLeft();
+        if (edit == EdtCustomCode || edit == EdtCarCode)
+            LeaveInput(edit);
         break;
     case QEvent::MouseButtonDblClick:
         if (edit == EdtCarCode && SPCarCode->isVisible() && SPCarCode->isEnabled()) {

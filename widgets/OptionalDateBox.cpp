@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "core/SqlBinding.h"
+#include "widgets/LeavingRule.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -98,11 +99,15 @@ bool typeOverMask(QLineEdit* box, const QKeyEvent* key)
 
 // Says why a date was not taken; after the event that found it, so that
 // no box opens while the focus is moving.
+QString dateRefusal(const QLineEdit* box)
+{
+    return hasTime(box) ? QStringLiteral("日期时间输入有误，请按“年-月-日 时:分”输入！")
+                        : QStringLiteral("日期输入有误，请按“年-月-日”输入！");
+}
+
 void refuseDate(QLineEdit* box)
 {
-    const QString text = hasTime(box) ? QStringLiteral("日期时间输入有误，请按“年-月-日 时:分”输入！")
-                                      : QStringLiteral("日期输入有误，请按“年-月-日”输入！");
-    QTimer::singleShot(0, box, [text] { ShowWarning(text); });
+    QTimer::singleShot(0, box, [text = dateRefusal(box)] { ShowWarning(text); });
 }
 
 // Text that holds no date at all: blank, an input mask's bare separators
@@ -116,7 +121,18 @@ bool holdsNothing(const QLineEdit* box)
 class OptionalDateFilter : public QObject
 {
 public:
-    explicit OptionalDateFilter(QLineEdit* box) : QObject(box), m_box(box) {}
+    explicit OptionalDateFilter(QLineEdit* box) : QObject(box), m_box(box)
+    {
+        // an act that reads the box unleft ends it as leaving does; its
+        // refusal is said at once, the box kept to mend
+        SetLeavingRule(box, [this] {
+            if (m_box->isReadOnly() || !m_box->isEnabled() || settle())
+                return true;
+            ShowWarning(dateRefusal(m_box));
+            m_box->setFocus();
+            return false;
+        });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -181,17 +197,23 @@ private:
     // shown the box's way; a text that is no date is refused and kept.
     void leave(Qt::FocusReason reason)
     {
+        if (!settle() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            refuseDate(m_box);
+    }
+
+    // False for a text that is no date (kept as typed).
+    bool settle()
+    {
         if (holdsNothing(m_box)) {
             m_box->clear();
-            return;
+            return true;
         }
         if (OptionalDateOf(m_box).isValid())
-            return;
+            return true;
         const QDateTime d = ParseTypedDate(m_box->text(), hasTime(m_box));
         if (d.isValid())
             show(d);
-        else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            refuseDate(m_box);
+        return d.isValid();
     }
 
     QLineEdit* m_box;

@@ -8,6 +8,7 @@
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
 
@@ -249,6 +250,12 @@ void TFrmOrderEntry::addProductControls(const std::function<QString()>& pick, bo
     EdtGoodsCode = headerEdit("EdtGoodsCode");
     LimitToColumn(EdtGoodsCode, QStringLiteral("GoodsInfoList"), QStringLiteral("SelfCode"));
     EdtGoodsCode->installEventFilter(this);
+    // a save or close that takes no focus looks the code up first, as leaving does
+    SetLeavingRule(EdtGoodsCode, [this] {
+        if (isEditing())
+            GoodsCodeExit();
+        return true;
+    });
     BtnGoods = headerPicker("BtnGoods");
     connect(BtnGoods, &QPushButton::clicked, this, [this, pick, lookUpPicked] {
         EdtGoodsCode->setFocus();
@@ -453,8 +460,8 @@ bool TFrmOrderEntry::eventFilter(QObject* watched, QEvent* event)
             DaohuoDate->clear();
         else if (event->type() == QEvent::MouseButtonDblClick && DaohuoDate->isEnabled() && !valid)
             DaohuoDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut && isEditing()) {
-        GoodsCodeExit();
+    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut) {
+        LeaveInput(EdtGoodsCode);
     } else if (watched == UserAddress && event->type() == QEvent::MouseButtonDblClick && UserAddress->isEnabled()
                && m_region) {
         m_region(UserAddress);

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Rights.h"
 #include "widgets/DataGrid.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/PrintOutputChoice.h"
@@ -87,7 +88,8 @@ TFrmRegisterList::TFrmRegisterList(RegisterSpec spec, QWidget* parent)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmRegisterList::GridDoubleClick);
     if (QLineEdit* goods = goodsBox()) {
         goods->installEventFilter(this);
-        connect(goods, &QLineEdit::editingFinished, this, [this] { filterGoods(true); });
+        // 查询 takes no focus: a code typed is looked up as leaving the box does
+        SetEditingFinishedRule(goods, [this] { filterGoods(true); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/MasterDataChanges.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "widgets/LeavingRule.h"
 #include "widgets/TreeDropDown.h"
 
 #include <QFocusEvent>
@@ -731,6 +732,8 @@ bool FocusLeavesBox(const QFocusEvent* event)
 
 bool ResolveTypedBoxes(const QWidget* area)
 {
+    if (!EndEditInProgress(area))
+        return false;
     for (QComboBox* combo : area->findChildren<QComboBox*>()) {
         if (!combo->isEnabled())
             continue;

@@ -161,7 +161,10 @@ bool ResolveTypedCombo(QComboBox* combo);
 // runs: opening its own list or drop-down, or another window coming up (a
 // message box), is no exit.
 bool FocusLeavesBox(const QFocusEvent* event);
-// Every enabled typed box under `area`, in turn, until one is refused (false).
+// What an act that reads `area` runs first: the edit in progress in its form
+// ended (EndEditInProgress, widgets/LeavingRule.h: the focused input's
+// leaving rule, a grid's open cell posted), then every enabled typed box
+// under `area`, in turn, until one is refused (false).
 bool ResolveTypedBoxes(const QWidget* area);
 // "没有叫此名字的" + noun + "，请从列表中选择!"
 QString ComboUnknownNameText(const QString& noun);

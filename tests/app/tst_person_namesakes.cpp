@@ -6,10 +6,13 @@
 // window as the running program wires them.  And every list's 查询, pressed
 // with a shared name or a name nothing bears typed into a box whose value
 // is an item (an id, a code, a tree node, a dictionary entry; never left),
-// refuses it with words and reads nothing; every window's save so pressed
-// saves nothing.  And every list of the query family, a box of its panel
-// changed right after its 查询, reads its second page and the re-read that
-// keeps its totals by the 查询's own statements.
+// refuses it with words and reads nothing (a tree box left by Tab refuses
+// it at once); every window's save so pressed saves nothing.  And every
+// list's 查询, clicked with a text or date box typed into and never left,
+// says and reads what it does once the box was left.  And every list of
+// the query family, a box of its panel changed right after its 查询, reads
+// its second page and the re-read that keeps its totals by the 查询's own
+// statements.
 
 #include "app/EveryTarget.h"
 #include "core/DataModule.h"
@@ -26,11 +29,13 @@
 #include "widgets/TreeDropDown.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -162,6 +167,84 @@ class TestPersonNamesakes : public QObject
             refused << box;
     }
 
+    // A name nothing bears typed into a tree box and left by Tab: refused at
+    // once with the rule's words, the box emptied.
+    void leaveByTab(QComboBox* c, const QString& box)
+    {
+        c->setEditText(QString());
+        const qsizetype told = messages->messages().size();
+        if (!FormDriver::typeUnleft(c, QStringLiteral("无此名字"))) {
+            failures << target + QLatin1Char(' ') + box + QStringLiteral(": took no focus");
+            return;
+        }
+        QTest::keyClick(c, Qt::Key_Tab);
+        const QList<MessageRecorder::Message> said = messages->messages().mid(told);
+        if (said.size() != 1 || !refusalWords(said.first().text) || !c->currentText().isEmpty())
+            failures << target + QLatin1Char(' ') + box + QStringLiteral(": left by Tab, not refused at once");
+        else
+            tabRefused << box;
+    }
+
+    // What 查询 says (each word once) and reads with `text` typed into a text
+    // or date box, left first by Tab or never left (the tool button takes no
+    // focus).  A box its leaving refused and emptied is not queried after
+    // Tab: unleft, 查询 is to say the same words and read nothing.
+    QString queriedWith(QWidget* window, QAbstractButton* query, QLineEdit* box, const QString& text, bool leave)
+    {
+        const qsizetype told = messages->messages().size();
+        if (!FormDriver::typeUnleft(box, text))
+            return QStringLiteral("no focus");
+        if (leave)
+            QTest::keyClick(box, Qt::Key_Tab);
+        const bool refused = leave && messages->messages().size() > told && box->text().isEmpty();
+        const std::shared_ptr<int> readings = watchReadings(window);
+        if (!refused)
+            walker->mouseClickLooking(query, {});
+        QStringList seen;
+        for (const MessageRecorder::Message& m : messages->messages().mid(told))
+            if (!seen.contains(m.text))
+                seen << m.text;
+        seen << QStringLiteral("read %1").arg(*readings > 0);
+        for (const DataGrid* grid : window->findChildren<DataGrid*>())
+            seen << QString::number(grid->gridModel()->recordCount());
+        return seen.join(u'|');
+    }
+
+    // Each enabled text and date box of a window with 查询, a code and a date
+    // written another way typed into it: 查询 without leaving says and reads
+    // what it does after Tab.
+    void checkLeftAndUnleft(QWidget* window)
+    {
+        const QPointer<QWidget> alive = window;
+        QAbstractButton* query = queryButton(window);
+        if (!query)
+            return;
+        const QString form = QString::fromLatin1(window->metaObject()->className());
+        for (const QPointer<QLineEdit> e : window->findChildren<QLineEdit*>()) {
+            if (!alive || !(query = queryButton(alive)))
+                return;
+            if (!e || !e->isEnabled() || e->isReadOnly() || !e->isVisibleTo(window) || e->objectName().isEmpty()
+                || qobject_cast<QComboBox*>(e->parentWidget()) || qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
+                continue;
+            const QString box = form + QLatin1Char('/') + e->objectName();
+            const bool date = e->property("withTime").isValid();
+            const QString typed = date ? QStringLiteral("2026/12/1") : QStringLiteral("X9");
+            const QString left = queriedWith(window, query, e, typed, true);
+            if (e)
+                e->clear();
+            const QString unleft = e ? queriedWith(window, query, e, typed, false) : QString();
+            if (e)
+                e->clear();
+            if (left != unleft)
+                failures << target + QLatin1Char(' ') + box + QStringLiteral(": left ") + left
+                                + QStringLiteral(", unleft ") + unleft;
+            typedBoxes << box;
+        }
+    }
+
+    QSet<QString> typedBoxes;  // window class / text or date box compared
+    QSet<QString> tabRefused;  // tree boxes refused at once as Tab left them
+
     // Whether a box's text is typed and read as an item it names: a typed
     // list box, a tree box, an editable dictionary box.
     static bool typedItemBox(const QComboBox* c)
@@ -205,6 +288,8 @@ class TestPersonNamesakes : public QObject
                 pressWith(window, query, c, QStringLiteral("小件"), box);
                 if (c)
                     pressWith(window, query, c, QStringLiteral("无此名字"), box);
+                if (c)
+                    leaveByTab(c, box);
                 if (c)
                     c->setEditText(QString());
                 listBoxes << box;
@@ -467,6 +552,7 @@ private slots:
         failures.clear();
         listBoxes.clear();
         treeBoxes.clear();
+        tabRefused.clear();
         refused.clear();
         walkEveryWindow([this](QWidget* w) { checkListBoxes(w); });
         session->dm().SysParams[15] = 0;
@@ -483,6 +569,7 @@ private slots:
                                 "TFrmSumClientYShou/CMBClientIDType", "TFrmPandianlist/CMBStore"})
             QVERIFY2(refused.contains(QString::fromLatin1(box)), qPrintable(met));
         QVERIFY2(!treeBoxes.isEmpty(), qPrintable(met));
+        QVERIFY2(tabRefused == treeBoxes, qPrintable(QStringList(tabRefused.begin(), tabRefused.end()).join(u' ')));
         QVERIFY2(refused.size() >= 40, qPrintable(met));
         walker.reset();
         messages.reset();
@@ -513,6 +600,26 @@ private slots:
         for (const char* form : {"TFrmWorkKaohe", "TFrmVehicleRecordList"})
             QVERIFY2(rereads.contains(QString::fromLatin1(form)), qPrintable(met));
         QVERIFY2(kept.size() >= 100, qPrintable(met));
+        walker.reset();
+        messages.reset();
+    }
+
+    // Every list's 查询, pressed without leaving a text or date box typed
+    // into, says and reads what it does once the box was left by Tab (a
+    // register's 商品编号 with a code nothing bears: the word, and the goods
+    // found before in force).
+    void everyQueryReadsWhatLeavingGives()
+    {
+        failures.clear();
+        typedBoxes.clear();
+        walkEveryWindow([this](QWidget* w) { checkLeftAndUnleft(w); });
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        QVERIFY2(failures.isEmpty(), "queries that read a box unleft otherwise than left (listed above)");
+        const QString met = QStringList(typedBoxes.begin(), typedBoxes.end()).join(u' ');
+        for (const char* box : {"TFrmMadeSafe/SelfCode", "TFrmSellChaXun/InOutNo"})
+            QVERIFY2(typedBoxes.contains(QString::fromLatin1(box)), qPrintable(met));
+        QVERIFY2(typedBoxes.size() >= 100, qPrintable(met));
         walker.reset();
         messages.reset();
     }

@@ -24,6 +24,7 @@
 #include "widgets/EditableGrid.h"
 #include "widgets/ScopedCombo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -337,6 +338,41 @@ private slots:
             QVERIFY(FormDriver::click(second->ResultPanel, "BtnDeletePorter"));
         }
         QCOMPARE(second->ResultPanel->TruckageFee->text(), QStringLiteral("0.00"));
+    }
+
+    // A porter's fee typed into the cell editor, still open, and the list's
+    // save clicked at once (a tool button: the grid is never left): the fee
+    // typed is stored, and 搬运费 as leaving the grid makes it.
+    void feeInAnOpenEditorIsStored_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("送达核算") << false;
+        QTest::newRow("配送修改") << true;
+    }
+    void feeInAnOpenEditorIsStored()
+    {
+        QFETCH(bool, change);
+        const QString number = QStringLiteral("OE-") + QString::number(change);
+        const QList<int> jobs = dispatched(number);
+        std::unique_ptr<TFrmDeliveryResultList> form;
+        if (change) {
+            DeliveryResultInput done = Delivered();
+            done.porters = {{QStringLiteral("P1"), QStringLiteral("30")}, {QStringLiteral("P2"), QStringLiteral("20")}};
+            QVERIFY(workflow().settle(jobs[0], done, DeliveryResultUse::SettleDelivery).done());
+            form = open<TFrmDeliveryUpdate>(number);
+        } else {
+            form = open<TFrmSongHesuan>(number);
+        }
+        MessageRecorder messages;
+        DeliveryResultPanel* panel = form->ResultPanel;
+        QCOMPARE(panel->job(), jobs[0]);
+        panel->ResultDate->setText(QStringLiteral("2026-03-05 14:30"));
+        QVERIFY(FormDriver::typeInOpenCell(panel->PorterGrid, 0, QStringLiteral("TruckFee"), QStringLiteral("45")));
+        QVERIFY(FormDriver::mouseClick(FormDriver::control<QAbstractButton>(form.get(), QStringLiteral("BtnSave"))));
+        QCOMPARE(messages.texts(), QStringList{change ? QStringLiteral("修改成功！") : QStringLiteral("送回处理成功！")});
+        QCOMPARE(porters(jobs[0]), change ? QStringLiteral("P1:45.0000,P2:20.0000") : QStringLiteral("P1:45.0000,P2:0.0000"));
+        QCOMPARE(text(QStringLiteral("select TruckageFee::text from CarDelivery where DelID = ?"), {jobs[0]}),
+                 change ? QStringLiteral("65.0000") : QStringLiteral("45.0000"));
     }
 
     // A porterage the operator types is his: fees typed after it and the

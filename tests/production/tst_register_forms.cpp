@@ -5,6 +5,7 @@
 #include "production/UntMadeDesignInfo.h"
 #include "production/UntMadeUpdataEdit.h"
 #include "tests/production/ProductionFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -279,6 +280,43 @@ private slots:
         box->clear();
         list->QueryClick();
         QCOMPARE(numbers(*list), (QStringList{"R1", "R2"}));
+    }
+
+    // 商品编号 typed over a code found and 查询 clicked at once (a tool
+    // button: the box is never left) does what Tab and then 查询 do: the
+    // word for a code nothing bears, the goods found before in force.
+    void goodsCodeQueriedUnleftIsLeft_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::newRow("safety inspections") << "safety";
+        QTest::newRow("quotations") << "quotation";
+    }
+    void goodsCodeQueriedUnleftIsLeft()
+    {
+        QFETCH(QString, member);
+        QVERIFY(addRecord(member, "R1", 1));
+        QVERIFY(addRecord(member, "R2", 2));
+        // what each code queried shows and says, left by Tab first or not
+        const auto run = [this, &member](bool leave) {
+            auto list = listOf(member);
+            list->show();
+            auto* box = qobject_cast<QLineEdit*>(list->Panel->control(QStringLiteral("SelfCode")));
+            QStringList seen;
+            for (const QString code : {"S1", "S99", "S2"}) {
+                messages->clear();
+                if (!FormDriver::typeUnleft(box, code))
+                    return QStringList{QStringLiteral("no focus")};
+                if (leave)
+                    QTest::keyClick(box, Qt::Key_Tab);
+                FormDriver::mouseClick(list->BtnQuery);
+                seen << code + QLatin1Char(':') + numbers(*list).join(u',') + QLatin1Char(':')
+                            + messages->texts().join(u'|');
+            }
+            return seen;
+        };
+        const QStringList left = run(true);
+        QCOMPARE(left, (QStringList{"S1:R1:", "S99:R1:请重新输入，你输入的信息不存在..", "S2:R2:"}));
+        QCOMPARE(run(false), left);
     }
 
     // 新增 queries afterwards only a list that is open: one never queried

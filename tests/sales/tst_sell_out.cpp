@@ -4,6 +4,7 @@
 #include "sales/Registrations.h"
 #include "sales/SalesSteps.h"
 #include "sales/UntSellOut.h"
+#include "sales/UntSellTuiDan.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -23,6 +24,7 @@
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -58,7 +60,7 @@ private:
         form->show();
         return form;
     }
-    static void fillHeader(TFrmSellOut& form)
+    static void fillHeader(TFrmSalesDocumentEntry& form)
     {
         form.CmbStore->setCurrentIndex(ComboIndexOfID(form.CmbStore, 1));
         form.CmbClient->setCurrentIndex(ComboIndexOfID(form.CmbClient, 1));
@@ -321,6 +323,44 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("select coalesce(CustomCode, ''), CustomID from StoreGoodsInOut")) && q.next());
         QCOMPARE(q.value(0).toString(), code);
         QVERIFY(q.value(1).isNull());
+    }
+
+    // 客户编号 typed over a customer found, never left, and the sheet closed
+    // by the work area's × (a tool button taking no focus), the question
+    // answered 是 from its own window: the customer is looked up before the
+    // save, as leaving the box does.
+    void closedWithYesLooksTheCustomerUp_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("amount");  // a return's lines hold it negated
+        QTest::newRow("销售单") << QStringLiteral("销售管理/销售单") << QStringLiteral("1");
+        QTest::newRow("销售退货") << QStringLiteral("销售管理/退货单") << QStringLiteral("-1");
+    }
+    void closedWithYesLooksTheCustomerUp()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, amount);
+        TFrmMain main;
+        main.show();
+        MainMenuAction(&main, menu)->trigger();
+        auto* form = main.findChild<TFrmSalesDocumentEntry*>();
+        QVERIFY(form);
+        fillHeader(*form);
+        QVERIFY(FormDriver::typeUnleft(form->CustomCode, QStringLiteral("K1")));
+        QTest::keyClick(form->CustomCode, Qt::Key_Tab);
+        QCOMPARE(form->EdtUserName->text(), QStringLiteral("张先生"));
+        form->lines().appendLine(line(4, QStringLiteral("100"), amount));
+        QVERIFY(FormDriver::typeUnleft(form->CustomCode, QStringLiteral("K2")));
+        messages->takeFocusWhileShown();
+        messages->answerNext(IDYES);
+        QVERIFY(FormDriver::mouseClick(main.findChild<QAbstractButton*>(QStringLiteral("BtnTabClose"))));
+        QCOMPARE(messages->texts(), (QStringList{QStringLiteral("数据已修改，是否保存？"), QStringLiteral("数据保存成功！")}));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("select CustomCode, CustomID, UserName, UserTele from StoreGoodsInOut")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("K2"));
+        QCOMPARE(q.value(1), value(db(), QStringLiteral("select CustomID from CustomInfo where CustomCode = 'K2'")));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("李女士"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("13800000002"));
     }
 
     // A save that fails keeps the form editing with everything typed; a

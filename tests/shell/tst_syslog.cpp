@@ -73,6 +73,8 @@ private slots:
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->addOperator(QStringLiteral("OPER1"), QStringLiteral("操作员一"), QStringLiteral("x")));
         QVERIFY(session->addOperator(QStringLiteral("OPER2"), QStringLiteral("张三"), QStringLiteral("x")));
+        QVERIFY(session->addOperator(QStringLiteral("OPER3"), QStringLiteral("王五"), QStringLiteral("x")));
+        QVERIFY(session->addOperator(QStringLiteral("OPER4"), QStringLiteral("王五"), QStringLiteral("x")));
         QVERIFY(session->loginAs(QStringLiteral("OPER1")));
     }
     void init()
@@ -159,23 +161,29 @@ private slots:
         QVERIFY(form->BtnClear->isEnabled());
     }
 
-    // The dialog takes an id or a name; a text naming nobody adds no condition.
+    // The dialog takes an id or a name; a text that is neither an id nor one
+    // operator's name is refused with the typed box's words, the dialog open.
     void operatorCondition_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("operatorId");
         QTest::addColumn<int>("listed");
-        QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("OPER2") << 2;
-        QTest::newRow("id in other case") << QStringLiteral(" oper2 ") << QStringLiteral("OPER2") << 2;
-        QTest::newRow("nobody") << QStringLiteral("李四") << QString() << 5;
-        QTest::newRow("quote") << QStringLiteral("O'Brien") << QString() << 5;
-        QTest::newRow("blank") << QString() << QString() << 5;
+        QTest::addColumn<QString>("refusal");
+        const QString nobody = QStringLiteral("没有叫此名字的操作员，请从列表中选择!");
+        QTest::newRow("name") << QStringLiteral("张三") << QStringLiteral("OPER2") << 2 << QString();
+        QTest::newRow("id in other case") << QStringLiteral(" oper2 ") << QStringLiteral("OPER2") << 2 << QString();
+        QTest::newRow("nobody") << QStringLiteral("李四") << QString() << 0 << nobody;
+        QTest::newRow("quote") << QStringLiteral("O'Brien") << QString() << 0 << nobody;
+        QTest::newRow("two of one name") << QStringLiteral("王五") << QString() << 0
+                                         << QStringLiteral("有多项叫此名字，请从列表中选择!");
+        QTest::newRow("blank") << QString() << QString() << 5 << QString();
     }
     void operatorCondition()
     {
         QFETCH(QString, typed);
         QFETCH(QString, operatorId);
         QFETCH(int, listed);
+        QFETCH(QString, refusal);
         addRows(3, QStringLiteral("OPER1"), QStringLiteral("设备"));
         addRows(2, QStringLiteral("OPER2"), QString());
         MessageRecorder messages;
@@ -183,6 +191,13 @@ private slots:
         dialog.show();
         QVERIFY(FormDriver::setText(&dialog, "EdtOperator", typed));
         QVERIFY(FormDriver::click(&dialog, "BtnOK"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList{refusal});
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            return;
+        }
+        QVERIFY(messages.texts().isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.conditions().operatorId, operatorId);
         auto form = openViewer();

@@ -180,6 +180,59 @@ bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVa
     return false;
 }
 
+bool typeUnleft(QWidget* box, const QString& text)
+{
+    QWidget* window = box->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    box->setFocus(Qt::MouseFocusReason);
+    if (!box->hasFocus())
+        return false;
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    bool latin = true;
+    for (const QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    if (latin)
+        QTest::keyClicks(box, text);
+    else
+        commitTyped(box, text);
+    return box->hasFocus();
+}
+
+bool typeInOpenCell(EditableDataGrid* grid, int row, const QString& field, const QString& text)
+{
+    const EditableGridModel* m = grid ? grid->editableModel() : nullptr;
+    int column = -1;
+    for (int c = 0; m && c < m->columnCount(); ++c)
+        if (m->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+            column = c;
+    if (column < 0)
+        return false;
+    QWidget* window = grid->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = grid->indexWidget(cell);
+    if (!editor)
+        return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    return true;
+}
+
+bool mouseClick(QAbstractButton* button)
+{
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    return true;
+}
+
 QStringList columnTexts(const DataGrid* grid, const QString& field)
 {
     QStringList out;

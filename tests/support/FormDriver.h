@@ -61,6 +61,18 @@ bool pressEnter(QWidget* root, const QString& objectName);
 // field is not shown, not editable, or its rule refuses the value.
 bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVariant& typed);
 
+// Gives `box` the keyboard focus in its window, made active, selects what it
+// holds and types `text` over it key by key (a word an input method commits
+// when it is not Latin), never leaving it.  False when the focus did not come.
+bool typeUnleft(QWidget* box, const QString& text);
+// Opens the cell editor of a row's field as a user does (the cell clicked,
+// F2) and types `text` into it, the editor left open: the edit in progress.
+// False when no editor opened.
+bool typeInOpenCell(EditableDataGrid* grid, int row, const QString& field, const QString& text);
+// A real mouse click at the button's middle: a push button takes the focus
+// by it, a tool button does not.
+bool mouseClick(QAbstractButton* button);
+
 // The values of a field in the grid's rows, as text, in the order shown.
 QStringList columnTexts(const DataGrid* grid, const QString& field);
 // Clicks a row's first cell and then double-clicks it, as a user does.

@@ -3,7 +3,9 @@
 #include "core/Messages.h"
 
 #include <QList>
+#include <QWidget>
 #include <functional>
+#include <memory>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,10 @@ public:
     const QStringList& notes() const { return m_notes; }
 
     void answerNext(int answer) { m_answers.enqueue(answer); }
+    // Each message takes the focus to a window of its own while it is up, as
+    // a real message box does: the form's window goes inactive, its focused
+    // input keeps the focus of its window, and no leaving rule runs.
+    void takeFocusWhileShown() { m_takeFocus = true; }
     // Runs while each message is up (what a form shows under it).
     void whileShown(std::function<void(const Message&)> look) { m_whileShown = std::move(look); }
     const QList<Message>& messages() const { return m_messages; }
@@ -40,8 +46,12 @@ public:
     void clear() { m_messages.clear(); }
 
 private:
+    int answerOf(MsgButtons buttons);
+
     QList<Message> m_messages;
     QStringList m_notes;
     QQueue<int> m_answers;
     std::function<void(const Message&)> m_whileShown;
+    bool m_takeFocus = false;
+    std::unique_ptr<QWidget> m_box;  // the window a message takes the focus to
 };

@@ -1,5 +1,6 @@
 #include "tests/support/WindowWalker.h"
 
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
@@ -65,6 +66,11 @@ void WindowWalker::look(const Visit& visit)
 void WindowWalker::clickLooking(QAbstractButton* button, const Visit& visit)
 {
     awaiting(visit, [button] { button->click(); });
+}
+
+void WindowWalker::mouseClickLooking(QAbstractButton* button, const Visit& visit)
+{
+    awaiting(visit, [button] { FormDriver::mouseClick(button); });
 }
 
 void WindowWalker::triggerLooking(QAction* action, const Visit& visit)

@@ -55,6 +55,9 @@ public:
     // that open meanwhile to `visit` (look).  No look follows: a window that
     // opens late is met by the caller's next look.
     void clickLooking(QAbstractButton* button, const Visit& visit);
+    // The same with a real mouse click (a push button takes the focus by
+    // it, a tool button does not).
+    void mouseClickLooking(QAbstractButton* button, const Visit& visit);
     // The same for a menu's action, triggered.
     void triggerLooking(QAction* action, const Visit& visit);
     // Between targets, hands a window the test shows and closes itself (a
