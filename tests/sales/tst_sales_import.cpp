@@ -85,6 +85,19 @@ QList<SheetRow> threeDocuments()
     return rows;
 }
 
+// `count` documents YD-0 … of three lines each, in order from row 2;
+// `whole` gets each document as the stored rows read it back.
+QList<SheetRow> threeLineDocuments(int count, QStringList* whole)
+{
+    QList<SheetRow> rows;
+    for (int d = 0; d < count; ++d) {
+        for (const char* goods : {"S1", "S2", "S1"})
+            rows << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
+        *whole << QStringLiteral("YD-%1 S1:1@90 S2:1@90 S1:1@90").arg(d);
+    }
+    return rows;
+}
+
 QList<ImportField> allColumns()
 {
     QList<ImportField> fields = SalesImport::fields();
@@ -584,13 +597,8 @@ private slots:
         // 200 documents of three lines in rows 2 to 601, the last line of
         // YD-160 moved among those of YD-168, past the 500th row; a line of
         // YD-190 the database refuses
-        QList<SheetRow> rows;
         QStringList whole;
-        for (int d = 0; d < 200; ++d) {
-            for (const char* goods : {"S1", "S2", "S1"})
-                rows << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
-            whole << QStringLiteral("YD-%1 S1:1@90 S2:1@90 S1:1@90").arg(d);
-        }
+        QList<SheetRow> rows = threeLineDocuments(200, &whole);
         rows.insert(505, rows.takeAt(3 * 160 + 2));
         rows[3 * 190 + 1][15] = QStringLiteral("refuse");
         QHash<QString, int> lastRowOf;
@@ -655,13 +663,8 @@ private slots:
         stockUp({1, 2});
         // 200 documents of three lines in rows 2 to 601; a line of YD-190,
         // in the second part, the database refuses
-        QList<SheetRow> rows;
         QStringList whole;
-        for (int d = 0; d < 200; ++d) {
-            for (const char* goods : {"S1", "S2", "S1"})
-                rows << sheetRow(QStringLiteral("YD-%1").arg(d), "2026-03-01", "MD1", goods, "1", "90");
-            whole << QStringLiteral("YD-%1 S1:1@90 S2:1@90 S1:1@90").arg(d);
-        }
+        QList<SheetRow> rows = threeLineDocuments(200, &whole);
         rows[3 * 190 + 1][15] = QStringLiteral("refuse");
         clearSection();
         const QString path = file(QStringLiteral("unfinished.csv"), csvText(rows));
