@@ -1157,7 +1157,7 @@ int main(int argc, char** argv)
     // operator's scopes (whether a save may link its plan)
     TDM_data dm;
     if (!prepared || !Bench::logIn(dm, options->socketFolder(), BenchDatabase)) {
-        out << "no login on " << BenchDatabase << "\n";
+        out << (prepared ? "no login on " : "the company could not be made on ") << BenchDatabase << "\n";
         Bench::dropDatabase(BenchDatabase);
         return 1;
     }

@@ -66,10 +66,11 @@ RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& temp
 }
 
 namespace {
-// The header of a two-row document's out row with both store names.
-void ReadTwoRowHeader(QSqlDatabase db, int outKey, const QString& name, ReportData& data)
+// A two-row document's print data with the header of its out row and both
+// store names.
+ReportData ReadTwoRowHeader(QSqlDatabase db, int outKey, const QString& name)
 {
-    data = DocumentReportData(db);
+    ReportData data = DocumentReportData(db);
     QSqlError error;
     QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), outKey}}, &error);
     if (!header)
@@ -91,6 +92,7 @@ void ReadTwoRowHeader(QSqlDatabase db, int outKey, const QString& name, ReportDa
     const bool found = in->next();
     data.master.insert(QStringLiteral("InStoreName"), found ? in->value(0) : QVariant(QString()));
     data.master.insert(QStringLiteral("InKey"), found ? in->value(1) : QVariant(0));
+    return data;
 }
 
 const QStringList PlainLineColumns{QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
@@ -101,8 +103,7 @@ const QStringList PlainLineColumns{QStringLiteral("SelfCode"), QStringLiteral("G
 RenderedReport RenderAssembly(QSqlDatabase db, int outKey)
 {
     const QString name = RegisteredStockDocTraits(sdAssembly).templateName();
-    ReportData data;
-    ReadTwoRowHeader(db, outKey, name, data);
+    ReportData data = ReadTwoRowHeader(db, outKey, name);
     const int inKey = data.master.value(QStringLiteral("InKey")).toInt();
     QSqlError error;
     for (const auto& [detail, key] : {std::pair{QStringLiteral("outLines"), outKey}, std::pair{QStringLiteral("inLines"), inKey}}) {
@@ -117,8 +118,7 @@ RenderedReport RenderAssembly(QSqlDatabase db, int outKey)
 RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey)
 {
     const QString name = RegisteredStockDocTraits(sdStockPriceAdjust).templateName();
-    ReportData data;
-    ReadTwoRowHeader(db, outKey, name, data);
+    ReportData data = ReadTwoRowHeader(db, outKey, name);
     QSqlError error;
     QSqlQuery* lines = CachedStatement(
         db,

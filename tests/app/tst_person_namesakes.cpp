@@ -476,6 +476,17 @@ class TestPersonNamesakes : public QObject
         }
     }
 
+    // The walk over every window with `visit`, its failures printed: true
+    // when it met none.
+    bool walkFindsNoFailure(const WindowWalker::Visit& visit)
+    {
+        failures.clear();
+        walkEveryWindow(visit);
+        for (const QString& f : std::as_const(failures))
+            qWarning().noquote() << f;
+        return failures.isEmpty();
+    }
+
     void meetSaves(QWidget* window)
     {
         checkSaveBoxes(window);
@@ -526,12 +537,9 @@ private slots:
     {
         QFETCH(int, search);
         session->dm().SysParams[15] = search;
-        failures.clear();
         checked.clear();
-        walkEveryWindow([this](QWidget* w) { meet(w); });
-        for (const QString& f : std::as_const(failures))
-            qWarning().noquote() << f;
-        QVERIFY2(failures.isEmpty(), "person boxes that lost the person chosen (listed above)");
+        QVERIFY2(walkFindsNoFailure([this](QWidget* w) { meet(w); }),
+                 "person boxes that lost the person chosen (listed above)");
         // the walk reaches the boxes of a document header, a money voucher
         // and a query panel
         const QString met = QStringList(checked.begin(), checked.end()).join(u' ');
@@ -549,16 +557,13 @@ private slots:
     void everyListRefusesTypedNamesAtQuery()
     {
         session->dm().SysParams[15] = 1;
-        failures.clear();
         listBoxes.clear();
         treeBoxes.clear();
         tabRefused.clear();
         refused.clear();
-        walkEveryWindow([this](QWidget* w) { checkListBoxes(w); });
+        const bool clean = walkFindsNoFailure([this](QWidget* w) { checkListBoxes(w); });
         session->dm().SysParams[15] = 0;
-        for (const QString& f : std::as_const(failures))
-            qWarning().noquote() << f;
-        QVERIFY2(failures.isEmpty(), "lists that read a typed name nothing or two items bear (listed above)");
+        QVERIFY2(clean, "lists that read a typed name nothing or two items bear (listed above)");
         // the walk reaches the filter panels, a list's own boxes and a report's
         const QString met = QStringList(refused.begin(), refused.end()).join(u' ');
         // the panels' tree boxes, 应收统计's partner type, the count's record
@@ -580,17 +585,14 @@ private slots:
     // the 查询's statements (a re-read by 查询 again is a new 查询).
     void everyListReadsByItsQueryAfterAFilterChanged()
     {
-        failures.clear();
         kept.clear();
         secondPages.clear();
         rereads.clear();
         // every reading streamed: its rows end after the change
         DataGrid::setStreamAfterByDefault(0);
-        walkEveryWindow([this](QWidget* w) { checkQueryKept(w); });
+        const bool clean = walkFindsNoFailure([this](QWidget* w) { checkQueryKept(w); });
         DataGrid::setStreamAfterByDefault(-1);
-        for (const QString& f : std::as_const(failures))
-            qWarning().noquote() << f;
-        QVERIFY2(failures.isEmpty(), "lists whose later readings read the panel as changed (listed above)");
+        QVERIFY2(clean, "lists whose later readings read the panel as changed (listed above)");
         const QString met = QStringList(secondPages.begin(), secondPages.end()).join(u' ') + QStringLiteral(" | ")
                             + QStringList(rereads.begin(), rereads.end()).join(u' ') + QStringLiteral(" | ")
                             + QString::number(kept.size());
@@ -610,12 +612,9 @@ private slots:
     // found before in force).
     void everyQueryReadsWhatLeavingGives()
     {
-        failures.clear();
         typedBoxes.clear();
-        walkEveryWindow([this](QWidget* w) { checkLeftAndUnleft(w); });
-        for (const QString& f : std::as_const(failures))
-            qWarning().noquote() << f;
-        QVERIFY2(failures.isEmpty(), "queries that read a box unleft otherwise than left (listed above)");
+        QVERIFY2(walkFindsNoFailure([this](QWidget* w) { checkLeftAndUnleft(w); }),
+                 "queries that read a box unleft otherwise than left (listed above)");
         const QString met = QStringList(typedBoxes.begin(), typedBoxes.end()).join(u' ');
         for (const char* box : {"TFrmMadeSafe/SelfCode", "TFrmSellChaXun/InOutNo"})
             QVERIFY2(typedBoxes.contains(QString::fromLatin1(box)), qPrintable(met));
@@ -629,12 +628,9 @@ private slots:
     // never left: nothing is saved with it; the rule's words refuse it.
     void everySaveRefusesANameNothingBears()
     {
-        failures.clear();
         refused.clear();
-        walkEveryWindow([this](QWidget* w) { meetSaves(w); });
-        for (const QString& f : std::as_const(failures))
-            qWarning().noquote() << f;
-        QVERIFY2(failures.isEmpty(), "windows that saved a typed name nothing bears (listed above)");
+        QVERIFY2(walkFindsNoFailure([this](QWidget* w) { meetSaves(w); }),
+                 "windows that saved a typed name nothing bears (listed above)");
         // the walk reaches a master dialog's, a money voucher's, a document's
         // and the own saves of dialogs outside the families
         const QString met = QStringList(refused.begin(), refused.end()).join(u' ');
